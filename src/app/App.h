@@ -1,0 +1,28 @@
+#pragma once
+// The application: command line, data folder, the frame loop (headless with a
+// fixed step, or in a window), and the script runner.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;       // empty: the platform default
+  std::optional<uint64_t> seed;
+  std::string startScene;    // empty: the launch scene
+  std::string scriptFile;
+  std::string lang;
+  int windowWidth = 0, windowHeight = 0;
+  bool fullscreen = false;
+  float fixedStep = 1.0f / 60.0f;
+  bool showHelp = false, showVersion = false;
+};
+
+// Parses argv. On a bad option returns nullopt and fills `error`.
+std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+std::string DefaultDataDir();
+
+// Runs the game; returns the process exit code.
+int RunApp(const AppOptions& options);

@@ -1,0 +1,70 @@
+#include "platform/system/Resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& RootRef() {
+  static std::string root;
+  return root;
+}
+
+std::string ExecutableDir() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = 0;
+  return fs::path(buf).parent_path().string();
+}
+
+std::string Discover() {
+  std::vector<std::string> candidates;
+  if (const char* env = std::getenv("ROBOTABLAS_ASSETS"); env && *env) candidates.push_back(env);
+  candidates.push_back(ROBOTABLAS_SOURCE_ASSETS);
+  candidates.push_back(ROBOTABLAS_INSTALL_ASSETS);
+  const std::string exe = ExecutableDir();
+  if (!exe.empty()) candidates.push_back(exe + "/../share/robotablas");
+  for (auto& c : candidates) {
+    std::error_code ec;
+    if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec).string();
+  }
+  return ROBOTABLAS_SOURCE_ASSETS;
+}
+}  // namespace
+
+const std::string& Resources::Root() {
+  if (RootRef().empty()) RootRef() = Discover();
+  return RootRef();
+}
+
+void Resources::SetRoot(const std::string& root) { RootRef() = root; }
+
+std::string Resources::Find(const std::string& path, const std::vector<std::string>& extensions) {
+  if (path.empty() || path.find("..") != std::string::npos) return {};
+  const fs::path base = fs::path(Root()) / path;
+  std::error_code ec;
+  if (fs::is_regular_file(base, ec)) return base.string();
+  if (!base.has_extension() || !extensions.empty())
+    for (auto& ext : extensions) {
+      fs::path p = base;
+      p += ext;
+      if (fs::is_regular_file(p, ec)) return p.string();
+    }
+  return {};
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path,
+                                               const std::vector<std::string>& extensions) {
+  const std::string full = Find(path, extensions);
+  if (full.empty()) return std::nullopt;
+  std::ifstream in(full, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Resources by path under the assets folder. The folder is found, in order:
+// $ROBOTABLAS_ASSETS, the source tree the program was built from, the install
+// prefix (share/robotablas), and share/robotablas beside the executable.
+//
+// Paths use '/' and may omit the extension ("Idiomas/LanguagesXML" finds
+// "Idiomas/LanguagesXML.xml").
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class Resources {
+ public:
+  // The assets folder in use (no trailing slash).
+  static const std::string& Root();
+  static void SetRoot(const std::string& root);  // tests and tools
+  // Full path of an existing file, trying the given extensions when the path
+  // has none. Empty when missing.
+  static std::string Find(const std::string& path,
+                          const std::vector<std::string>& extensions = {});
+  // Whole text of a resource, or nullopt when it is missing.
+  static std::optional<std::string> LoadText(const std::string& path,
+                                             const std::vector<std::string>& extensions = {
+                                                 ".txt", ".xml", ".json"});
+};

@@ -1,0 +1,54 @@
+#pragma once
+// What a graphic asks of the renderer. Graphics add commands in draw order;
+// the renderer (media layer) turns them into pixels. All geometry is given as
+// a local rectangle and the world matrix that places it (reference units).
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/Sprite.h"
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+enum class SpriteDrawMode { Simple, Sliced, PreserveAspect };
+
+struct SpriteDraw {
+  const Sprite* sprite = nullptr;  // null: a solid rectangle of `tint`
+  Mat2D world;
+  Rect local;          // where the sprite goes, in the graphic's local space
+  Color tint = Color::White();
+  const Material* material = nullptr;
+  SpriteDrawMode mode = SpriteDrawMode::Simple;
+  // Partial fill (fill images): the drawn part, as fractions of the local rect.
+  Rect fill{0, 0, 1, 1};
+  bool flipX = false, flipY = false;
+};
+
+struct TextDraw {
+  std::string_view text;  // UTF-8; rich tags parsed when `rich`
+  std::string_view font;  // family or font asset name
+  float size = 48;
+  Color color = Color::White();
+  TextAlign align = TextAlign::Center;
+  bool wrap = true;
+  bool rich = false;
+  bool bold = false;
+  bool autoSize = false;  // shrink (down to minSize) until the text fits `local`
+  float minSize = 10;
+  float lineSpacing = 1;
+  const Material* material = nullptr;  // outline/shadow variants
+  Mat2D world;
+  Rect local;
+};
+
+class DrawList {
+ public:
+  virtual ~DrawList() = default;
+  virtual void Draw(const SpriteDraw& s) = 0;
+  virtual void Draw(const TextDraw& t) = 0;
+  // Clipping to a world-space rectangle (masks, scroll viewports); nestable.
+  virtual void PushClip(const Mat2D& world, Rect local) = 0;
+  virtual void PopClip() = 0;
+};

@@ -1,0 +1,5 @@
+#include "scenes/RegisterScenes.h"
+
+#include "platform/core/Scenes.h"
+
+void RegisterGameScenes() {}
