@@ -9,10 +9,15 @@
 
 class Canvas : public Component {
  public:
+  Canvas();
+
   int sortingOrder = 0;
   bool overrideSorting = false;
 
+  // No canvas on any ancestor (enabled or not).
   bool isRootCanvas() const;
+  // Creation order, the tie-break between layers of equal sortingOrder.
+  uint64_t creationSerial() const { return serial_; }
   // Lays a root canvas over the reference screen (done on creation and when
   // the orientation changes).
   void FitToScreen();
@@ -20,4 +25,7 @@ class Canvas : public Component {
  protected:
   void OnCreate() override { FitToScreen(); }
   void OnEnable() override { FitToScreen(); }
+
+ private:
+  uint64_t serial_;
 };

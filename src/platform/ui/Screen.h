@@ -18,7 +18,8 @@ class Screen {
   static void SetOrientation(ScreenOrientation o);
   static Vec2 referenceSize();  // 1920x1080 or 1080x1920
 
-  // Window size in pixels (the headless "window" is the reference size).
+  // Window size in pixels (the headless "window" is the reference size, until
+  // SetWindowSize is called). A size below one pixel counts as one pixel.
   static Vec2 windowSize();
   static void SetWindowSize(Vec2 pixels);
   // Letterbox: reference units to window pixels and back.
@@ -29,4 +30,7 @@ class Screen {
 
   // Called after an orientation change (the platform layer resizes the window).
   static void SetOrientationListener(std::function<void(ScreenOrientation)> fn);
+
+  // Back to landscape with the headless window; the listener stays (tests).
+  static void Reset();
 };

@@ -1,0 +1,140 @@
+#include "platform/ui/CanvasWalk.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
+
+// One pass over every root collects the entries tagged with their layer; a
+// counting sort by layer rank then puts them in draw order. Entries keep the
+// traversal order inside a layer. All buffers are reused between frames.
+
+namespace {
+
+struct Layer {
+  Canvas* canvas;  // null: the world layer
+  int sortingOrder;
+  uint64_t serial;
+  size_t count;
+  size_t start;
+};
+
+struct Context {
+  int layer;        // index into layers
+  bool inCanvas;    // below some canvas
+  float alpha;
+  bool blocks;
+  bool hasClip;
+  Rect clip;
+};
+
+Rect Intersect(Rect a, Rect b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+class Walker {
+ public:
+  std::vector<Layer> layers;
+  std::vector<int> layerTag;  // per entry of `out`
+  std::vector<size_t> rank;
+  std::vector<GraphicEntry> scratch;
+
+  void Run(std::vector<GraphicEntry>& out) {
+    out.clear();
+    layers.clear();
+    layerTag.clear();
+    layers.push_back({nullptr, INT_MIN, 0, 0, 0});
+    for (const auto& root : World::Get().roots()) {
+      if (root->pendingDestroy()) continue;
+      Visit(root.get(), Context{0, false, 1, true, false, {}}, out);
+    }
+    if (layers.size() == 1) return;  // only the world layer: already in order
+
+    // Rank the layers (few of them; the sort works on indices).
+    rank.resize(layers.size());
+    for (size_t i = 0; i < rank.size(); ++i) rank[i] = i;
+    std::sort(rank.begin(), rank.end(), [&](size_t a, size_t b) {
+      const Layer &la = layers[a], &lb = layers[b];
+      if (la.sortingOrder != lb.sortingOrder) return la.sortingOrder < lb.sortingOrder;
+      return la.serial < lb.serial;
+    });
+    size_t at = 0;
+    for (size_t r : rank) {
+      layers[r].start = at;
+      at += layers[r].count;
+    }
+    scratch.resize(out.size());
+    for (size_t i = 0; i < out.size(); ++i) scratch[layers[layerTag[i]].start++] = out[i];
+    out.swap(scratch);
+  }
+
+ private:
+  void Visit(SceneObject* obj, Context ctx, std::vector<GraphicEntry>& out) {
+    if (!obj->activeSelf() || obj->pendingDestroy()) return;
+    const auto& comps = obj->components();
+
+    if (Canvas* canvas = obj->GetComponent<Canvas>()) {
+      if (!canvas->enabled()) return;
+      if (!ctx.inCanvas || canvas->overrideSorting) {
+        layers.push_back({canvas, canvas->sortingOrder, canvas->creationSerial(), 0, 0});
+        ctx.layer = static_cast<int>(layers.size()) - 1;
+      }
+      ctx.inCanvas = true;
+    }
+    // Groups on one object multiply together; one that ignores its parents
+    // drops what came from above.
+    float alphaHere = 1;
+    bool blocksHere = true, ignoreAbove = false;
+    for (const auto& c : comps) {
+      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      if (!g || !g->enabled()) continue;
+      alphaHere *= g->alpha;
+      blocksHere = blocksHere && g->blocksRaycasts;
+      ignoreAbove = ignoreAbove || g->ignoreParentGroups;
+    }
+    ctx.alpha = ignoreAbove ? alphaHere : ctx.alpha * alphaHere;
+    ctx.blocks = ignoreAbove ? blocksHere : ctx.blocks && blocksHere;
+    for (const auto& c : comps) {
+      auto* m = dynamic_cast<RectMask*>(c.get());
+      if (!m || !m->enabled()) continue;
+      const Rect r = m->WorldClipRect();
+      ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
+      ctx.hasClip = true;
+    }
+    for (const auto& c : comps) {
+      auto* g = dynamic_cast<Graphic*>(c.get());
+      if (!g || !g->enabled()) continue;
+      Layer& layer = layers[ctx.layer];
+      GraphicEntry e;
+      e.graphic = g;
+      e.canvas = layer.canvas;
+      e.alpha = ctx.alpha;
+      e.raycast = g->raycastTarget && ctx.blocks;
+      e.hasClip = ctx.hasClip;
+      e.clip = ctx.clip;
+      e.sortingOrder = layer.sortingOrder;
+      out.push_back(e);
+      layerTag.push_back(ctx.layer);
+      ++layer.count;
+    }
+    for (const auto& child : obj->children()) Visit(child.get(), ctx, out);
+  }
+};
+
+}  // namespace
+
+void CanvasWalk::Collect(std::vector<GraphicEntry>& out) {
+  static Walker walker;
+  walker.Run(out);
+}
+
+bool CanvasWalk::InsideClip(const GraphicEntry& e, Vec2 p) {
+  if (!e.hasClip) return true;
+  return e.clip.width > 0 && e.clip.height > 0 && e.clip.Contains(p);
+}

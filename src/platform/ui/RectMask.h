@@ -1,0 +1,16 @@
+#pragma once
+// Clips every graphic of its subtree (its own object included) to its
+// rectangle: scroll viewports, masked panels. Nested masks intersect. Under a
+// rotation the clip is the axis-aligned bounds of the rectangle's world
+// corners. Clipped-away parts are neither drawn nor hit by the pointer.
+
+#include "platform/core/Component.h"
+
+class RectMask : public Component {
+ public:
+  // Insets from the rectangle's edges: left, bottom, right, top.
+  Vec4 padding{};
+
+  // The clip this mask contributes, in world space.
+  Rect WorldClipRect() const;
+};
