@@ -1,13 +1,26 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
+#if __has_include("platform/ui/EventSystem.h") && __has_include("platform/system/Input.h")
+#include "platform/system/Input.h"
+#include "platform/ui/EventSystem.h"
+#define ROBOTABLAS_FULL_APP 1
+#endif
+#include "app/ScriptRunner.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/media/Display.h"
+#include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
+#include "scenes/RegisterScenes.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +36,8 @@ std::string HelpText() {
          "  --data-dir DIR        folder for saved data, game.log and analytics.jsonl\n"
          "  --seed N              fix the random source\n"
          "  --start-scene NAME    skip the launch logos and open this scene\n"
-         "  --script FILE         run scripted commands (wait, scene, quit)\n"
+         "  --script FILE         run scripted commands (wait, tap, tapxy, key, scene, screenshot, quit)\n"
+         "  --screenshot-at S F   save a picture of the frame at S seconds to F (.png)\n"
          "  --lang CODE           start in this language (en, es, fr, pt, it, de, sv, ru)\n"
          "  --window WxH          window size\n"
          "  --fullscreen          start in full screen\n"
@@ -52,6 +66,17 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
     else if (a == "--start-scene") { if (!value(o.startScene)) return std::nullopt; }
     else if (a == "--script") { if (!value(o.scriptFile)) return std::nullopt; }
     else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
+    else if (a == "--screenshot-at") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      const float t = std::strtof(v.c_str(), &end);
+      if (v.empty() || *end || !(t >= 0) || !std::isfinite(t)) {
+        error = "--screenshot-at needs a number of seconds, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (!value(o.screenshotFile)) return std::nullopt;
+      o.screenshotAt = t;
+    }
     else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
@@ -80,7 +105,13 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
   return o;
 }
 
+std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "Gallery"; }
+
+#ifndef ROBOTABLAS_FULL_APP
+int RunApp(const AppOptions& options) { return 0; }
+#else
 int RunApp(const AppOptions& options) {
+  const uint64_t startTicks = SDL_GetPerformanceCounter();
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -88,6 +119,91 @@ int RunApp(const AppOptions& options) {
   if (options.seed) Random::Seed(*options.seed);
   Log::Info("Robotablas " ROBOTABLAS_VERSION " starting");
   World::Get().Reset();
+  Device::ClearQuitRequest();
+  // Headless runs never start programs: links are only recorded.
+  Device::SetRecordURLs(options.headless);
+
+  int exitCode = 0;
+  auto fail = [&](const std::string& msg) {
+    Log::Error(msg);
+    std::cerr << "robotablas: " << msg << "\n";
+    exitCode = 1;
+  };
+
+  RegisterGameScenes();
+  const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
+  ScriptRunner script;
+  const bool scripted = !options.scriptFile.empty();
+  std::string err;
+  if (!Scenes::Exists(start)) fail("no scene named " + start);
+  else if (scripted && !script.LoadFile(options.scriptFile, err)) fail("script " + options.scriptFile + ": " + err);
+  if (exitCode != 0) {
+    Log::CloseFile();
+    return exitCode;
+  }
+
+  DisplayOptions dopt;
+  dopt.headless = options.headless;
+  dopt.width = options.windowWidth;
+  dopt.height = options.windowHeight;
+  dopt.fullscreen = options.fullscreen;
+  std::unique_ptr<Display> display = Display::Create(dopt, err);
+  if (!display) {
+    fail(err);
+    Log::CloseFile();
+    return exitCode;
+  }
+  script.screenshot = [&](const std::string& file, std::string& why) { return display->Screenshot(file, why); };
+
+  EventSystem::Install();
+  Input::Install();
+  Scenes::Load(start);
+
+  bool screenshotTaken = options.screenshotAt < 0;
+  bool firstFrameLogged = false;
+  uint64_t last = SDL_GetPerformanceCounter();
+  const double freq = double(SDL_GetPerformanceFrequency());
+  for (;;) {
+    const uint64_t frameStart = SDL_GetPerformanceCounter();
+    display->PumpEvents();
+    if (scripted) {
+      script.Step();
+      if (script.failed()) {
+        fail("script " + options.scriptFile + ": " + script.error());
+        break;
+      }
+      if (script.quit()) break;
+      // A finished script ends a headless run; in a window the game goes on.
+      if (script.finished() && options.headless && screenshotTaken) break;
+    }
+    float dt = options.fixedStep;
+    if (!options.headless) dt = std::min(0.1f, float((frameStart - last) / freq));
+    if (!options.headless && Time::frameCount() == 0) dt = options.fixedStep;
+    last = frameStart;
+    World::Get().Tick(dt);
+    if (Device::quitRequested()) break;
+
+    if (!screenshotTaken && Time::time() + 1e-6 >= options.screenshotAt) {
+      screenshotTaken = true;
+      if (!display->Screenshot(options.screenshotFile, err)) {
+        fail(err);
+        break;
+      }
+      if (options.headless && !scripted) break;
+    }
+    if (display->Present() && !firstFrameLogged) {
+      firstFrameLogged = true;
+      Log::Info("First frame drawn after " +
+                std::to_string(int((SDL_GetPerformanceCounter() - startTicks) * 1000 / freq)) + " ms");
+    }
+    display->Pace(frameStart);
+  }
+
+  World::Get().Reset();
+  display.reset();
+  Log::Info("Robotablas stopping");
   Log::CloseFile();
-  return 0;
+  return exitCode;
 }
+
+#endif

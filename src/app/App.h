@@ -2,6 +2,7 @@
 // The application: command line, data folder, the frame loop (headless with a
 // fixed step, or in a window), and the script runner.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct AppOptions {
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
   float fixedStep = 1.0f / 60.0f;
+  float screenshotAt = -1;   // --screenshot-at SECONDS FILE
+  std::string screenshotFile;
   bool showHelp = false, showVersion = false;
 };
 
@@ -24,5 +27,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
 std::string HelpText();
 std::string DefaultDataDir();
 
-// Runs the game; returns the process exit code.
+// The scene opened when no --start-scene is given: "Launch" when it is
+// registered, else the developer gallery.
+std::string DefaultStartScene();
+
+// Runs the game; returns the process exit code (0, or 1 when the start scene,
+// the script or the window failed).
 int RunApp(const AppOptions& options);

@@ -1,0 +1,228 @@
+#if __has_include("platform/ui/EventSystem.h") && __has_include("platform/system/Input.h")
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/system/Input.h"
+#include "platform/system/Log.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+
+bool ParseNumber(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const float v = std::strtof(s.c_str(), &end);
+  if (*end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool KeyByName(const std::string& name, Key& k) {
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+    k = Key(int(Key::D0) + (name[0] - '0'));
+    return true;
+  }
+  static const struct { const char* name; Key key; } table[] = {
+      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
+      {"Up", Key::Up},         {"Down", Key::Down},
+  };
+  for (auto& e : table)
+    if (name == e.name) {
+      k = e.key;
+      return true;
+    }
+  return false;
+}
+
+bool EndsWithPng(const std::string& f) {
+  if (f.size() < 5) return false;
+  std::string ext = f.substr(f.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+bool IsAncestorOrSelf(const SceneObject* a, const SceneObject* b) {
+  for (const SceneObject* o = b; o; o = o->parent())
+    if (o == a) return true;
+  return false;
+}
+
+}  // namespace
+
+bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read script " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Load(ss.str(), error);
+}
+
+bool ScriptRunner::Load(const std::string& text, std::string& error) {
+  commands_.clear();
+  next_ = 0;
+  waitUntil_ = -1;
+  pendingRelease_ = Pending::None;
+  error_.clear();
+  quit_ = false;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::istringstream ls(raw);
+    std::vector<std::string> w;
+    for (std::string t; ls >> t;) w.push_back(t);
+    if (w.empty() || w[0][0] == '#') continue;
+    const std::string where = "line " + std::to_string(lineNo) + ": ";
+    auto bad = [&](const std::string& what) {
+      error = where + what;
+      commands_.clear();
+      return false;
+    };
+    auto args = [&](size_t n, const char* usage) {
+      if (w.size() == n + 1) return true;
+      error = where + w[0] + " needs " + usage;
+      return false;
+    };
+    Command c;
+    c.line = lineNo;
+    const std::string& cmd = w[0];
+    if (cmd == "wait") {
+      if (!args(1, "one number of seconds")) return bad(error.substr(where.size()));
+      if (!ParseNumber(w[1], c.x) || c.x < 0) return bad("wait needs a number of seconds, not '" + w[1] + "'");
+      c.op = Op::Wait;
+    } else if (cmd == "tap") {
+      if (!args(1, "one object name or path")) return bad(error.substr(where.size()));
+      c.op = Op::Tap;
+      c.arg = w[1];
+    } else if (cmd == "tapxy") {
+      if (!args(2, "two numbers X Y")) return bad(error.substr(where.size()));
+      if (!ParseNumber(w[1], c.x)) return bad("tapxy needs a number for X, not '" + w[1] + "'");
+      if (!ParseNumber(w[2], c.y)) return bad("tapxy needs a number for Y, not '" + w[2] + "'");
+      c.op = Op::TapXY;
+    } else if (cmd == "key") {
+      if (!args(1, "one key name")) return bad(error.substr(where.size()));
+      Key k;
+      if (!KeyByName(w[1], k))
+        return bad("unknown key '" + w[1] + "' (0-9, Return, BackSpace, Escape, Up, Down)");
+      c.op = Op::Key;
+      c.arg = w[1];
+    } else if (cmd == "scene") {
+      if (!args(1, "one scene name")) return bad(error.substr(where.size()));
+      c.op = Op::Scene;
+      c.arg = w[1];
+    } else if (cmd == "screenshot") {
+      if (!args(1, "one FILE.png")) return bad(error.substr(where.size()));
+      if (!EndsWithPng(w[1])) return bad("screenshot needs a .png file, not '" + w[1] + "'");
+      c.op = Op::Screenshot;
+      c.arg = w[1];
+    } else if (cmd == "quit") {
+      if (!args(0, "no arguments")) return bad(error.substr(where.size()));
+      c.op = Op::Quit;
+    } else {
+      return bad("unknown command '" + cmd + "'");
+    }
+    commands_.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool ScriptRunner::Fail(const Command& c, const std::string& what) {
+  error_ = "line " + std::to_string(c.line) + ": " + what;
+  Log::Error("Script: " + error_);
+  next_ = commands_.size();
+  pendingRelease_ = Pending::None;
+  return false;
+}
+
+void ScriptRunner::Step() {
+  if (failed() || quit_) return;
+  // A press made last frame is released now, so every tap spans two frames
+  // (press, then release) as a finger's would.
+  if (pendingRelease_ == Pending::Pointer) {
+    EventSystem::PointerUp(kPointerId, releaseAt_);
+    pendingRelease_ = Pending::None;
+    return;
+  }
+  if (pendingRelease_ == Pending::Key) {
+    Input::InjectKeyUp(Key(releaseKey_));
+    pendingRelease_ = Pending::None;
+    return;
+  }
+  while (next_ < commands_.size()) {
+    const Command& c = commands_[next_];
+    if (c.op == Op::Wait) {
+      if (waitUntil_ < 0) waitUntil_ = Time::time() + c.x;
+      // A little slack so that a whole number of fixed steps ends the wait.
+      if (Time::time() + 1e-6 < waitUntil_) return;
+      waitUntil_ = -1;
+      ++next_;
+      continue;
+    }
+    ++next_;
+    switch (c.op) {
+      case Op::Tap: {
+        SceneObject* obj = World::Get().Find(c.arg);
+        if (!obj) {
+          Fail(c, "no object named " + c.arg);
+          return;
+        }
+        const Transform& t = obj->transform();
+        const Vec2 centre = t.isRect() ? t.TransformPoint(t.rect().center()) : t.position().xy();
+        // Tappable when what the click reaches there is the object, one of its
+        // ancestors (a label inside a button) or one of its descendants.
+        SceneObject* target = obj->activeInHierarchy() ? EventSystem::ClickTargetAt(centre) : nullptr;
+        if (!target || !(IsAncestorOrSelf(obj, target) || IsAncestorOrSelf(target, obj))) {
+          Fail(c, c.arg + " is not tappable");
+          return;
+        }
+        EventSystem::PointerDown(kPointerId, centre);
+        releaseAt_ = centre;
+        pendingRelease_ = Pending::Pointer;
+        return;
+      }
+      case Op::TapXY:
+        EventSystem::PointerDown(kPointerId, {c.x, c.y});
+        releaseAt_ = {c.x, c.y};
+        pendingRelease_ = Pending::Pointer;
+        return;
+      case Op::Key: {
+        Key k = Key::Return;
+        KeyByName(c.arg, k);
+        Input::InjectKeyDown(k);
+        releaseKey_ = int(k);
+        pendingRelease_ = Pending::Key;
+        return;
+      }
+      case Op::Scene:
+        if (!Scenes::Exists(c.arg)) {
+          Fail(c, "no scene named " + c.arg);
+          return;
+        }
+        Scenes::Load(c.arg);
+        return;  // the scene is built before the next command looks for its objects
+      case Op::Screenshot: {
+        std::string why = "no picture can be taken here";
+        if (!screenshot || !screenshot(c.arg, why)) {
+          Fail(c, why);
+          return;
+        }
+        break;
+      }
+      case Op::Quit: quit_ = true; return;
+      case Op::Wait: break;
+    }
+  }
+}
+
+#endif

@@ -1,0 +1,346 @@
+#if __has_include("platform/ui/EventSystem.h") && __has_include("platform/system/Input.h")
+#include "platform/media/Display.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/system/Device.h"
+#include "platform/system/Input.h"
+#include "platform/system/Log.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
+
+// Sections: creation, events, drawing and pacing, pictures.
+
+namespace {
+
+// ---------------------------------------------------------------- keys
+
+bool MapKey(SDL_Keycode k, Key& out) {
+  if (k >= SDLK_0 && k <= SDLK_9) {
+    out = Key(int(Key::D0) + (k - SDLK_0));
+    return true;
+  }
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) {
+    out = Key(int(Key::Keypad1) + (k - SDLK_KP_1));
+    return true;
+  }
+  switch (k) {
+    case SDLK_KP_0: out = Key::Keypad0; return true;
+    case SDLK_RETURN: out = Key::Return; return true;
+    case SDLK_KP_ENTER: out = Key::KeypadEnter; return true;
+    case SDLK_BACKSPACE: out = Key::BackSpace; return true;
+    case SDLK_ESCAPE: out = Key::Escape; return true;
+    case SDLK_AC_BACK: out = Key::Back; return true;
+    case SDLK_UP: out = Key::Up; return true;
+    case SDLK_DOWN: out = Key::Down; return true;
+    case SDLK_LEFT: out = Key::Left; return true;
+    case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_TAB: out = Key::Tab; return true;
+    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_F11: out = Key::F11; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& error) {
+  std::unique_ptr<Display> d(new Display());
+  d->headless_ = o.headless;
+  Display* self = d.get();
+  // The orientation turns the window (or the headless surface) upright or flat.
+  Screen::SetOrientationListener([self](ScreenOrientation so) { self->TurnTo(so == ScreenOrientation::Portrait); });
+
+  if (o.headless) {
+    const Vec2 ref = Screen::referenceSize();
+    d->headlessSize_ = o.width > 0 ? Vec2{float(o.width), float(o.height)} : ref;
+    Screen::SetWindowSize(d->headlessSize_);
+    return d;
+  }
+
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers only
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Measured: with the software renderer on X11 this cuts memory and the
+  // first frame's time several times over. Environment settings still win.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no window: ") + SDL_GetError();
+    return nullptr;
+  }
+  d->videoInit_ = true;
+
+  int w = o.width, h = o.height;
+  if (w <= 0 || h <= 0) {
+    // 2/3 of the desktop, in the reference screen's shape.
+    SDL_DisplayMode mode;
+    const Vec2 ref = Screen::referenceSize();
+    float k = 0.5f;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+      k = std::min(mode.w * 0.67f / ref.x, mode.h * 0.67f / ref.y);
+    w = std::max(320, int(ref.x * k));
+    h = std::max(180, int(ref.y * k));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  d->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!d->window_) {
+    error = std::string("no window: ") + SDL_GetError();
+    return nullptr;
+  }
+  d->fullscreen_ = o.fullscreen;
+  d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!d->sdl_) d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!d->sdl_) {
+    error = std::string("no renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(d->sdl_, &info) == 0)
+    Log::Info(std::string("Display: window ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " +
+              info.name);
+  d->renderer_ = std::make_unique<Renderer>(d->sdl_);
+  d->Resized();
+  return d;
+}
+
+Display::~Display() {
+  Screen::SetOrientationListener(nullptr);
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 Display::size() const {
+  if (headless_) return headlessSize_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  return {float(w), float(h)};
+}
+
+void Display::Resized() {
+  Screen::SetWindowSize(size());
+  if (renderer_) renderer_->Invalidate();
+}
+
+void Display::TurnTo(bool portrait) {
+  if (headless_) {
+    Vec2 s = headlessSize_;
+    if ((s.y > s.x) != portrait) std::swap(s.x, s.y);
+    headlessSize_ = s;
+    Screen::SetWindowSize(s);
+    return;
+  }
+  if (!window_) return;
+  if (!fullscreen_) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if ((h > w) != portrait) {
+      // Keep the window on the desktop: shrink it if the turned size is too tall.
+      SDL_DisplayMode mode;
+      int nw = h, nh = w;
+      if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && nh > mode.h * 0.9f) {
+        const float k = mode.h * 0.9f / nh;
+        nw = int(nw * k);
+        nh = int(nh * k);
+      }
+      SDL_SetWindowSize(window_, nw, nh);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  Resized();
+}
+
+void Display::SetFullscreen(bool on) {
+  if (headless_ || !window_ || on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  Resized();
+}
+
+// ---------------------------------------------------------------- events
+
+int Display::FingerPointer(SDL_FingerID id, bool create) {
+  if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
+  if (!create) return -2;
+  // Small, stable ids per finger for as long as it touches (the mouse is -1).
+  int n = 0;
+  for (bool taken = true; taken; ++n) {
+    taken = false;
+    for (auto& [f, p] : fingers_)
+      if (p == n) taken = true;
+    if (!taken) break;
+  }
+  fingers_[id] = n;
+  return n;
+}
+
+void Display::PumpEvents() {
+  if (headless_) return;
+  SDL_Event e;
+  const Vec2 win = size();
+  int winW = 0, winH = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  // Mouse coordinates are in window points; the renderer's output may be in
+  // (high-density) pixels.
+  const float kx = winW > 0 ? win.x / winW : 1, ky = winH > 0 ? win.y / winH : 1;
+  auto mouseRef = [&](int x, int y) { return Screen::WindowToReference({x * kx, y * ky}); };
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: Device::Quit(); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(); break;
+          case SDL_WINDOWEVENT_EXPOSED: renderer_->Invalidate(); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            Device::NotifyPause(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) {
+              minimised_ = false;
+              Device::NotifyPause(false);
+            }
+            Resized();
+            break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          EventSystem::PointerDown(-1, mouseRef(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+          EventSystem::PointerMove(-1, mouseRef(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          EventSystem::PointerUp(-1, mouseRef(e.button.x, e.button.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Finger positions are fractions of the window.
+        const Vec2 ref = Screen::WindowToReference({e.tfinger.x * win.x, e.tfinger.y * win.y});
+        if (e.type == SDL_FINGERDOWN) {
+          EventSystem::PointerDown(FingerPointer(e.tfinger.fingerId, true), ref);
+        } else if (const int id = FingerPointer(e.tfinger.fingerId, false); id >= 0) {
+          if (e.type == SDL_FINGERMOTION) {
+            EventSystem::PointerMove(id, ref);
+          } else {
+            EventSystem::PointerUp(id, ref);
+            fingers_.erase(e.tfinger.fingerId);
+          }
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        Key k;
+        if (!MapKey(e.key.keysym.sym, k)) break;
+        if (e.type == SDL_KEYDOWN) {
+          Input::InjectKeyDown(k);
+          if (k == Key::F11) SetFullscreen(!fullscreen_);
+        } else {
+          Input::InjectKeyUp(k);
+        }
+        break;
+      }
+      case SDL_APP_WILLENTERBACKGROUND: Device::NotifyPause(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: Device::NotifyPause(false); break;
+      default: break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- drawing and pacing
+
+bool Display::Present() {
+  if (headless_ || minimised_) return false;
+  if (!renderer_->RenderFrame()) {
+    ++framesSkipped_;
+    return false;
+  }
+  SDL_RenderPresent(sdl_);
+  ++framesDrawn_;
+  return true;
+}
+
+void Display::Pace(uint64_t frameStart) {
+  if (headless_) return;
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t target = frameStart + freq / 60;
+  for (;;) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= target) return;
+    const int ms = int((target - now) * 1000 / freq);
+    if (ms < 1) return;
+    // Returns early when input arrives; the next frame then handles it.
+    if (SDL_WaitEventTimeout(nullptr, ms)) return;
+  }
+}
+
+// ---------------------------------------------------------------- pictures
+
+bool Display::EnsureOffscreen() {
+  const int w = int(headlessSize_.x), h = int(headlessSize_.y);
+  if (offscreen_ && offscreen_->w == w && offscreen_->h == h) return true;
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  sdl_ = nullptr;
+  offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!offscreen_) return false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  sdl_ = SDL_CreateSoftwareRenderer(offscreen_);
+  if (!sdl_) return false;
+  renderer_ = std::make_unique<Renderer>(sdl_);
+  return true;
+}
+
+SDL_Surface* Display::Capture() {
+  if (headless_) {
+    if (!EnsureOffscreen()) return nullptr;
+    renderer_->RenderFrame(true);
+    SDL_RenderFlush(sdl_);
+    return SDL_DuplicateSurface(offscreen_);
+  }
+  renderer_->RenderFrame(true);
+  const Vec2 s = size();
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, int(s.x), int(s.y), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surf) return nullptr;
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, surf->pixels, surf->pitch) != 0) {
+    SDL_FreeSurface(surf);
+    return nullptr;
+  }
+  SDL_RenderPresent(sdl_);
+  ++framesDrawn_;
+  return surf;
+}
+
+bool Display::Screenshot(const std::string& path, std::string& error) {
+  SDL_Surface* s = Capture();
+  if (!s) {
+    error = std::string("could not draw the picture: ") + SDL_GetError();
+    return false;
+  }
+  const int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    error = "could not write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  Log::Info("Screenshot saved: " + path);
+  return true;
+}
+
+#endif

@@ -1,0 +1,73 @@
+#pragma once
+// Where the world is shown: an SDL window with its renderer, letterboxed to
+// the reference screen (resizable, full screen on F11, turned portrait or
+// landscape with the screen orientation), or, headless, an offscreen software
+// surface made only when a picture is asked for.
+//
+// The window's events become the engine's input: mouse and every finger as
+// EventSystem pointers (in reference units), keys through Input, minimise
+// and restore as pause notifications, closing as a quit request.
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/media/Renderer.h"
+
+struct DisplayOptions {
+  bool headless = false;
+  int width = 0, height = 0;  // 0: a size that fits the desktop (headless: the reference size)
+  bool fullscreen = false;
+  std::string title = "Robotablas";
+};
+
+class Display {
+ public:
+  // Null (with `error` filled) when no window could be made.
+  static std::unique_ptr<Display> Create(const DisplayOptions& options, std::string& error);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  bool headless() const { return headless_; }
+  // Window events to engine input; call once per frame before World::Tick.
+  void PumpEvents();
+  // Draws and presents the frame when it changed (window only). True when drawn.
+  bool Present();
+  // Waits so that frames start at most 60 times a second, waking early for input.
+  void Pace(uint64_t frameStartTicks);
+  // Draws the world now and writes it to a PNG file.
+  bool Screenshot(const std::string& path, std::string& error);
+  // Draws the world now into a fresh surface of the display's size (tests,
+  // benchmarks). The caller frees it.
+  SDL_Surface* Capture();
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  Vec2 size() const;  // pixels
+  Renderer* renderer() { return renderer_.get(); }
+  int framesDrawn() const { return framesDrawn_; }
+  int framesSkipped() const { return framesSkipped_; }
+
+ private:
+  Display() = default;
+  void Resized();
+  void TurnTo(bool portrait);
+  bool EnsureOffscreen();
+  int FingerPointer(SDL_FingerID id, bool create);
+
+  bool headless_ = true;
+  bool fullscreen_ = false;
+  bool minimised_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  SDL_Surface* offscreen_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  Vec2 headlessSize_{};
+  std::map<SDL_FingerID, int> fingers_;
+  int framesDrawn_ = 0, framesSkipped_ = 0;
+  bool videoInit_ = false;
+};

@@ -1,0 +1,138 @@
+#include "platform/media/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/system/Log.h"
+
+namespace {
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Asks fontconfig for a family; returns the file only when the match really is
+// that family (fontconfig always answers with something).
+std::string Match(const std::string& family, bool bold, bool exact) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  std::string file;
+  if (m) {
+    FcChar8* fam = nullptr;
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch &&
+        FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch) {
+      if (!exact || Lower(reinterpret_cast<const char*>(fam)) == Lower(family))
+        file = reinterpret_cast<const char*>(f);
+    }
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
+// Weight of a font file as fontconfig sees it.
+bool FileIsBold(const std::string& file) {
+  FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, nullptr);
+  if (!p) return false;
+  int w = 0;
+  const bool bold = FcPatternGetInteger(p, FC_WEIGHT, 0, &w) == FcResultMatch && w >= FC_WEIGHT_DEMIBOLD;
+  FcPatternDestroy(p);
+  return bold;
+}
+}  // namespace
+
+FontLibrary& FontLibrary::Get() {
+  static FontLibrary lib;
+  return lib;
+}
+
+FontLibrary::FontLibrary() {
+  FcInit();
+  ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
+  if (!ttfReady_) Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
+  assets_["Andika SDF"] = "Andika";
+}
+
+FontLibrary::~FontLibrary() { CloseAll(); }
+
+void FontLibrary::CloseAll() {
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+std::string FontLibrary::FindFile(const std::string& family, bool bold) {
+  const auto key = std::make_pair(Lower(family), bold);
+  if (auto it = files_.find(key); it != files_.end()) return it->second;
+  std::string file = Match(family, bold, true);
+  if (file.empty()) {
+    Log::Warning("Font family not found, using " + std::string(kFallbackFamily) + ": " + family);
+    file = Match(kFallbackFamily, bold, true);
+  }
+  if (file.empty()) file = Match("sans-serif", bold, false);
+  files_[key] = file;
+  hasBoldFace_[key] = bold && !file.empty() && FileIsBold(file);
+  return file;
+}
+
+bool FontLibrary::SynthesisesBold(const std::string& family) {
+  FindFile(family, true);
+  return !hasBoldFace_[std::make_pair(Lower(family), true)];
+}
+
+std::string FontLibrary::FamilyOfAsset(std::string_view assetName) const {
+  if (auto it = assets_.find(assetName); it != assets_.end()) return it->second;
+  std::string s(assetName);
+  for (const char* suffix : {" SDF", " Atlas", " Font"}) {
+    const std::string suf(suffix);
+    if (s.size() > suf.size() && s.compare(s.size() - suf.size(), suf.size(), suf) == 0)
+      s.erase(s.size() - suf.size());
+  }
+  return s;
+}
+
+void FontLibrary::RegisterFontAsset(const std::string& assetName, const std::string& family) {
+  assets_[assetName] = family;
+}
+
+bool FontLibrary::IsFallbackFamily(const std::string& family) const {
+  return Lower(family) == Lower(kFallbackFamily);
+}
+
+TTF_Font* FontLibrary::OpenFile(const std::string& file, int px, int outline, bool synthBold) {
+  if (file.empty() || !ttfReady_) return nullptr;
+  px = std::clamp(px, 1, 1000);
+  const auto key = std::make_tuple(file, px, outline, synthBold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  if (!f) {
+    Log::Error("Font could not be opened: " + file + ": " + TTF_GetError());
+    return nullptr;
+  }
+  if (outline > 0) TTF_SetFontOutline(f, outline);
+  if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int px, int outline) {
+  const std::string file = FindFile(family, bold);
+  const bool synth = bold && !hasBoldFace_[std::make_pair(Lower(family), true)];
+  return OpenFile(file, px, outline, synth);
+}
+
+TTF_Font* FontLibrary::Fallback(int px, bool bold, int outline) {
+  return Open(kFallbackFamily, bold, px, outline);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Fonts: families found through fontconfig (Andika by default, DejaVu Sans as
+// the fallback for a missing family and for characters a font lacks), opened
+// with SDL_ttf at pixel sizes and cached. Font asset names used by rich
+// labels ("Andika SDF") map to families; other folders can register theirs.
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+class FontLibrary {
+ public:
+  static FontLibrary& Get();
+
+  // File of a family (bold when asked and available); falls back to DejaVu
+  // Sans, then to any sans font fontconfig offers. Empty when none at all.
+  std::string FindFile(const std::string& family, bool bold);
+  // Family of a font asset name: registered names first, else the name
+  // without a trailing " SDF" / " Atlas" part.
+  std::string FamilyOfAsset(std::string_view assetName) const;
+  void RegisterFontAsset(const std::string& assetName, const std::string& family);
+
+  // An open font for a family at a pixel size (null only when no font file
+  // exists on the machine). `outline` in pixels (0: plain glyphs).
+  TTF_Font* Open(const std::string& family, bool bold, int pixelSize, int outline = 0);
+  // The fallback font at the same size, for characters `font` lacks.
+  TTF_Font* Fallback(int pixelSize, bool bold, int outline = 0);
+  bool IsFallbackFamily(const std::string& family) const;
+  // Whether the font synthesises bold (the family has no bold face).
+  bool SynthesisesBold(const std::string& family);
+
+  size_t openFonts() const { return fonts_.size(); }
+  void CloseAll();
+
+ private:
+  FontLibrary();
+  ~FontLibrary();
+  TTF_Font* OpenFile(const std::string& file, int pixelSize, int outline, bool synthBold);
+
+  std::map<std::pair<std::string, bool>, std::string> files_;  // (family, bold) -> file
+  std::map<std::pair<std::string, bool>, bool> hasBoldFace_;
+  std::map<std::tuple<std::string, int, int, bool>, TTF_Font*> fonts_;
+  std::map<std::string, std::string, std::less<>> assets_;
+  bool ttfReady_ = false;
+};

@@ -1,0 +1,567 @@
+#include "platform/media/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/World.h"
+#include "platform/media/FontLibrary.h"
+#include "platform/ui/CanvasWalk.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Screen.h"
+
+// Sections: recording (DrawList side, hash), frame (view, clips), sprites,
+// shine band, text.
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Rect Intersect(Rect a, Rect b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), sprites_(renderer) {
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, r] : runs_)
+    if (r.texture) SDL_DestroyTexture(r.texture);
+}
+
+// ---------------------------------------------------------------- recording
+
+void Renderer::Hash(const void* data, size_t n) { hash_ = Fnv(data, n, hash_); }
+
+Renderer::Command& Renderer::NewCommand(Kind k) {
+  if (commandCount_ == commands_.size()) commands_.emplace_back();
+  Command& c = commands_[commandCount_++];
+  c.kind = k;
+  HashValue(k);
+  return c;
+}
+
+void Renderer::Draw(const SpriteDraw& s) {
+  Command& c = NewCommand(Kind::Sprite);
+  c.sprite = s;
+  HashValue(s.world);
+  HashValue(s.local);
+  HashValue(s.tint);
+  HashValue(s.mode);
+  HashValue(s.fill);
+  HashValue(s.flipX);
+  HashValue(s.flipY);
+  if (s.sprite) {
+    Hash(s.sprite->path.data(), s.sprite->path.size());
+    HashValue(s.sprite->border);
+    HashValue(s.sprite->textureRect);
+  }
+  if (s.material) {
+    Hash(s.material->shader.data(), s.material->shader.size());
+    HashValue(s.material->version());
+    const void* m = s.material;
+    HashValue(m);
+  }
+}
+
+void Renderer::Draw(const TextDraw& t) {
+  Command& c = NewCommand(Kind::Text);
+  // Keep copies: a graphic may hand over views of temporaries.
+  c.textStorage.assign(t.text);
+  c.fontStorage.assign(t.font);
+  c.text = t;
+  c.text.text = c.textStorage;
+  c.text.font = c.fontStorage;
+  Hash(t.text.data(), t.text.size());
+  Hash(t.font.data(), t.font.size());
+  HashValue(t.size);
+  HashValue(t.color);
+  HashValue(t.align);
+  const uint8_t flags = uint8_t(t.wrap) | uint8_t(t.rich) << 1 | uint8_t(t.bold) << 2 | uint8_t(t.autoSize) << 3;
+  HashValue(flags);
+  HashValue(t.minSize);
+  HashValue(t.lineSpacing);
+  HashValue(t.world);
+  HashValue(t.local);
+  if (t.material) {
+    Hash(t.material->shader.data(), t.material->shader.size());
+    HashValue(t.material->version());
+    const void* m = t.material;
+    HashValue(m);
+  }
+}
+
+void Renderer::PushClip(const Mat2D& world, Rect local) {
+  Command& c = NewCommand(Kind::PushClip);
+  c.clip = ClipToWindow(world, local);
+  HashValue(c.clip);
+}
+
+void Renderer::PopClip() { NewCommand(Kind::PopClip); }
+
+bool Renderer::Collect() {
+  commandCount_ = 0;
+  hash_ = 1469598103934665603ull;
+  UpdateView();
+  HashValue(windowSize_);
+  HashValue(screenRect_);
+  HashValue(background);
+
+  static thread_local std::vector<GraphicEntry> entries;
+  CanvasWalk::Collect(entries);
+  bool clipped = false;
+  Rect current;
+  for (const GraphicEntry& e : entries) {
+    if (!e.graphic->DrawsSomething()) continue;
+    const bool hasClip = e.hasClip;
+    if (hasClip != clipped || (hasClip && !(e.clip == current))) {
+      Command& c = NewCommand(Kind::EntryClip);
+      // A world-space rect; an empty rect with hasClip false lifts the clip.
+      c.clip = hasClip ? ClipToWindow(Mat2D{}, e.clip) : Rect{-1, -1, -1, -1};
+      HashValue(c.clip);
+      clipped = hasClip;
+      current = e.clip;
+    }
+    e.graphic->Populate(*this, e.alpha);
+  }
+  return hash_ != lastHash_;
+}
+
+bool Renderer::RenderFrame(bool force) {
+  const bool changed = Collect();
+  if (!changed && !force) return false;
+  Draw();
+  return true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Renderer::UpdateView() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  windowSize_ = {float(w), float(h)};
+  // Reference units to window pixels, read off the letterbox itself so the
+  // drawing and the pointer always agree.
+  const Vec2 o = Screen::ReferenceToWindow({0, 0});
+  const Vec2 ex = Screen::ReferenceToWindow({1, 0}) - o;
+  const Vec2 ey = Screen::ReferenceToWindow({0, 1}) - o;
+  view_ = {ex.x, ex.y, ey.x, ey.y, o.x, o.y};
+  const Vec2 ref = Screen::referenceSize();
+  const Vec2 a = Screen::ReferenceToWindow({0, ref.y}), b = Screen::ReferenceToWindow({ref.x, 0});
+  screenRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+Rect Renderer::ClipToWindow(const Mat2D& world, Rect local) const {
+  const Mat2D m = ToWindow(world);
+  const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
+                     m.Apply({local.xMin(), local.yMax()})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vec2& q : p) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Renderer::ApplyClip() {
+  Rect r = screenRect_;
+  if (hasEntryClip_) r = Intersect(r, entryClip_);
+  for (const Rect& c : clipStack_) r = Intersect(r, c);
+  // Whole pixels that the clip covers at least half of.
+  const int x0 = int(std::lround(r.xMin())), y0 = int(std::lround(r.yMin()));
+  const int x1 = int(std::lround(r.xMax())), y1 = int(std::lround(r.yMax()));
+  SDL_Rect sr{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (sr.w == 0 || sr.h == 0) sr = {-10, -10, 1, 1};  // nothing visible (an empty clip means none)
+  SDL_RenderSetClipRect(sdl_, &sr);
+}
+
+void Renderer::Draw() {
+  stats_ = {};
+  ++frame_;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  const SDL_Color bg = ToSdl(background);
+  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+  const SDL_FRect screen{screenRect_.x, screenRect_.y, screenRect_.width, screenRect_.height};
+  SDL_RenderFillRectF(sdl_, &screen);
+
+  clipStack_.clear();
+  hasEntryClip_ = false;
+  ApplyClip();
+  for (size_t i = 0; i < commandCount_; ++i) {
+    const Command& c = commands_[i];
+    switch (c.kind) {
+      case Kind::Sprite: DrawSprite(c.sprite); break;
+      case Kind::Text: DrawText(c.text); break;
+      case Kind::PushClip:
+        clipStack_.push_back(c.clip);
+        ++stats_.clips;
+        ApplyClip();
+        break;
+      case Kind::PopClip:
+        if (!clipStack_.empty()) clipStack_.pop_back();
+        ApplyClip();
+        break;
+      case Kind::EntryClip:
+        hasEntryClip_ = c.clip.width >= 0;
+        entryClip_ = c.clip;
+        ApplyClip();
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  lastHash_ = hash_;
+  sprites_.EndFrame();
+  EvictText();
+}
+
+// ---------------------------------------------------------------- sprites
+
+void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
+                        float v0, float u1, float v1, Color color) {
+  if (local.width <= 0 || local.height <= 0 || color.a <= 0) return;
+  const SDL_Color col = ToSdl(color);
+  const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
+  if (axisAligned) {
+    // Window y grows downwards: the local top edge is the smaller window y.
+    const Vec2 p0 = m.Apply(local.min()), p1 = m.Apply(local.max());
+    float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+    float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+    if (!tex) {
+      SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
+      const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderFillRectF(sdl_, &r);
+      return;
+    }
+    int flip = SDL_FLIP_NONE;
+    if ((p1.x < p0.x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+    // With m.d < 0 (the usual y flip) the local top (p1) is on top already.
+    if ((p1.y > p0.y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
+    const float su0 = std::min(u0, u1), su1 = std::max(u0, u1);
+    const float sv0 = std::min(v0, v1), sv1 = std::max(v0, v1);
+    SDL_Rect src{int(std::lround(su0 * texW)), int(std::lround(sv0 * texH)), 0, 0};
+    src.w = std::max(1, int(std::lround(su1 * texW)) - src.x);
+    src.h = std::max(1, int(std::lround(sv1 * texH)) - src.y);
+    // Pixel-snap: a texture drawn at its own size stays sharp.
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    if (std::fabs(dst.w - src.w) < 1.0f && std::fabs(dst.h - src.h) < 1.0f) {
+      dst = {std::round(x0), std::round(y0), float(src.w), float(src.h)};
+    }
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    else SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    return;
+  }
+  // Rotated or skewed: two triangles.
+  ++stats_.geometryQuads;
+  const Vec2 pts[4] = {m.Apply({local.xMin(), local.yMax()}), m.Apply(local.max()),
+                       m.Apply({local.xMax(), local.yMin()}), m.Apply(local.min())};
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {pts[i].x, pts[i].y};
+    v[i].color = col;
+    v[i].tex_coord = {us[i], vs[i]};
+  }
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+void Renderer::DrawSprite(const SpriteDraw& s) {
+  const Mat2D m = ToWindow(s.world);
+  Rect local = s.local;
+  if (local.width <= 0 || local.height <= 0 || s.tint.a <= 0) return;
+  if (!s.sprite) {
+    ++stats_.rects;
+    DrawQuad(nullptr, 0, 0, m, local, 0, 0, 1, 1, s.tint);
+    if (s.material && s.material->shader == "UI/Shine") DrawShine(s, m, local, {0, 0, 1, 1}, nullptr);
+    return;
+  }
+  ++stats_.sprites;
+  const Sprite& sp = *s.sprite;
+  const Vec2 ppu = m.ScaleLengths();  // window pixels per local unit
+  const Vec2 native = SpriteNativeSize(sp);
+
+  if (s.mode == SpriteDrawMode::PreserveAspect && native.x > 0 && native.y > 0) {
+    const float k = std::min(local.width / native.x, local.height / native.y);
+    const Vec2 size{native.x * k, native.y * k};
+    local = {local.x + (local.width - size.x) / 2, local.y + (local.height - size.y) / 2, size.x, size.y};
+  }
+  const Rect tr = sp.textureRect;
+  const bool sliced = s.mode == SpriteDrawMode::Sliced &&
+                      (sp.border.x > 0 || sp.border.y > 0 || sp.border.z > 0 || sp.border.w > 0);
+  // Pixel size of the whole file as drawn.
+  int texW, texH;
+  if (sliced) {
+    const float k = std::max(ppu.x, ppu.y);
+    texW = int(std::ceil(native.x * k / tr.width));
+    texH = int(std::ceil(native.y * k / tr.height));
+  } else {
+    texW = int(std::ceil(local.width * ppu.x / tr.width));
+    texH = int(std::ceil(local.height * ppu.y / tr.height));
+  }
+  const SpriteTexture& tex = sprites_.Get(sp.path, texW, texH);
+  // Texture fractions of the sprite's own rectangle (v from the top).
+  const float su0 = tr.xMin(), su1 = tr.xMax();
+  const float sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
+  auto U = [&](float f) { return su0 + (su1 - su0) * f; };
+  auto V = [&](float f) { return sv1 - (sv1 - sv0) * f; };  // f from the bottom
+
+  if (tex.placeholder) {
+    DrawQuad(tex.texture, tex.width, tex.height, m, local, 0, 0, 1, 1, Color::White().WithAlpha(s.tint.a));
+    return;
+  }
+  const Color tint = s.tint;
+  if (sliced) {
+    // Borders in local units, shrunk together when the rect is too small.
+    float l = sp.border.x, b = sp.border.y, r = sp.border.z, t = sp.border.w;
+    const float kx = l + r > local.width ? local.width / (l + r) : 1;
+    const float ky = b + t > local.height ? local.height / (b + t) : 1;
+    const float xs[4] = {local.xMin(), local.xMin() + l * kx, local.xMax() - r * kx, local.xMax()};
+    const float ys[4] = {local.yMin(), local.yMin() + b * ky, local.yMax() - t * ky, local.yMax()};
+    const float us[4] = {0, l / native.x, 1 - r / native.x, 1};
+    const float vs[4] = {0, b / native.y, 1 - t / native.y, 1};
+    for (int iy = 0; iy < 3; ++iy)
+      for (int ix = 0; ix < 3; ++ix) {
+        const Rect cell{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
+        float a0 = U(us[ix]), a1 = U(us[ix + 1]);
+        if (s.flipX) a0 = U(1 - us[ix]), a1 = U(1 - us[ix + 1]);
+        float top = V(vs[iy + 1]), bottom = V(vs[iy]);
+        if (s.flipY) top = V(1 - vs[iy + 1]), bottom = V(1 - vs[iy]);
+        DrawQuad(tex.texture, tex.width, tex.height, m, cell, a0, top, a1, bottom, tint);
+      }
+  } else {
+    // Partial fill: the same fraction of the rect and of the picture.
+    const Rect f = s.fill;
+    const Rect part{local.x + local.width * f.x, local.y + local.height * f.y, local.width * f.width,
+                    local.height * f.height};
+    float a0 = U(f.xMin()), a1 = U(f.xMax());
+    if (s.flipX) a0 = U(1 - f.xMin()), a1 = U(1 - f.xMax());
+    float top = V(f.yMax()), bottom = V(f.yMin());
+    if (s.flipY) top = V(1 - f.yMax()), bottom = V(1 - f.yMin());
+    DrawQuad(tex.texture, tex.width, tex.height, m, part, a0, top, a1, bottom, tint);
+  }
+  if (s.material && s.material->shader == "UI/Shine") {
+    const SpriteTexture& sil = sprites_.GetSilhouette(sp.path, tex.width, tex.height);
+    DrawShine(s, m, local, {su0, sv0, su1 - su0, sv1 - sv0}, sil.placeholder ? nullptr : &sil);
+  }
+}
+
+// ---------------------------------------------------------------- shine band
+
+// The band is a strip across the picture, in the picture's own 0..1 space:
+// its centre line is u = percentage + slope * (v - 0.5) and it is `width`
+// wide along u, brightest on the centre line and fading linearly to its edges.
+// It is drawn additively with the picture's silhouette, so it lights only the
+// picture's opaque pixels. The sweep runs from -0.5 to 1.5, outside on both ends.
+void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv,
+                         const SpriteTexture* sil) {
+  const Material& mat = *s.material;
+  if (mat.GetFloat("_ShowShine", 0) < 0.5f) return;
+  const float p = mat.GetFloat("_ShinePercentage", 0.5f);
+  const float width = std::max(0.001f, mat.GetFloat("_ShineWidth", 0.343f));
+  const float slope = mat.GetFloat("_Slope", 1.54f);
+  const float peak = 0.75f * s.tint.a;
+  struct P { float u, v, k; };  // k: signed distance from the centre line along u
+  auto dist = [&](float u, float v) { return u - p - slope * (v - 0.5f); };
+  // Clip the unit square to a <= dist <= b (Sutherland-Hodgman, two planes).
+  auto strip = [&](float a, float b, std::vector<P>& out) {
+    std::vector<P> poly{{0, 0, dist(0, 0)}, {1, 0, dist(1, 0)}, {1, 1, dist(1, 1)}, {0, 1, dist(0, 1)}};
+    auto clip = [&](auto inside, float edge) {
+      std::vector<P> res;
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const P& c = poly[i];
+        const P& n = poly[(i + 1) % poly.size()];
+        const bool ci = inside(c.k), ni = inside(n.k);
+        if (ci) res.push_back(c);
+        if (ci != ni) {
+          const float t = (edge - c.k) / (n.k - c.k);
+          res.push_back({c.u + (n.u - c.u) * t, c.v + (n.v - c.v) * t, edge});
+        }
+      }
+      poly.swap(res);
+    };
+    clip([&](float k) { return k >= a; }, a);
+    clip([&](float k) { return k <= b; }, b);
+    out = poly;
+  };
+  std::vector<P> poly;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+  const float half = width / 2;
+  for (int side = 0; side < 2; ++side) {
+    strip(side == 0 ? -half : 0, side == 0 ? 0 : half, poly);
+    if (poly.size() < 3) continue;
+    const int base = int(verts.size());
+    for (const P& q : poly) {
+      const Vec2 w = m.Apply({local.x + q.u * local.width, local.y + q.v * local.height});
+      const float a = peak * (1 - std::fabs(q.k) / half);
+      SDL_Vertex v;
+      v.position = {w.x, w.y};
+      v.color = {255, 255, 255, Uint8(std::lround(Clamp01(a) * 255))};
+      // The silhouette's texture space (v downwards), flips included.
+      const float fu = s.flipX ? 1 - q.u : q.u, fv = s.flipY ? 1 - q.v : q.v;
+      v.tex_coord = {uv.x + fu * uv.width, uv.y + (1 - fv) * uv.height};
+      verts.push_back(v);
+    }
+    for (size_t i = 1; i + 1 < poly.size(); ++i) {
+      idx.push_back(base);
+      idx.push_back(base + int(i));
+      idx.push_back(base + int(i) + 1);
+    }
+  }
+  if (verts.empty()) return;
+  if (sil) {
+    SDL_SetTextureColorMod(sil->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sil->texture, 255);
+    SDL_RenderGeometry(sdl_, sil->texture, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+  } else {
+    // A solid rect (or a missing picture): an additive band of its own.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(sdl_, nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  }
+}
+
+// ---------------------------------------------------------------- text
+
+const TextLayoutResult& Renderer::Layout(const TextDraw& t, const std::string& family, float ppu) {
+  uint64_t h = Fnv(t.text.data(), t.text.size());
+  h = Fnv(family.data(), family.size(), h);
+  const float nums[] = {t.size, ppu, t.local.width, t.local.height, t.minSize, t.lineSpacing};
+  h = Fnv(nums, sizeof nums, h);
+  const uint8_t flags[] = {uint8_t(t.align), t.wrap, t.rich, t.bold, t.autoSize};
+  h = Fnv(flags, sizeof flags, h);
+  auto it = layouts_.find(h);
+  if (it == layouts_.end() || it->second.text != t.text) {
+    TextLayoutParams p;
+    p.text = t.text;
+    p.family = family;
+    p.size = t.size;
+    p.pixelsPerUnit = ppu;
+    p.box = t.local.size();
+    p.align = t.align;
+    p.wrap = t.wrap;
+    p.rich = t.rich;
+    p.bold = t.bold;
+    p.autoSize = t.autoSize;
+    p.minSize = t.minSize;
+    p.lineSpacing = t.lineSpacing;
+    // Colours are applied per draw; layout in white so one layout serves all tints.
+    p.color = Color::White();
+    CachedLayout& c = layouts_[h];
+    c.text.assign(t.text);
+    c.layout = LayoutText(p);
+    ++stats_.layouts;
+    it = layouts_.find(h);
+  }
+  it->second.lastUsed = frame_;
+  return it->second.layout;
+}
+
+const Renderer::CachedRun& Renderer::RunTexture(const TextRun& run, const std::string& family, int outline) {
+  uint64_t h = Fnv(run.text.data(), run.text.size());
+  h = Fnv(family.data(), family.size(), h);
+  const int nums[] = {run.pixelSize, run.bold, run.fallback, outline};
+  h = Fnv(nums, sizeof nums, h);
+  CachedRun& c = runs_[h];
+  if (!c.texture || c.text != run.text) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    c = {};
+    c.text = run.text;
+    auto& lib = FontLibrary::Get();
+    TTF_Font* f = run.fallback ? lib.Fallback(run.pixelSize, run.bold, outline)
+                               : lib.Open(family, run.bold, run.pixelSize, outline);
+    if (f) {
+      // White glyphs, tinted per draw.
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+        c.texture = SDL_CreateTextureFromSurface(sdl_, s);
+        c.width = s->w;
+        c.height = s->h;
+        SDL_FreeSurface(s);
+        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        ++stats_.textRasterisations;
+      }
+    }
+  }
+  c.lastUsed = frame_;
+  return c;
+}
+
+void Renderer::DrawText(const TextDraw& t) {
+  if (t.text.empty() || t.color.a <= 0 || t.local.width <= 0 || t.local.height <= 0) return;
+  ++stats_.texts;
+  const Mat2D m = ToWindow(t.world);
+  const float ppu = std::max(0.01f, m.ScaleLengths().y);
+  const std::string family = FontLibrary::Get().FamilyOfAsset(t.font);
+  const TextLayoutResult& lay = Layout(t, family, ppu);
+
+  const Material* mat = t.material;
+  const bool outline = mat && mat->shader == "Text/Outline";
+  const bool shadow = mat && mat->shader == "Text/Shadow";
+  const Rect& L = t.local;
+  // A run's texture placed at pixel offset (dx, dy) from the run's layout spot.
+  auto place = [&](const TextRun& run, const CachedRun& tex, float dx, float dy, Color c) {
+    if (!tex.texture) return;
+    const Rect r{L.x + (run.x + dx) / ppu, L.yMax() - (run.y + dy + tex.height) / ppu, tex.width / ppu,
+                 tex.height / ppu};
+    DrawQuad(tex.texture, tex.width, tex.height, m, r, 0, 0, 1, 1, c);
+  };
+  for (const TextRun& run : lay.runs) {
+    ++stats_.textRuns;
+    const Color base = t.rich ? Color{run.color.r * t.color.r, run.color.g * t.color.g,
+                                      run.color.b * t.color.b, run.color.a * t.color.a}
+                              : t.color;
+    if (shadow) {
+      const Vec4 off = mat->GetVector("_ShadowOffset", {0.06f, -0.06f, 0, 0});
+      Color sc = mat->GetColor("_ShadowColor", Color(0, 0, 0, 0.5f));
+      sc.a *= base.a;
+      place(run, RunTexture(run, family, 0), off.x * run.pixelSize, -off.y * run.pixelSize, sc);
+    }
+    if (outline) {
+      const int o = std::max(1, int(std::lround(mat->GetFloat("_OutlineWidth", 0.2f) * run.pixelSize * 0.25f)));
+      Color oc = mat->GetColor("_OutlineColor", Color::Black());
+      oc.a *= base.a;
+      place(run, RunTexture(run, family, o), float(-o), float(-o), oc);
+    }
+    place(run, RunTexture(run, family, 0), 0, 0, base);
+  }
+}
+
+void Renderer::EvictText() {
+  constexpr int64_t keep = 240;
+  std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.lastUsed > keep; });
+  for (auto it = runs_.begin(); it != runs_.end();) {
+    if (frame_ - it->second.lastUsed > keep) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = runs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}

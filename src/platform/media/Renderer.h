@@ -1,0 +1,125 @@
+#pragma once
+// Draws the world with an SDL renderer (a window's, or a software renderer on
+// a surface for headless screenshots).
+//
+// A frame is two steps. Collect walks the canvases in draw order and records
+// what every graphic asks for (the renderer is the graphics' DrawList) and a
+// hash of it. Draw then turns the recording into pixels: sprites (SVG
+// rasterised at the drawn size, PNG), nine-slice, preserve-aspect, partial
+// fill, flips, rotation and scale from the world matrix, tint and alpha, solid
+// rectangles, clipping, the "UI/Shine" band, and text with outline and shadow
+// materials. RenderFrame skips the drawing when the recording is the same as
+// the last drawn frame's.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/media/SpriteCache.h"
+#include "platform/media/TextLayout.h"
+#include "platform/ui/DrawList.h"
+
+class Graphic;
+
+struct RenderStats {
+  int sprites = 0, rects = 0, texts = 0, textRuns = 0, clips = 0;
+  int geometryQuads = 0;  // rotated or skewed quads drawn as triangles
+  int textRasterisations = 0, layouts = 0;
+};
+
+class Renderer final : public DrawList {
+ public:
+  explicit Renderer(SDL_Renderer* renderer);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  SDL_Renderer* sdl() const { return sdl_; }
+
+  // Records the world's draw commands; true when they differ from the last
+  // drawn frame (or nothing has been drawn yet).
+  bool Collect();
+  // Rasterises the recording into the renderer's target (does not present).
+  void Draw();
+  // Collect, then Draw when something changed or `force`. True when drawn.
+  bool RenderFrame(bool force = false);
+  // Makes the next RenderFrame draw even if nothing changed (window exposed).
+  void Invalidate() { lastHash_ = 0; }
+
+  uint64_t frameHash() const { return hash_; }
+  const RenderStats& stats() const { return stats_; }
+  size_t commandCount() const { return commandCount_; }
+  SpriteCache& sprites() { return sprites_; }
+
+  // Colour of the reference screen behind every canvas; the letterbox bars
+  // around it are black.
+  Color background = Color::Hex(0x1B2A4A);
+
+  // DrawList.
+  void Draw(const SpriteDraw& s) override;
+  void Draw(const TextDraw& t) override;
+  void PushClip(const Mat2D& world, Rect local) override;
+  void PopClip() override;
+
+ private:
+  enum class Kind : uint8_t { Sprite, Text, PushClip, PopClip, EntryClip };
+  struct Command {
+    Kind kind;
+    SpriteDraw sprite;
+    TextDraw text;
+    std::string textStorage, fontStorage;  // the views of `text` point here
+    Rect clip;                             // window pixels (clips)
+  };
+  struct CachedLayout {
+    std::string text;
+    TextLayoutResult layout;
+    int64_t lastUsed = 0;
+  };
+  struct CachedRun {
+    std::string text;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    int64_t lastUsed = 0;
+  };
+
+  Command& NewCommand(Kind k);
+  void Hash(const void* data, size_t n);
+  template <class T>
+  void HashValue(const T& v) { Hash(&v, sizeof v); }
+
+  void UpdateView();
+  Mat2D ToWindow(const Mat2D& world) const { return view_ * world; }
+  Rect ClipToWindow(const Mat2D& world, Rect local) const;
+  void ApplyClip();
+
+  void DrawSprite(const SpriteDraw& s);
+  void DrawText(const TextDraw& t);
+  void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);
+  // One textured (or solid, when tex is null) quad: local rect -> window via m,
+  // uv = texture fractions at the local rect's left/right and top/bottom.
+  void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
+                float v0, float u1, float v1, Color color);
+  const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);
+  const CachedRun& RunTexture(const TextRun& run, const std::string& family, int outline);
+  void EvictText();
+
+  SDL_Renderer* sdl_;
+  SpriteCache sprites_;
+  std::vector<Command> commands_;
+  size_t commandCount_ = 0;
+  uint64_t hash_ = 0, lastHash_ = 0;
+  RenderStats stats_;
+  Mat2D view_;
+  Vec2 windowSize_{};
+  Rect screenRect_;  // the reference screen in window pixels
+  std::vector<Rect> clipStack_;
+  Rect entryClip_;
+  bool hasEntryClip_ = false;
+  std::unordered_map<uint64_t, CachedLayout> layouts_;
+  std::unordered_map<uint64_t, CachedRun> runs_;
+  int64_t frame_ = 0;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Sprite pixels for one SDL renderer: SVG files rasterised at the pixel size
+// they are drawn (cached by file and size, with a small tolerance so that a
+// sprite animated in scale does not re-rasterise every frame), PNG files
+// loaded once, a magenta/black placeholder for files that cannot be read, and
+// white silhouettes for the shine band.
+//
+// Native sizes (SpriteNativeSize) come from the SVG's width/height or viewBox,
+// or the PNG header, read once per file and shared by every renderer.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+struct SpriteTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  bool placeholder = false;
+};
+
+class SpriteCache {
+ public:
+  explicit SpriteCache(SDL_Renderer* renderer);
+  ~SpriteCache();
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  // A texture of the file (path under assets/) for drawing at about
+  // `pixelWidth` x `pixelHeight`. SVG is rasterised so that both sides are
+  // at least that big; PNG comes at its own size. Never null.
+  const SpriteTexture& Get(const std::string& path, int pixelWidth, int pixelHeight);
+  // The same pixels in white with the sprite's alpha (for additive bands).
+  const SpriteTexture& GetSilhouette(const std::string& path, int pixelWidth, int pixelHeight);
+
+  // Frees textures not used in the last `frames` drawn frames.
+  void EndFrame(int frames = 240);
+  size_t textureCount() const;
+  size_t rasterisations() const { return rasterisations_; }
+  void Clear();
+
+  // Size of a file's artwork in reference pixels; nullopt-like (0, 0) when
+  // the file is missing or unreadable.
+  static Vec2 NativeSize(const std::string& path);
+  // Parses an SVG's root width/height (or its viewBox); (0, 0) when neither.
+  static Vec2 SvgSize(const std::string& svgText);
+
+ private:
+  struct Entry {
+    SpriteTexture tex;
+    bool silhouette = false;
+    int64_t lastUsed = 0;
+  };
+  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette);
+  SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
+  const SpriteTexture& Placeholder();
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<std::string, std::vector<Entry>> entries_;
+  SpriteTexture placeholder_;
+  int64_t frame_ = 0;
+  size_t rasterisations_ = 0;
+};
