@@ -89,8 +89,8 @@ void Renderer::Draw(const TextDraw& t) {
   c.textStorage.assign(t.text);
   c.fontStorage.assign(t.font);
   c.text = t;
-  c.text.text = c.textStorage;
-  c.text.font = c.fontStorage;
+  c.text.text = {};
+  c.text.font = {};
   Hash(t.text.data(), t.text.size());
   Hash(t.font.data(), t.font.size());
   HashValue(t.size);
@@ -212,7 +212,15 @@ void Renderer::Draw() {
     const Command& c = commands_[i];
     switch (c.kind) {
       case Kind::Sprite: DrawSprite(c.sprite); break;
-      case Kind::Text: DrawText(c.text); break;
+      case Kind::Text: {
+        // The views are re-pointed here: the command list may have grown
+        // (and moved its strings) since they were recorded.
+        TextDraw t = c.text;
+        t.text = c.textStorage;
+        t.font = c.fontStorage;
+        DrawText(t);
+        break;
+      }
       case Kind::PushClip:
         clipStack_.push_back(c.clip);
         ++stats_.clips;

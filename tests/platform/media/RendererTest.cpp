@@ -1,0 +1,231 @@
+// Drawing through the renderer into a software surface and reading the pixels
+// back: placement (y up in the world, y down in the window), tint and group
+// alpha, sprite modes, clipping, rotation, the shine band, the missing-sprite
+// placeholder, letterboxing and the skipping of unchanged frames.
+
+#include <cmath>
+
+#include "MediaFixture.h"
+#include "platform/system/Log.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+const char* kHalves =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+    "<rect width='100' height='100' fill='#ff0000'/><rect x='100' width='100' height='100' fill='#0000ff'/></svg>";
+// Red frame 20 units wide around a blue middle.
+const char* kFramed =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+    "<rect width='100' height='100' fill='#ff0000'/><rect x='20' y='20' width='60' height='60' fill='#0000ff'/></svg>";
+// Top half green, bottom half red.
+const char* kTopBottom =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+    "<rect width='100' height='50' fill='#00ff00'/><rect y='50' width='100' height='50' fill='#ff0000'/></svg>";
+
+using RendererTest = MediaFixture;
+
+TEST_F(RendererTest, SolidImagesLandWhereTheWorldPutsThemWithTintAndGroupAlpha) {
+  Build([&](SceneObject* root) {
+    AddImage(root, "Red", {100, 100, 200, 100}, Color(1, 0, 0));
+    SceneObject* group = SceneObject::CreateUI("Group", root);
+    group->transform().SetStretch();
+    group->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    AddImage(group, "Half", {1000, 800, 100, 100}, Color(1, 1, 1));
+  });
+  renderer_->background = Color::Black();
+  Draw();
+  // Reference (150, 150) is near the bottom of the window: y = 1080 - 150.
+  EXPECT_TRUE(Near(At(150, 1080 - 150), 255, 0, 0)) << At(150, 930);
+  EXPECT_TRUE(Near(At(150, 150), 0, 0, 0)) << "nothing at the mirrored spot";
+  // The white image at half group alpha over black reads mid grey.
+  EXPECT_TRUE(Near(AtRef(1050, 850), 128, 128, 128, 10)) << AtRef(1050, 850);
+}
+
+TEST_F(RendererTest, SpriteModesMapThePictureAsDrawn) {
+  WriteAsset("sprites/halves.svg", kHalves);
+  WriteAsset("sprites/framed.svg", kFramed);
+  WriteAsset("sprites/topbottom.svg", kTopBottom);
+  Image *plain, *flipped, *sliced, *stretched, *filled, *aspect, *vertical;
+  Build([&](SceneObject* root) {
+    plain = AddImage(root, "Plain", {0, 0, 400, 100});
+    plain->sprite = LoadSprite("sprites/halves.svg");
+    flipped = AddImage(root, "Flipped", {0, 200, 400, 100});
+    flipped->sprite = plain->sprite;
+    flipped->transform().SetLocalScale({-1, 1, 1});
+    flipped->transform().SetPivot({0.5f, 0});
+    flipped->transform().SetAnchoredPosition({200, 200});
+    sliced = AddImage(root, "Sliced", {0, 400, 400, 100});
+    sliced->sprite = LoadSprite("sprites/framed.svg", {20, 20, 20, 20});
+    sliced->type = Image::Type::Sliced;
+    stretched = AddImage(root, "Stretched", {500, 400, 400, 100});
+    stretched->sprite = LoadSprite("sprites/framed.svg");
+    filled = AddImage(root, "Filled", {0, 600, 400, 100});
+    filled->sprite = plain->sprite;
+    filled->type = Image::Type::Filled;
+    filled->fillAmount = 0.25f;
+    aspect = AddImage(root, "Aspect", {1000, 0, 200, 200});
+    aspect->sprite = plain->sprite;
+    aspect->preserveAspect = true;
+    vertical = AddImage(root, "Vertical", {1400, 0, 100, 100});
+    vertical->sprite = LoadSprite("sprites/topbottom.svg");
+  });
+  renderer_->background = Color::Black();
+  Draw();
+  struct Case {
+    const char* what;
+    float x, y;
+    int r, g, b;
+  } cases[] = {
+      {"plain left half", 50, 50, 255, 0, 0},
+      {"plain right half", 350, 50, 0, 0, 255},
+      {"mirrored by a negative scale: left is blue", 50, 250, 0, 0, 255},
+      {"mirrored by a negative scale: right is red", 350, 250, 255, 0, 0},
+      {"sliced: the 20-unit frame keeps its width", 10, 450, 255, 0, 0},
+      {"sliced: the middle stretches", 50, 450, 0, 0, 255},
+      {"stretched: the frame widens with the rect", 550, 450, 255, 0, 0},
+      {"filled a quarter: drawn part", 50, 650, 255, 0, 0},
+      {"filled a quarter: the rest is empty", 200, 650, 0, 0, 0},
+      {"preserve aspect: 2:1 picture centred, empty above", 1100, 180, 0, 0, 0},
+      {"preserve aspect: picture in the middle band", 1050, 100, 255, 0, 0},
+      {"the picture's top stays on top (y up)", 1450, 90, 0, 255, 0},
+      {"the picture's bottom stays at the bottom", 1450, 10, 255, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Rgba p = AtRef(c.x, c.y);
+    EXPECT_TRUE(Near(p, c.r, c.g, c.b, 30)) << c.what << ": " << p;
+  }
+}
+
+TEST_F(RendererTest, RotatedImagesAndRectMasksCoverTheRightPixels) {
+  Build([&](SceneObject* root) {
+    Image* bar = AddImage(root, "Bar", {0, 0, 400, 40}, Color(0, 1, 0));
+    bar->transform().SetPivot({0.5f, 0.5f});
+    bar->transform().SetAnchoredPosition({500, 500});
+    bar->transform().SetLocalRotation(90);  // now 40 wide, 400 tall
+    SceneObject* mask = SceneObject::CreateUI("Mask", root);
+    mask->transform().SetFixed({0, 0}, {1000, 100}, {200, 200}, {0, 0});
+    mask->AddComponent<RectMask>();
+    AddImage(mask, "Wide", {-500, 50, 1200, 100}, Color(1, 1, 0));
+  });
+  renderer_->background = Color::Black();
+  Draw();
+  EXPECT_TRUE(Near(AtRef(500, 680), 0, 255, 0)) << "the turned bar reaches up";
+  EXPECT_TRUE(Near(AtRef(680, 500), 0, 0, 0)) << "and no longer reaches sideways";
+  EXPECT_TRUE(Near(AtRef(1100, 200), 255, 255, 0)) << "inside the mask";
+  EXPECT_TRUE(Near(AtRef(900, 200), 0, 0, 0)) << "left of the mask";
+  EXPECT_TRUE(Near(AtRef(1300, 200), 0, 0, 0)) << "right of the mask";
+}
+
+TEST_F(RendererTest, ShineBandLightsOnlyWhereItIsAndOnlyWhenShown) {
+  WriteAsset("sprites/framed.svg", kFramed);
+  Image* img;
+  auto mat = std::make_shared<Material>("UI/Shine");
+  Build([&](SceneObject* root) {
+    img = AddImage(root, "Shiny", {0, 0, 400, 400});
+    img->sprite = LoadSprite("sprites/framed.svg");
+    img->material = mat;
+  });
+  mat->SetFloat("_ShinePercentage", 0.5f);
+  mat->SetFloat("_ShineWidth", 0.2f);
+  mat->SetFloat("_Slope", 0.0f);
+  mat->SetFloat("_ShowShine", 0);
+  Draw();
+  const Rgba before = AtRef(200, 200), side = AtRef(60, 200);
+  mat->SetFloat("_ShowShine", 1);
+  Draw();
+  const Rgba lit = AtRef(200, 200), sideAfter = AtRef(60, 200);
+  EXPECT_GT(lit.r + lit.g, before.r + before.g + 150) << before << " -> " << lit;
+  EXPECT_EQ(side.r, sideAfter.r) << "outside the band nothing changes";
+  EXPECT_EQ(side.b, sideAfter.b);
+  // Swept past the picture (1.5) the band is gone again.
+  mat->SetFloat("_ShinePercentage", 1.5f);
+  Draw();
+  EXPECT_EQ(AtRef(200, 200).r, before.r);
+}
+
+TEST_F(RendererTest, MissingSpriteDrawsCheckedPlaceholderAndLogsOnce) {
+  LogCapture log;
+  Build([&](SceneObject* root) {
+    AddImage(root, "Missing", {0, 0, 400, 400})->sprite = LoadSprite("sprites/nope.svg");
+    AddImage(root, "Again", {500, 0, 400, 400})->sprite = LoadSprite("sprites/nope.svg");
+  });
+  Draw();
+  Draw();
+  EXPECT_EQ(log.Count(LogLevel::Error, "Sprite not found or unreadable: sprites/nope.svg"), 1);
+  const int magenta = CountNear(0, 680, 400, 1080, 255, 0, 255);
+  const int black = CountNear(0, 680, 400, 1080, 0, 0, 0);
+  EXPECT_GT(magenta, 400 * 400 / 3);
+  EXPECT_GT(black, 400 * 400 / 3);
+}
+
+TEST_F(RendererTest, UnchangedFramesAreSkippedAndChangesRedraw) {
+  Image* img;
+  Build([&](SceneObject* root) { img = AddImage(root, "Img", {0, 0, 100, 100}, Color(1, 0, 0)); });
+  EXPECT_TRUE(renderer_->RenderFrame());
+  EXPECT_FALSE(renderer_->RenderFrame()) << "same commands: nothing to draw";
+  img->color = Color(0, 1, 0);
+  EXPECT_TRUE(renderer_->RenderFrame());
+  EXPECT_TRUE(Near(AtRef(50, 50), 0, 255, 0));
+  img->transform().SetAnchoredPosition({10, 0});
+  EXPECT_TRUE(renderer_->RenderFrame()) << "a move redraws";
+  img->gameObject()->SetActive(false);
+  EXPECT_TRUE(renderer_->RenderFrame()) << "hiding redraws";
+  EXPECT_FALSE(renderer_->RenderFrame());
+  renderer_->Invalidate();
+  EXPECT_TRUE(renderer_->RenderFrame()) << "an exposed window redraws";
+}
+
+TEST_F(RendererTest, LetterboxBarsStayBlackAroundTheReferenceScreen) {
+  struct Case {
+    int w, h;
+    int barX, barY;    // a window pixel inside a bar
+    int insideX, insideY;
+  } cases[] = {
+      {1000, 1000, 500, 10, 500, 500},   // square: bars above and below
+      {2340, 1080, 20, 540, 1170, 540},  // 19.5:9 phone: bars at the sides
+      {1024, 768, 512, 20, 512, 384},    // 4:3 tablet
+  };
+  for (const Case& c : cases) {
+    MakeTarget(c.w, c.h);
+    World::Get().Reset();
+    Build([&](SceneObject* root) { AddImage(root, "Full", {0, 0, 1920, 1080}, Color(1, 1, 1)); });
+    Draw();
+    EXPECT_TRUE(Near(At(c.barX, c.barY), 0, 0, 0)) << c.w << "x" << c.h << " bar " << At(c.barX, c.barY);
+    EXPECT_TRUE(Near(At(c.insideX, c.insideY), 255, 255, 255)) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(RendererTest, TextDrawsGlyphPixelsInsideItsRectInItsColour) {
+  Text* t;
+  auto outline = std::make_shared<Material>("Text/Outline");
+  outline->SetFloat("_OutlineWidth", 0.4f);
+  outline->SetColor("_OutlineColor", Color(0, 0, 1));
+  Build([&](SceneObject* root) {
+    SceneObject* o = SceneObject::CreateUI("Label", root);
+    o->transform().SetFixed({0, 0}, {100, 100}, {800, 200}, {0, 0});
+    t = o->AddComponent<Text>();
+    t->SetText("Таблица 7 × 8");
+    t->fontSize = 96;
+    t->color = Color(1, 1, 0);
+    SceneObject* r = SceneObject::CreateUI("Rich", root);
+    r->transform().SetFixed({0, 0}, {100, 500}, {800, 200}, {0, 0});
+    RichText* rich = r->AddComponent<RichText>();
+    rich->SetText("Ñandú");
+    rich->fontSize = 96;
+    rich->color = Color(1, 1, 1);
+    rich->fontMaterial = outline;
+  });
+  renderer_->background = Color::Black();
+  Draw();
+  // Window rows of the label: 1080-300 .. 1080-100.
+  const int yellow = CountNear(100, 780, 900, 980, 255, 255, 0, 60);
+  EXPECT_GT(yellow, 2000) << "glyphs drawn in the label's colour";
+  EXPECT_EQ(CountNear(0, 0, 1920, 700, 255, 255, 0, 60), 0) << "nothing of it elsewhere";
+  EXPECT_GT(CountNear(100, 380, 900, 580, 0, 0, 255, 60), 300) << "outline around the rich label";
+  EXPECT_GT(CountNear(100, 380, 900, 580, 255, 255, 255, 30), 1000) << "face of the rich label";
+}
+
+}  // namespace
