@@ -7,19 +7,16 @@
 #include <filesystem>
 #include <iostream>
 
-#if __has_include("platform/ui/EventSystem.h") && __has_include("platform/system/Input.h")
-#include "platform/system/Input.h"
-#include "platform/ui/EventSystem.h"
-#define ROBOTABLAS_FULL_APP 1
-#endif
 #include "app/ScriptRunner.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/media/Display.h"
 #include "platform/system/Device.h"
+#include "platform/system/Input.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
+#include "platform/ui/EventSystem.h"
 #include "scenes/RegisterScenes.h"
 
 namespace fs = std::filesystem;
@@ -107,9 +104,6 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
 
 std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "Gallery"; }
 
-#ifndef ROBOTABLAS_FULL_APP
-int RunApp(const AppOptions& options) { return 0; }
-#else
 int RunApp(const AppOptions& options) {
   const uint64_t startTicks = SDL_GetPerformanceCounter();
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -205,5 +199,3 @@ int RunApp(const AppOptions& options) {
   Log::CloseFile();
   return exitCode;
 }
-
-#endif

@@ -1,4 +1,3 @@
-#if __has_include("platform/ui/EventSystem.h") && __has_include("platform/system/Input.h")
 #include "app/ScriptRunner.h"
 
 #include <cmath>
@@ -224,5 +223,3 @@ void ScriptRunner::Step() {
     }
   }
 }
-
-#endif

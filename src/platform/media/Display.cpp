@@ -1,4 +1,3 @@
-#if __has_include("platform/ui/EventSystem.h") && __has_include("platform/system/Input.h")
 #include "platform/media/Display.h"
 
 #include <SDL_image.h>
@@ -342,5 +341,3 @@ bool Display::Screenshot(const std::string& path, std::string& error) {
   Log::Info("Screenshot saved: " + path);
   return true;
 }
-
-#endif

@@ -11,10 +11,7 @@
 #include <thread>
 
 #include "platform/core/World.h"
-#if __has_include("platform/system/Input.h")
 #include "platform/system/Input.h"
-#define ROBOTABLAS_HAVE_INPUT 1
-#endif
 #include "platform/system/Log.h"
 #include "platform/ui/Screen.h"
 
@@ -205,9 +202,7 @@ void Device::SetSleepTimeout(int seconds) {
 
 int Device::sleepTimeout() { return St().sleepTimeout; }
 
-#ifdef ROBOTABLAS_HAVE_INPUT
 bool Device::BackKeyDown() { return Input::BackKeyDown(); }
-#endif
 
 void Device::NotifyPause(bool paused) {
   if (World::Get().paused() == paused) return;
