@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/AppBoot.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -107,15 +108,13 @@ std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "
 int RunApp(const AppOptions& options) {
   const uint64_t startTicks = SDL_GetPerformanceCounter();
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  Log::OpenFile(dataDir + "/game.log");
-  if (options.seed) Random::Seed(*options.seed);
+  BootOptions boot;
+  boot.dataDir = dataDir;
+  boot.seed = options.seed;
+  boot.headless = options.headless;
+  boot.lang = options.lang;
+  BootGameServices(boot);
   Log::Info("Robotablas " ROBOTABLAS_VERSION " starting");
-  World::Get().Reset();
-  Device::ClearQuitRequest();
-  // Headless runs never start programs: links are only recorded.
-  Device::SetRecordURLs(options.headless);
 
   int exitCode = 0;
   auto fail = [&](const std::string& msg) {
@@ -124,7 +123,6 @@ int RunApp(const AppOptions& options) {
     exitCode = 1;
   };
 
-  RegisterGameScenes();
   const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
   ScriptRunner script;
   const bool scripted = !options.scriptFile.empty();
@@ -132,7 +130,7 @@ int RunApp(const AppOptions& options) {
   if (!Scenes::Exists(start)) fail("no scene named " + start);
   else if (scripted && !script.LoadFile(options.scriptFile, err)) fail("script " + options.scriptFile + ": " + err);
   if (exitCode != 0) {
-    Log::CloseFile();
+    ShutdownGameServices();
     return exitCode;
   }
 
@@ -144,13 +142,11 @@ int RunApp(const AppOptions& options) {
   std::unique_ptr<Display> display = Display::Create(dopt, err);
   if (!display) {
     fail(err);
-    Log::CloseFile();
+    ShutdownGameServices();
     return exitCode;
   }
   script.screenshot = [&](const std::string& file, std::string& why) { return display->Screenshot(file, why); };
 
-  EventSystem::Install();
-  Input::Install();
   Scenes::Load(start);
 
   bool screenshotTaken = options.screenshotAt < 0;
@@ -193,9 +189,9 @@ int RunApp(const AppOptions& options) {
     display->Pace(frameStart);
   }
 
+  Log::Info("Robotablas stopping");
   World::Get().Reset();
   display.reset();
-  Log::Info("Robotablas stopping");
-  Log::CloseFile();
+  ShutdownGameServices();
   return exitCode;
 }

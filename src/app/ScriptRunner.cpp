@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/TapTarget.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -45,12 +46,6 @@ bool EndsWithPng(const std::string& f) {
   std::string ext = f.substr(f.size() - 4);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".png";
-}
-
-bool IsAncestorOrSelf(const SceneObject* a, const SceneObject* b) {
-  for (const SceneObject* o = b; o; o = o->parent())
-    if (o == a) return true;
-  return false;
 }
 
 }  // namespace
@@ -171,18 +166,10 @@ void ScriptRunner::Step() {
     ++next_;
     switch (c.op) {
       case Op::Tap: {
-        SceneObject* obj = World::Get().Find(c.arg);
-        if (!obj) {
-          Fail(c, "no object named " + c.arg);
-          return;
-        }
-        const Transform& t = obj->transform();
-        const Vec2 centre = t.isRect() ? t.TransformPoint(t.rect().center()) : t.position().xy();
-        // Tappable when what the click reaches there is the object, one of its
-        // ancestors (a label inside a button) or one of its descendants.
-        SceneObject* target = obj->activeInHierarchy() ? EventSystem::ClickTargetAt(centre) : nullptr;
-        if (!target || !(IsAncestorOrSelf(obj, target) || IsAncestorOrSelf(target, obj))) {
-          Fail(c, c.arg + " is not tappable");
+        Vec2 centre;
+        std::string why;
+        if (!ResolveTap(c.arg, centre, why)) {
+          Fail(c, why);
           return;
         }
         EventSystem::PointerDown(kPointerId, centre);

@@ -1,5 +1,8 @@
 #include "scenes/RegisterScenes.h"
 
 #include "platform/core/Scenes.h"
+#include "scenes/Gallery.h"
 
-void RegisterGameScenes() {}
+void RegisterGameScenes() {
+  RegisterGalleryScene();
+}

@@ -1,0 +1,50 @@
+#include "app/AppBoot.h"
+
+#include <filesystem>
+
+#include "platform/core/Scenes.h"
+#include "platform/core/World.h"
+#include "platform/system/Device.h"
+#include "platform/system/Input.h"
+#include "platform/system/Log.h"
+#include "platform/system/Random.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
+#include "scenes/RegisterScenes.h"
+
+namespace {
+std::string& DataDir() {
+  static std::string d;
+  return d;
+}
+}  // namespace
+
+const std::string& GameDataDir() { return DataDir(); }
+
+void BootGameServices(const BootOptions& o) {
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  DataDir() = o.dataDir;
+  Log::OpenFile(o.dataDir + "/game.log");
+  if (o.seed) Random::Seed(*o.seed);
+  World::Get().Reset();
+  Scenes::ResetState();
+  Screen::Reset();
+  Device::ClearQuitRequest();
+  // Headless runs never start programs: links are only recorded.
+  Device::SetRecordURLs(o.headless);
+  EventSystem::Install();
+  EventSystem::Reset();
+  Input::Install();
+  Input::Reset();
+  RegisterGameScenes();
+}
+
+void ShutdownGameServices() {
+  World::Get().Reset();
+  Scenes::ResetState();
+  EventSystem::Reset();
+  Input::Reset();
+  Log::CloseFile();
+  DataDir().clear();
+}

@@ -1,0 +1,175 @@
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "app/AppBoot.h"
+#include "app/TapTarget.h"
+#include "platform/core/Scenes.h"
+#include "platform/media/Display.h"
+#include "platform/system/Log.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+// Pointer id of harness taps (apart from the mouse, fingers and scripts).
+constexpr int kTapPointer = 92;
+
+std::filesystem::path FreshDataDir() {
+  static std::atomic<int> serial{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+  auto dir = std::filesystem::temp_directory_path() /
+             ("robotablas-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return dir;
+}
+
+bool KeyFromName(const std::string& name, Key& k) {
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+    k = Key(int(Key::D0) + (name[0] - '0'));
+    return true;
+  }
+  static const struct { const char* name; Key key; } table[] = {
+      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape}, {"Up", Key::Up},
+      {"Down", Key::Down},     {"Back", Key::Back},           {"Left", Key::Left},     {"Right", Key::Right},
+      {"Space", Key::Space},   {"Tab", Key::Tab},
+  };
+  for (auto& e : table)
+    if (name == e.name) {
+      k = e.key;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+GameHarness::GameHarness(HarnessOptions options) : options_(options), dataDir_(FreshDataDir()) {
+  Log::SetStderr(options_.logToStderr);
+  Device::ResetForTests();
+  Device::OverrideSystemLanguage(options_.language);
+  BootOptions boot;
+  boot.dataDir = dataDir_.string();
+  boot.seed = options_.seed;
+  boot.headless = true;
+  BootGameServices(boot);
+  DisplayOptions d;
+  d.headless = true;
+  std::string err;
+  display_ = Display::Create(d, err);
+  if (!display_) ADD_FAILURE() << "GameHarness: no headless display: " << err;
+}
+
+GameHarness::~GameHarness() {
+  World::Get().Reset();
+  display_.reset();
+  ShutdownGameServices();
+  Screen::Reset();
+  Device::ResetForTests();
+  Device::ClearSystemLanguageOverride();
+  Log::SetStderr(true);
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
+}
+
+int GameHarness::FramesFor(float seconds) const {
+  if (seconds <= 0) return 0;
+  // Whole steps; a little slack so 1.0 s at 1/60 is 60 frames, not 61.
+  return int(std::ceil(seconds / options_.step - 1e-3));
+}
+
+bool GameHarness::LoadScene(const std::string& name) {
+  if (!Scenes::Exists(name)) {
+    ADD_FAILURE() << "GameHarness: no scene named " << name;
+    return false;
+  }
+  Scenes::Load(name);
+  AdvanceFrames(1);
+  return true;
+}
+
+bool GameHarness::Tap(const std::string& pathOrName) {
+  Vec2 p;
+  std::string why;
+  if (!ResolveTap(pathOrName, p, why)) {
+    ADD_FAILURE() << "GameHarness: cannot tap " << pathOrName << ": " << why;
+    return false;
+  }
+  TapXY(p.x, p.y);
+  return true;
+}
+
+bool GameHarness::Tap(SceneObject* obj) {
+  if (!obj) {
+    ADD_FAILURE() << "GameHarness: cannot tap a missing object";
+    return false;
+  }
+  Vec2 p;
+  std::string why;
+  if (!ResolveTap(obj, p, why)) {
+    ADD_FAILURE() << "GameHarness: cannot tap " << obj->Path() << ": " << why;
+    return false;
+  }
+  TapXY(p.x, p.y);
+  return true;
+}
+
+void GameHarness::TapXY(float x, float y) {
+  EventSystem::PointerDown(kTapPointer, {x, y});
+  AdvanceFrames(1);
+  EventSystem::PointerUp(kTapPointer, {x, y});
+  AdvanceFrames(1);
+}
+
+void GameHarness::Drag(Vec2 from, Vec2 to, int steps, int pointerId) {
+  EventSystem::PointerDown(pointerId, from);
+  AdvanceFrames(1);
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = float(i) / float(steps);
+    EventSystem::PointerMove(pointerId, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    AdvanceFrames(1);
+  }
+  EventSystem::PointerUp(pointerId, to);
+  AdvanceFrames(1);
+}
+
+bool GameHarness::Key(const std::string& name) {
+  ::Key k;
+  if (!KeyFromName(name, k)) {
+    ADD_FAILURE() << "GameHarness: unknown key " << name;
+    return false;
+  }
+  Key(k);
+  return true;
+}
+
+void GameHarness::Key(::Key k) {
+  Input::InjectKeyDown(k);
+  AdvanceFrames(1);
+  Input::InjectKeyUp(k);
+  AdvanceFrames(1);
+}
+
+void GameHarness::Advance(float seconds) { AdvanceFrames(FramesFor(seconds)); }
+
+void GameHarness::AdvanceFrames(int n) {
+  for (int i = 0; i < n; ++i) World::Get().Tick(options_.step);
+}
+
+bool GameHarness::Screenshot(const std::string& path) {
+  std::string err;
+  if (!display_ || !display_->Screenshot(path, err)) {
+    ADD_FAILURE() << "GameHarness: screenshot " << path << " failed: " << err;
+    return false;
+  }
+  return true;
+}
+
+void GameHarness::SetLanguage(SystemLanguage lang) { Device::OverrideSystemLanguage(lang); }
