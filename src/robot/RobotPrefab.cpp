@@ -1,0 +1,93 @@
+#include "robot/RobotPrefab.h"
+
+#include "platform/ui/SpriteRenderer.h"
+#include "robot/RobotAnimatorController.h"
+
+// The rig, in design units with the origin between the feet and y up. Parents
+// sit at the joints (hips, shoulders, neck) so clips can swing limbs and nod
+// the head by rotating one object. Draw order is child order: legs and arms
+// behind the body, the head in front, the hat and face accessory on top.
+namespace {
+
+struct SlotSpec {
+  const char* name;
+  Vec2 position;  // from the parent object
+  Vec2 size;      // drawn size of the sprite
+  Vec2 pivot;     // where `position` sits on the sprite
+};
+
+constexpr SlotSpec kLegLeft{"LegLeft", {-62, 205}, {66, 150}, {0.5f, 0.95f}};
+constexpr SlotSpec kLegRight{"LegRight", {62, 205}, {66, 150}, {0.5f, 0.95f}};
+constexpr SlotSpec kFoot{"Foot", {0, -162}, {120, 70}, {0.5f, 0.6f}};
+constexpr SlotSpec kArmLeft{"ArmLeft", {-148, 175}, {62, 160}, {0.5f, 0.92f}};
+constexpr SlotSpec kArmRight{"ArmRight", {148, 175}, {62, 160}, {0.5f, 0.92f}};
+constexpr SlotSpec kHand{"Hand", {0, -142}, {90, 90}, {0.5f, 0.62f}};
+constexpr SlotSpec kBody{"Body", {0, -20}, {280, 240}, {0.5f, 0.0f}};
+constexpr SlotSpec kAccessory{"Accessory", {0, 200}, {170, 130}, {0.5f, 1.0f}};
+constexpr SlotSpec kHead{"Head", {0, 0}, {300, 230}, {0.5f, 0.0f}};
+constexpr SlotSpec kEyes{"FaceAccessory", {0, 120}, {250, 110}, {0.5f, 0.5f}};
+constexpr SlotSpec kHat{"Hat", {0, 212}, {240, 170}, {0.5f, 0.12f}};
+
+SpriteRenderer* Slot(SceneObject* parent, const SlotSpec& spec, const std::string& name, bool flip = false) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->transform().SetLocalPosition(Vec3(spec.position));
+  auto* sr = o->AddComponent<SpriteRenderer>();
+  sr->size = spec.size;
+  sr->pivot = spec.pivot;
+  sr->flipX = flip;
+  return sr;
+}
+
+SceneObject* Joint(SceneObject* parent, const std::string& name, Vec2 position) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->transform().SetLocalPosition(Vec3(position));
+  return o;
+}
+
+}  // namespace
+
+RobotAnimatorController* RobotPrefab::Build(SceneObject* parent, Vec2 anchor, Vec2 pos, float height,
+                                            const std::string& name,
+                                            std::shared_ptr<const RobotPartsSettings> settings) {
+  SceneObject* root = SceneObject::CreateUI(name, parent);
+  const float scale = height / kDesignHeight;
+  root->transform().SetFixed(anchor, pos, {kDesignWidth * scale, height});
+
+  // Feet on the bottom edge of the rectangle.
+  SceneObject* rig = Joint(root, "Rig", {0, -height / 2});
+  rig->transform().SetLocalScale({scale, scale, 1});
+
+  auto* legL = Slot(rig, kLegLeft, "LegLeft");
+  auto* footL = Slot(legL->gameObject(), kFoot, "FootLeft");
+  auto* legR = Slot(rig, kLegRight, "LegRight", true);
+  auto* footR = Slot(legR->gameObject(), kFoot, "FootRight", true);
+
+  SceneObject* torso = Joint(rig, "Torso", {0, 215});
+  auto* armL = Slot(torso, kArmLeft, "ArmLeft");
+  auto* handL = Slot(armL->gameObject(), kHand, "HandLeft");
+  auto* armR = Slot(torso, kArmRight, "ArmRight", true);
+  auto* handR = Slot(armR->gameObject(), kHand, "HandRight", true);
+  auto* body = Slot(torso, kBody, "Body");
+  auto* accessory = Slot(torso, kAccessory, "Accessory");
+  SceneObject* neck = Joint(torso, "Neck", {0, 205});
+  auto* head = Slot(neck, kHead, "Head");
+  auto* eyes = Slot(head->gameObject(), kEyes, "FaceAccessory");
+  auto* hat = Slot(head->gameObject(), kHat, "Hat");
+
+  auto* rac = root->AddComponent<RobotAnimatorController>();
+  rac->robotPartsList = settings ? std::move(settings) : RobotPartsSettings::Game();
+  rac->hatSpriteRenderer = hat;
+  rac->headSpriteRenderer = head;
+  rac->accesorySpriteRenderer = accessory;
+  rac->accesoryEyesSpriteRenderer = eyes;
+  rac->bodySpriteRenderer = body;
+  rac->legLeftSpriteRenderer = legL;
+  rac->feetLeftSpriteRenderer = footL;
+  rac->legRightSpriteRenderer = legR;
+  rac->feetRightSpriteRenderer = footR;
+  rac->armLeftSpriteRenderer = armL;
+  rac->handLeftSpriteRenderer = handL;
+  rac->armRightSpriteRenderer = armR;
+  rac->handRightSpriteRenderer = handR;
+  return rac;
+}
