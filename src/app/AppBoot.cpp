@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "localization/LocalizationManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/system/Device.h"
@@ -38,10 +39,19 @@ void BootGameServices(const BootOptions& o) {
   Input::Install();
   Input::Reset();
   RegisterGameScenes();
+  // The language from saved data (after the store is open), before any scene.
+  LocalizationManager::ResetState();
+  LocalizationManager::OnRuntimeMethodLoad();
+  if (!o.lang.empty()) {
+    // --lang is for this run only: the saved choice stays as it was.
+    if (LocalizationManager::IsAcceptedLanguage(o.lang)) LocalizationManager::SetLanguage(o.lang);
+    else Log::Warning("Unknown language for --lang, keeping " + LocalizationManager::Language() + ": " + o.lang);
+  }
 }
 
 void ShutdownGameServices() {
   World::Get().Reset();
+  LocalizationManager::ResetState();
   Scenes::ResetState();
   EventSystem::Reset();
   Input::Reset();

@@ -179,7 +179,7 @@ std::string LocalizationManager::RemoveDiacritics(const std::string& text) {
   return Utf8::ToNFC(Utf8::Encode(kept));
 }
 
-void LocalizationManager::ResetForTests() {
+void LocalizationManager::ResetState() {
   fuentesIdiomasSO.reset();
   _language = "en";
   localizationStrings.reset();

@@ -89,8 +89,9 @@ class LocalizationManager {
   // Introspection for tests and the completeness check.
   static bool tableLoaded() { return localizationStrings != nullptr; }
   static const std::vector<LocalizationString>* table() { return localizationStrings.get(); }
-  // Back to the state of a fresh program: "en", no table, no fonts asset, no handlers.
-  static void ResetForTests();
+  // Back to the state of a fresh program: "en", no table, no fonts asset, no
+  // handlers (each boot of the game services, and tests).
+  static void ResetState();
 
  private:
   static const FuentesIdiomasSO* Fonts();

@@ -33,6 +33,7 @@ void Localizator::OnDisable() {
 }
 
 void Localizator::SetUp() {
+  setUpRan_ = true;
   if (_tmp || _txt) return;
   _txt = gameObject()->GetComponent<Text>();
   if (auto* rich = gameObject()->GetComponent<RichText>()) {
@@ -65,7 +66,7 @@ void Localizator::SetUp() {
 
 void Localizator::Localizar(const std::string& cadena) {
   // A caller may set the text before the object was ever enabled.
-  if (!Label()) SetUp();
+  if (!setUpRan_) SetUp();
   TextGraphic* label = Label();
   std::string key;
   if (cadena.empty()) {

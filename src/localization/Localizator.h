@@ -67,4 +67,5 @@ class Localizator : public Component {
   float _fontsizeNormal = 0;
   int _definitionfontsizeNormal = 0;
   int subscription_ = 0;
+  bool setUpRan_ = false;
 };

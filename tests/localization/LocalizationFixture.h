@@ -24,13 +24,13 @@ class LocalizationFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "Idiomas");
     Resources::SetRoot(dir_.string());
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ResetState();
     FontMaterials::ClearCache();
     World::Get().Reset();
   }
   void TearDown() override {
     World::Get().Reset();
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ResetState();
     FontMaterials::ClearCache();
     Resources::SetRoot(savedRoot_);
     std::filesystem::remove_all(dir_);

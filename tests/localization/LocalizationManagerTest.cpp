@@ -89,7 +89,7 @@ TEST_F(LocalizationManagerTest, LoadEmptiesTheTableBeforeReading) {
 
 TEST_F(LocalizationManagerTest, MissingOrBrokenTableGivesKeysAndIsNotRetried) {
   for (const char* broken : {"", "<Cadenas><Cadena en=\"Play\" es=\"Jugar\"></Cadenas"}) {
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ResetState();
     std::filesystem::remove(dir_ / "Idiomas/LanguagesXML.xml");
     if (*broken) WriteFile("Idiomas/LanguagesXML.xml", broken);
     LocalizationManager::SetLanguage("es");
