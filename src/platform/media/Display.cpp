@@ -73,6 +73,7 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     return nullptr;
   }
   d->videoInit_ = true;
+  Device::ApplySleepTimeout();
 
   int w = o.width, h = o.height;
   if (w <= 0 || h <= 0) {

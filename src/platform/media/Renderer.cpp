@@ -382,11 +382,15 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
 
 // ---------------------------------------------------------------- shine band
 
-// The band is a strip across the picture, in the picture's own 0..1 space:
-// its centre line is u = percentage + slope * (v - 0.5) and it is `width`
-// wide along u, brightest on the centre line and fading linearly to its edges.
-// It is drawn additively with the picture's silhouette, so it lights only the
-// picture's opaque pixels. The sweep runs from -0.5 to 1.5, outside on both ends.
+// The band is a strip across the picture in the space of "_Rect" (the
+// picture's rectangle inside its texture, as fractions: left, bottom, right,
+// top), as a shader working on texture coordinates would see it: a texture
+// point maps to b = (t - rect.min) / rect.size, the band's centre line is
+// b.u = percentage + slope * (b.v - 0.5) and it is `width` wide along b.u,
+// brightest on the centre line and fading linearly to its edges. An empty
+// "_Rect" (not set up yet) counts as the picture's own rectangle. It is drawn
+// additively with the picture's silhouette, so it lights only the picture's
+// opaque pixels. The sweep runs from -0.5 to 1.5, outside on both ends.
 void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv,
                          const SpriteTexture* sil) {
   const Material& mat = *s.material;
@@ -395,8 +399,21 @@ void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect u
   const float width = std::max(0.001f, mat.GetFloat("_ShineWidth", 0.343f));
   const float slope = mat.GetFloat("_Slope", 1.54f);
   const float peak = 0.75f * s.tint.a;
+  // Picture fractions (u, v from the bottom-left, flips applied) to band space.
+  const Rect tr = s.sprite ? s.sprite->textureRect : Rect{0, 0, 1, 1};
+  const Vec4 rect = mat.GetVector("_Rect", {0, 0, 0, 0});
+  const bool ownRect = !(rect.z - rect.x > 1e-6f && rect.w - rect.y > 1e-6f);
+  auto band = [&](float u, float v) {
+    const float fu = s.flipX ? 1 - u : u, fv = s.flipY ? 1 - v : v;
+    const float tu = tr.x + fu * tr.width, tv = tr.y + fv * tr.height;
+    if (ownRect) return Vec2{(tu - tr.x) / tr.width, (tv - tr.y) / tr.height};
+    return Vec2{(tu - rect.x) / (rect.z - rect.x), (tv - rect.y) / (rect.w - rect.y)};
+  };
   struct P { float u, v, k; };  // k: signed distance from the centre line along u
-  auto dist = [&](float u, float v) { return u - p - slope * (v - 0.5f); };
+  auto dist = [&](float u, float v) {
+    const Vec2 b = band(u, v);
+    return b.x - p - slope * (b.y - 0.5f);
+  };
   // Clip the unit square to a <= dist <= b (Sutherland-Hodgman, two planes).
   auto strip = [&](float a, float b, std::vector<P>& out) {
     std::vector<P> poly{{0, 0, dist(0, 0)}, {1, 0, dist(1, 0)}, {1, 1, dist(1, 1)}, {0, 1, dist(0, 1)}};

@@ -1,21 +1,21 @@
 #include "platform/system/Device.h"
 
 #include <SDL.h>
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
-#include <thread>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/core/World.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Screen.h"
-
-extern char** environ;
 
 namespace {
 std::optional<SystemLanguage>& Override() {
@@ -80,6 +80,7 @@ struct DeviceState {
   int sleepTimeout = Device::kSystemSleep;
   std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners;
   int nextListener = 1;
+  std::string urlOpener = "xdg-open";
 };
 DeviceState& St() {
   static DeviceState s;
@@ -90,19 +91,23 @@ DeviceState& St() {
 std::string Device::versionText() { return ROBOTABLAS_VERSION; }
 
 bool Device::IsOpenableURL(const std::string& url) {
+  // Only web links: "file:", "mailto:" (some mail programs take attachments
+  // from the link) or a store scheme could make a helper program do more than
+  // show a page.
   std::string scheme;
   for (char c : url) {
     if (c == ':') break;
     scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  if (scheme.size() == url.size()) return false;
-  const std::string rest = url.substr(scheme.size() + 1);
+  if (scheme != "http" && scheme != "https") return false;
   // Control characters and spaces have no place in a link we pass on.
   for (unsigned char c : url)
     if (c < 0x21 || c == 0x7F) return false;
-  if (scheme == "http" || scheme == "https") return rest.size() > 2 && rest.compare(0, 2, "//") == 0 && rest.size() > 2 && rest[2] != '/';
-  if (scheme == "mailto") return rest.find('@') != std::string::npos;
-  return false;
+  const std::string rest = url.substr(scheme.size() + 1);
+  // "//" and a host that does not start with another slash.
+  if (rest.size() < 3 || rest.compare(0, 2, "//") != 0) return false;
+  const char h = rest[2];
+  return h != '/' && h != '?' && h != '#' && h != '@' && h != ':';
 }
 
 bool Device::OpenURL(const std::string& url) {
@@ -116,27 +121,80 @@ bool Device::OpenURL(const std::string& url) {
     Log::Info("Device: link recorded: " + url);
     return true;
   }
-  // xdg-open gets the link as its only argument: no shell ever reads it.
-  char prog[] = "xdg-open";
-  std::string arg = url;
-  char* argv[] = {prog, arg.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    Log::Error("Device: could not start xdg-open for " + url);
+  std::string why;
+  if (!LaunchDetached({s.urlOpener, url}, why)) {
+    Log::Error("Device: could not open link " + url + ": " + why);
     return false;
-  }
-  // xdg-open returns quickly after handing the link over; reap it when done.
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    std::thread([pid] {
-      int st = 0;
-      waitpid(pid, &st, 0);
-    }).detach();
   }
   s.opened.push_back(url);
   return true;
 }
+
+bool Device::LaunchDetached(const std::vector<std::string>& argv, std::string& error) {
+  if (argv.empty() || argv[0].empty()) {
+    error = "no program";
+    return false;
+  }
+  // The argument vector is built before forking: the child only calls
+  // async-signal-safe functions.
+  std::vector<std::string> copy = argv;
+  std::vector<char*> args;
+  for (std::string& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  // A close-on-exec pipe tells whether the program started: the grandchild
+  // writes errno into it only when exec fails.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    error = std::string("fork: ") + std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    // Twice forked, so the program is not our child: no zombie to reap and
+    // no waiting on a browser that stays open.
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+      const int devnull = open("/dev/null", O_RDWR);
+      if (devnull >= 0) {
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+      }
+      execvp(args[0], args.data());
+      const int e = errno;
+      ssize_t ignored = write(fds[1], &e, sizeof e);
+      (void)ignored;
+      _exit(127);
+    }
+    _exit(grandchild < 0 ? 1 : 0);
+  }
+  close(fds[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int childErrno = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "fork failed";
+    return false;
+  }
+  if (n == sizeof childErrno) {
+    error = argv[0] + ": " + std::strerror(childErrno);
+    return false;
+  }
+  return true;
+}
+
+void Device::SetURLOpener(const std::string& program) { St().urlOpener = program.empty() ? "xdg-open" : program; }
 
 void Device::SetRecordURLs(bool record) { St().recordURLs = record; }
 const std::vector<std::string>& Device::openedURLs() { return St().opened; }
@@ -195,8 +253,14 @@ bool Device::autorotate(Orientation which) {
 
 void Device::SetSleepTimeout(int seconds) {
   St().sleepTimeout = seconds;
-  // Without a video subsystem (headless) there is no screen saver to hold off.
-  if (seconds == kNeverSleep) SDL_DisableScreenSaver();
+  ApplySleepTimeout();
+}
+
+void Device::ApplySleepTimeout() {
+  // Without a video subsystem (headless) there is no screen saver to hold
+  // off; the window applies the setting again once it exists.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (St().sleepTimeout == kNeverSleep) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
 }
 
@@ -229,4 +293,5 @@ void Device::ResetForTests() {
   s.orientation = Orientation::LandscapeLeft;
   for (bool& a : s.autorotate) a = true;
   s.sleepTimeout = kSystemSleep;
+  s.urlOpener = "xdg-open";
 }

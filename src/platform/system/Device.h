@@ -25,15 +25,20 @@ class Device {
   // Version of the installed program ("1.0.0"), from the build.
   static std::string versionText();
 
-  // Opens a link in the browser or mail program. Only http, https and mailto
-  // links are accepted (a refusal is logged and returns false); the link is
-  // handed to xdg-open as one argument, never through a shell. While links
-  // are recorded (headless runs, tests) nothing is started.
+  // Opens a link in the browser. Only http and https links with a host are
+  // accepted (a refusal is logged and returns false); the link is handed to
+  // xdg-open as its one argument, never through a shell. While links are
+  // recorded (headless runs, tests) nothing is started.
   static bool OpenURL(const std::string& url);
   static bool IsOpenableURL(const std::string& url);
   static void SetRecordURLs(bool record);
   static const std::vector<std::string>& openedURLs();
   static void ClearOpenedURLs();
+  // The program links are handed to ("xdg-open"; tests use their own).
+  static void SetURLOpener(const std::string& program);
+  // Starts a program with exactly these arguments (argv[0] looked up in PATH),
+  // detached from this process. False with a reason when it could not start.
+  static bool LaunchDetached(const std::vector<std::string>& argv, std::string& error);
 
   // Asks the frame loop to end after the current frame.
   static void Quit();
@@ -54,6 +59,8 @@ class Device {
   static constexpr int kSystemSleep = -2;
   static void SetSleepTimeout(int seconds);
   static int sleepTimeout();
+  // Holds off or allows the screen saver as set (the window calls it once made).
+  static void ApplySleepTimeout();
 
   // The device back key (Escape, or the Android back key) went down this frame.
   static bool BackKeyDown();

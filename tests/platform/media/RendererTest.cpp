@@ -146,6 +146,58 @@ TEST_F(RendererTest, ShineBandLightsOnlyWhereItIsAndOnlyWhenShown) {
   EXPECT_EQ(AtRef(200, 200).r, before.r);
 }
 
+TEST_F(RendererTest, ShineBandFollowsItsSlopeAndThePicturesTextureRect) {
+  WriteAsset("sprites/grey.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+             "<rect width='100' height='100' fill='#404040'/></svg>");
+  struct Probe {
+    float u, v;  // picture fractions from the bottom-left
+    bool lit;
+  };
+  const struct {
+    const char* what;
+    float percentage, slope;
+    Vec4 rect;         // "_Rect"
+    Rect textureRect;  // where the sprite sits in its file
+    float show;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"upright band, rect not set", 0.5f, 0, {0, 0, 0, 0}, {0, 0, 1, 1}, 1,
+       {{0.5f, 0.5f, true}, {0.5f, 0.9f, true}, {0.3f, 0.5f, false}, {0.7f, 0.1f, false}}},
+      {"slanted band", 0.25f, 1, {0, 0, 1, 1}, {0, 0, 1, 1}, 1,
+       {{0.25f, 0.5f, true}, {0.65f, 0.9f, true}, {0.65f, 0.1f, false}, {0.25f, 0.9f, false}}},
+      {"rect half as wide moves the band", 0.5f, 0, {0, 0, 0.5f, 1}, {0, 0, 1, 1}, 1,
+       {{0.25f, 0.5f, true}, {0.5f, 0.5f, false}}},
+      {"picture from the right half of its file", 0.75f, 0, {0, 0, 1, 1}, {0.5f, 0, 0.5f, 1}, 1,
+       {{0.5f, 0.5f, true}, {0.25f, 0.5f, false}, {0.8f, 0.5f, false}}},
+      {"hidden", 0.5f, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, 0, {{0.5f, 0.5f, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Get().Reset();
+    auto mat = std::make_shared<Material>("UI/Shine");
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = "sprites/grey.svg";
+    sprite->textureRect = c.textureRect;
+    Build([&](SceneObject* root) {
+      Image* img = AddImage(root, "Shiny", {0, 0, 400, 400});
+      img->sprite = sprite;
+      img->material = mat;
+    });
+    mat->SetFloat("_ShinePercentage", c.percentage);
+    mat->SetFloat("_ShineWidth", 0.1f);
+    mat->SetFloat("_Slope", c.slope);
+    mat->SetVector("_Rect", c.rect);
+    mat->SetFloat("_ShowShine", c.show);
+    Draw();
+    for (const Probe& p : c.probes) {
+      const Rgba px = AtRef(p.u * 400, p.v * 400);
+      if (p.lit) EXPECT_GT(px.r, 0x40 + 60) << "(" << p.u << ", " << p.v << ") " << px;
+      else EXPECT_NEAR(px.r, 0x40, 4) << "(" << p.u << ", " << p.v << ") " << px;
+    }
+  }
+}
+
 TEST_F(RendererTest, MissingSpriteDrawsCheckedPlaceholderAndLogsOnce) {
   LogCapture log;
   Build([&](SceneObject* root) {

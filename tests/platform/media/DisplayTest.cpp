@@ -1,0 +1,228 @@
+// The display: headless pictures only when asked, the screen turned upright
+// and back, and a window's events turned into the engine's input.
+
+#include "platform/media/Display.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/World.h"
+#include "platform/system/Device.h"
+#include "platform/system/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+// Counts what the pointer and the keys delivered to one full-screen image.
+struct Catcher : Component {
+  int downs = 0, clicks = 0, ups = 0;
+  std::vector<int> pointers;
+  std::vector<Vec2> where;
+  bool paused = false;
+  int escapes = 0;
+  uint32_t PointerEventMask() const override { return kPointerDown | kPointerUp | kPointerClick; }
+  void OnPointerDown(PointerEventData& e) override {
+    ++downs;
+    pointers.push_back(e.pointerId);
+    where.push_back(e.position);
+  }
+  void OnPointerUp(PointerEventData&) override { ++ups; }
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+  void OnPause(bool p) override { paused = p; }
+  void OnUpdate() override {
+    if (Input::GetKeyDown(Key::Escape)) ++escapes;
+  }
+};
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Get().Reset();
+    Screen::Reset();
+    Device::ResetForTests();
+    EventSystem::Install();
+    EventSystem::Reset();
+    Input::Install();
+    Input::Reset();
+  }
+  void TearDown() override {
+    World::Get().Reset();
+    EventSystem::Reset();
+    Input::Reset();
+    Device::ResetForTests();
+    Screen::Reset();
+  }
+  Catcher* FullScreenCatcher() {
+    ConstructionScope scope;
+    SceneObject* root = SceneObject::CreateUI("Canvas");
+    root->AddComponent<Canvas>();
+    SceneObject* o = SceneObject::CreateUI("Pad", root);
+    o->transform().SetStretch();
+    o->AddComponent<Image>()->color = Color::Hex(0x3DBE5A);
+    return o->AddComponent<Catcher>();
+  }
+  static void Tick() { World::Get().Tick(1 / 60.0f); }
+};
+
+}  // namespace
+
+TEST_F(DisplayTest, HeadlessDrawsNothingUntilAPictureIsAsked) {
+  std::string err;
+  auto d = Display::Create({.headless = true}, err);
+  ASSERT_TRUE(d) << err;
+  FullScreenCatcher();
+  for (int i = 0; i < 30; ++i) {
+    Tick();
+    EXPECT_FALSE(d->Present());
+  }
+  EXPECT_EQ(d->renderer(), nullptr) << "no surface or renderer is even made";
+  EXPECT_EQ(d->framesDrawn(), 0);
+  SDL_Surface* s = d->Capture();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 1920);
+  EXPECT_EQ(s->h, 1080);
+  SDL_FreeSurface(s);
+  EXPECT_NE(d->renderer(), nullptr);
+}
+
+TEST_F(DisplayTest, TurningTheDeviceUprightTurnsThePictureAndTheCanvases) {
+  std::string err;
+  auto d = Display::Create({.headless = true}, err);
+  ASSERT_TRUE(d) << err;
+  Catcher* pad = FullScreenCatcher();
+  const struct {
+    Device::Orientation o;
+    int w, h;
+  } turns[] = {
+      {Device::Orientation::Portrait, 1080, 1920},
+      {Device::Orientation::LandscapeRight, 1920, 1080},
+      {Device::Orientation::PortraitUpsideDown, 1080, 1920},
+      {Device::Orientation::LandscapeLeft, 1920, 1080},
+  };
+  for (const auto& t : turns) {
+    Device::SetOrientation(t.o);
+    Tick();
+    SDL_Surface* s = d->Capture();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, t.w);
+    EXPECT_EQ(s->h, t.h);
+    // The full-screen pad covers the whole turned screen: its far corner is green.
+    const uint32_t far = static_cast<uint32_t*>(s->pixels)[(s->h - 2) * (s->pitch / 4) + (s->w - 2)];
+    EXPECT_EQ(far & 0xFFFFFF, 0x3DBE5Au) << t.w << "x" << t.h;
+    SDL_FreeSurface(s);
+    const Rect r = pad->transform().WorldRect();
+    EXPECT_FLOAT_EQ(r.width, float(t.w));
+    EXPECT_FLOAT_EQ(r.height, float(t.h));
+  }
+}
+
+// A real window on SDL's dummy video driver: no X needed, events pushed in.
+class WindowTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    DisplayTest::TearDown();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  static SDL_Event KeyEvent(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+  }
+};
+
+TEST_F(WindowTest, TwoFingersInOneFrameAreTwoPointersInReferenceUnits) {
+  std::string err;
+  auto d = Display::Create({.width = 960, .height = 540}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  Catcher* pad = FullScreenCatcher();
+  Tick();
+  Push(Finger(SDL_FINGERDOWN, 11, 0.25f, 0.5f));
+  Push(Finger(SDL_FINGERDOWN, 12, 0.75f, 0.25f));
+  d->PumpEvents();
+  Tick();
+  ASSERT_EQ(pad->downs, 2);
+  EXPECT_NE(pad->pointers[0], pad->pointers[1]);
+  EXPECT_NEAR(pad->where[0].x, 480, 1);
+  EXPECT_NEAR(pad->where[0].y, 540, 1);
+  EXPECT_NEAR(pad->where[1].x, 1440, 1);
+  EXPECT_NEAR(pad->where[1].y, 810, 1) << "y up: a quarter from the top is three quarters up";
+  Push(Finger(SDL_FINGERUP, 11, 0.25f, 0.5f));
+  Push(Finger(SDL_FINGERUP, 12, 0.75f, 0.25f));
+  d->PumpEvents();
+  Tick();
+  EXPECT_EQ(pad->ups, 2);
+  EXPECT_EQ(pad->clicks, 2);
+}
+
+TEST_F(WindowTest, MinimiseAndRestorePauseAndResumeAndKeysArrive) {
+  std::string err;
+  auto d = Display::Create({.width = 640, .height = 360}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  Catcher* pad = FullScreenCatcher();
+  Tick();
+  Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+  d->PumpEvents();
+  EXPECT_TRUE(pad->paused);
+  EXPECT_TRUE(World::Get().paused());
+  EXPECT_FALSE(d->Present()) << "nothing is drawn while minimised";
+  Push(Window(SDL_WINDOWEVENT_RESTORED));
+  d->PumpEvents();
+  EXPECT_FALSE(pad->paused);
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+  d->PumpEvents();
+  Tick();
+  Push(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+  d->PumpEvents();
+  Tick();
+  EXPECT_EQ(pad->escapes, 1);
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  Push(q);
+  d->PumpEvents();
+  EXPECT_TRUE(Device::quitRequested());
+}
+
+TEST_F(WindowTest, TheWindowTurnsUprightAndTheScreenSaverFollowsTheSetting) {
+  std::string err;
+  Device::SetSleepTimeout(Device::kNeverSleep);
+  auto d = Display::Create({.width = 800, .height = 450}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  Device::SetSleepTimeout(Device::kSystemSleep);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  Device::SetOrientation(Device::Orientation::Portrait);
+  d->PumpEvents();
+  const Vec2 s = d->size();
+  EXPECT_GT(s.y, s.x) << s.x << "x" << s.y;
+  EXPECT_EQ(Screen::windowSize().x, s.x);
+  // The portrait screen fills the turned window (its shape is kept).
+  EXPECT_NEAR(Screen::scale() * 1080, s.x, 2);
+}
