@@ -1,0 +1,353 @@
+#include "platform/ui/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/system/Log.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+
+// Sections: registry and frame hook, controller and play, advancing, posing.
+
+namespace {
+
+// ---------------------------------------------------------------- registry
+
+std::vector<Ref<Animator>>& Live() {
+  static std::vector<Ref<Animator>> v;
+  return v;
+}
+
+void InstallHook() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  World::Get().AddHook(HookPhase::PostUpdate, [] {
+    // Copy: an animation event may enable or disable animators.
+    std::vector<Ref<Animator>> now = Live();
+    const float dt = Time::deltaTime();
+    for (auto& a : now)
+      if (Animator* p = a.get(); p && p->isActiveAndEnabled()) p->Advance(dt);
+  });
+}
+
+constexpr int kMaxTransitionsPerUpdate = 8;
+
+}  // namespace
+
+// ---------------------------------------------------------------- controller and play
+
+bool Animator::LoadController(const std::string& path) {
+  controller = AnimatorController::Load(path);
+  builtFor_.reset();
+  if (isActiveAndEnabled()) ResetToDefaults();
+  return controller != nullptr;
+}
+
+int Animator::layerCount() const { return controller ? static_cast<int>(controller->layers.size()) : 0; }
+
+void Animator::EnsureLayers() {
+  if (builtFor_ == controller && layers_.size() == static_cast<size_t>(layerCount())) return;
+  // A controller set or swapped after enabling: start it at its defaults.
+  builtFor_ = controller;
+  layers_.assign(layerCount(), LayerRun{});
+  if (isActiveAndEnabled()) ResetToDefaults();
+}
+
+void Animator::ResetToDefaults() {
+  builtFor_ = controller;
+  layers_.assign(layerCount(), LayerRun{});
+  for (int i = 0; i < layerCount(); ++i) {
+    const AnimLayer& l = controller->layers[i];
+    layers_[i] = LayerRun{};
+    if (!l.defaultState.empty()) Enter(layers_[i], i, l.Find(l.defaultState), 0);
+  }
+}
+
+void Animator::OnEnable() {
+  InstallHook();
+  if (!registered_) {
+    Live().push_back(this);
+    registered_ = true;
+  }
+  if (!keepStateOnDisable || !posedOnce_) {
+    triggers_.clear();
+    ResetToDefaults();
+  }
+  posedOnce_ = true;
+  std::vector<Pending> pending;
+  pending.swap(pending_);
+  for (const Pending& p : pending) Play(p.state, p.layer, p.normalizedTime);
+}
+
+void Animator::OnDisable() {
+  auto& v = Live();
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Ref<Animator>& r) { return !r || r.get() == this; }),
+          v.end());
+  registered_ = false;
+}
+
+void Animator::OnDestroy() { OnDisable(); }
+
+bool Animator::HasState(int layer, const std::string& state) const {
+  return controller && layer >= 0 && layer < layerCount() && controller->layers[layer].Find(state);
+}
+
+const std::string& Animator::currentStateName(int layer) const {
+  static const std::string none;
+  if (layer < 0 || static_cast<size_t>(layer) >= layers_.size() || !layers_[layer].state ||
+      builtFor_ != controller)
+    return none;
+  return layers_[layer].state->name;
+}
+
+float Animator::normalizedTime(int layer) const {
+  if (layer < 0 || static_cast<size_t>(layer) >= layers_.size() || builtFor_ != controller) return 0;
+  const LayerRun& r = layers_[layer];
+  if (!r.state) return 0;
+  return r.state->length > 0 ? r.time / r.state->length : 1.0f;
+}
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  const std::string where = gameObject() ? gameObject()->Path() : std::string("?");
+  if (!controller) {
+    Log::Warning("Animator: no controller on " + where + ", cannot play " + state);
+    return;
+  }
+  if (layer < 0 || layer >= layerCount()) {
+    Log::Warning("Animator: no layer " + std::to_string(layer) + " on " + where + " for state " + state);
+    return;
+  }
+  EnsureLayers();
+  const AnimState* st = controller->layers[layer].Find(state);
+  if (!st) {
+    Log::Warning("Animator: unknown state \"" + state + "\" on " + where);
+    return;
+  }
+  if (!isActiveAndEnabled()) {
+    // Remembered until the object is enabled; the last request per layer wins.
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const Pending& p) { return p.layer == layer; }),
+                   pending_.end());
+    pending_.push_back({state, layer, normalizedTime});
+    return;
+  }
+  EnsureLayers();
+  LayerRun& run = layers_[layer];
+  if (std::isinf(normalizedTime) && normalizedTime < 0) {
+    if (run.state == st) return;
+    normalizedTime = 0;
+  }
+  Enter(run, layer, st, normalizedTime * st->length);
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), name), triggers_.end());
+}
+
+bool Animator::ConsumeTrigger(const std::string& name) {
+  auto it = std::find(triggers_.begin(), triggers_.end(), name);
+  if (it == triggers_.end()) return false;
+  triggers_.erase(it);
+  return true;
+}
+
+void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSec) {
+  run.state = st;
+  run.time = timeSec;
+  run.justEntered = true;
+  run.enteredFrame = World::Get().inFrame() ? Time::frameCount() : -1;
+  ++run.serial;
+  run.targets.clear();
+  if (!st) return;
+  SceneObject* self = gameObject();
+  for (const AnimTrack& tr : st->tracks) {
+    SceneObject* t = tr.path.empty() ? self : self->Find(tr.path);
+    if (!t)
+      Log::Warning("Animator: " + st->name + ": no object " + tr.path + " under " + self->Path());
+    run.targets.emplace_back(t);
+  }
+  Pose(run);
+}
+
+// ---------------------------------------------------------------- advancing
+
+void Animator::FireEvents(const AnimState& st, float from, float to, bool inclusiveFrom) {
+  if (st.events.empty() || to < from) return;
+  auto fire = [&](const AnimEvent& e) {
+    bool handled = false;
+    // Copy: a handler may add components.
+    std::vector<Component*> comps;
+    for (const auto& c : gameObject()->components()) comps.push_back(c.get());
+    for (Component* c : comps)
+      if (c != this && c->isActiveAndEnabled()) handled = c->OnAnimationEvent(e.name) || handled;
+    if (!handled) Log::Warning("Animator: no handler for event " + e.name + " on " + gameObject()->Path());
+  };
+  if (!st.loop || st.length <= 0) {
+    for (const AnimEvent& e : st.events)
+      if ((inclusiveFrom ? e.time >= from : e.time > from) && e.time <= to) fire(e);
+    return;
+  }
+  // Walk loop by loop so an event fires once per pass.
+  const float L = st.length;
+  double cycle = std::floor(from / L);
+  while (cycle * L <= to) {
+    const float base = static_cast<float>(cycle * L);
+    for (const AnimEvent& e : st.events) {
+      const float t = base + e.time;
+      if ((inclusiveFrom ? t >= from : t > from) && t <= to) fire(e);
+    }
+    cycle += 1;
+  }
+}
+
+void Animator::CheckTransitions(int layer) {
+  LayerRun& run = layers_[layer];
+  const AnimLayer& l = controller->layers[layer];
+  for (int guard = 0; guard < kMaxTransitionsPerUpdate && run.state; ++guard) {
+    const AnimTransition* take = nullptr;
+    for (const AnimTransition& t : l.anyState)
+      if (std::find(triggers_.begin(), triggers_.end(), t.trigger) != triggers_.end()) {
+        take = &t;
+        break;
+      }
+    const float nt = run.state->length > 0 ? run.time / run.state->length : 1.0f;
+    if (!take)
+      for (const AnimTransition& t : run.state->transitions) {
+        const bool timeOk = t.exitTime < 0 || nt >= t.exitTime;
+        const bool trigOk =
+            t.trigger.empty() || std::find(triggers_.begin(), triggers_.end(), t.trigger) != triggers_.end();
+        if (timeOk && trigOk) {
+          take = &t;
+          break;
+        }
+      }
+    if (!take) return;
+    if (!take->trigger.empty()) ConsumeTrigger(take->trigger);
+    // Time past the exit point carries into the next state.
+    float carry = 0;
+    if (take->exitTime >= 0 && take->trigger.empty())
+      carry = std::max(0.0f, run.time - take->exitTime * run.state->length);
+    const AnimState* next = l.Find(take->to);
+    const int64_t frame = run.enteredFrame;
+    const bool wasFresh = run.justEntered;
+    Enter(run, layer, next, 0);
+    if (carry > 0 && next) {
+      // The carried time counts as already elapsed in this state.
+      run.enteredFrame = frame;
+      run.justEntered = wasFresh;
+      const float from = run.time;
+      run.time = carry;
+      const int serial = run.serial;
+      FireEvents(*next, from, run.time, true);
+      if (!isActiveAndEnabled() || run.serial != serial) return;
+      run.justEntered = false;
+      Pose(run);
+    }
+  }
+}
+
+void Animator::Advance(float dt) {
+  if (!controller) return;
+  EnsureLayers();
+  const int64_t frame = Time::frameCount();
+  for (int i = 0; i < layerCount(); ++i) {
+    if (!isActiveAndEnabled()) return;
+    CheckTransitions(i);
+    LayerRun& run = layers_[i];
+    if (!run.state) continue;
+    const AnimState& st = *run.state;
+    const int serial = run.serial;
+    const bool fresh = run.justEntered;
+    run.justEntered = false;
+    const float from = run.time;
+    if (!(fresh && run.enteredFrame == frame)) run.time += dt * speed * st.speed;
+    if (run.time < 0) run.time = 0;
+    FireEvents(st, from, run.time, fresh);
+    if (!isActiveAndEnabled() || run.serial != serial) continue;
+    CheckTransitions(i);
+    if (!isActiveAndEnabled()) return;
+    Pose(layers_[i]);
+  }
+}
+
+void Animator::Evaluate() {
+  for (LayerRun& r : layers_) Pose(r);
+}
+
+// ---------------------------------------------------------------- posing
+
+void Animator::Pose(LayerRun& run) {
+  if (!run.state) return;
+  const AnimState& st = *run.state;
+  float t = run.time;
+  if (st.loop && st.length > 0) {
+    t = std::fmod(t, st.length);
+    // At an exact multiple the pass has just completed: show its end, not its start.
+    if (t == 0 && run.time > 0) t = st.length;
+  } else {
+    t = std::min(t, st.length);
+  }
+  for (size_t i = 0; i < st.tracks.size() && i < run.targets.size(); ++i) {
+    SceneObject* obj = run.targets[i].get();
+    if (!obj) continue;
+    const AnimTrack& tr = st.tracks[i];
+    const Vec4 v = tr.Sample(t);
+    Transform& x = obj->transform();
+    switch (tr.property) {
+      case AnimProperty::Position:
+        if (x.isRect())
+          x.SetAnchoredPosition({v.x, v.y});
+        else
+          x.SetLocalPosition({v.x, v.y, x.localPosition().z});
+        break;
+      case AnimProperty::Scale:
+        x.SetLocalScale({v.x, v.y, v.z == 0 ? 1.0f : v.z});
+        break;
+      case AnimProperty::Rotation:
+        x.SetLocalRotation(v.x);
+        break;
+      case AnimProperty::Alpha:
+        if (auto* g = obj->GetComponent<CanvasGroup>()) g->alpha = v.x;
+        break;
+      case AnimProperty::Color: {
+        Graphic* target = nullptr;
+        std::vector<Graphic*> gs;
+        obj->GetComponents(gs);
+        for (Graphic* g : gs)
+          if (!dynamic_cast<TextGraphic*>(g)) {
+            target = g;
+            break;
+          }
+        if (!target && !gs.empty()) target = gs.front();
+        if (target) target->color = {v.x, v.y, v.z, v.w};
+        break;
+      }
+      case AnimProperty::TextColor:
+        if (auto* tx = obj->GetComponent<TextGraphic>()) tx->color = {v.x, v.y, v.z, v.w};
+        break;
+      case AnimProperty::Active: {
+        const bool on = v.x > 0.5f;
+        if (obj->activeSelf() != on) obj->SetActive(on);
+        break;
+      }
+      case AnimProperty::Sprite: {
+        const size_t k = tr.KeyAt(t);
+        if (k >= tr.sprites.size()) break;
+        if (auto* im = obj->GetComponent<Image>())
+          im->sprite = tr.sprites[k];
+        else if (auto* sr = obj->GetComponent<SpriteRenderer>())
+          sr->sprite = tr.sprites[k];
+        break;
+      }
+    }
+  }
+}
