@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "localization/LocalizationManager.h"
+#include "model/DataManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/system/Device.h"
@@ -28,6 +29,7 @@ void BootGameServices(const BootOptions& o) {
   DataDir() = o.dataDir;
   Log::OpenFile(o.dataDir + "/game.log");
   if (o.seed) Random::Seed(*o.seed);
+  DataManager::Init(o.dataDir);
   World::Get().Reset();
   Scenes::ResetState();
   Screen::Reset();
@@ -55,6 +57,7 @@ void ShutdownGameServices() {
   Scenes::ResetState();
   EventSystem::Reset();
   Input::Reset();
+  DataManager::Shutdown();
   Log::CloseFile();
   DataDir().clear();
 }

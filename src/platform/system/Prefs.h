@@ -1,0 +1,53 @@
+#pragma once
+// The preference store: a flat map from text keys to an int, a float or a
+// string, kept in one SQLite file:
+//
+//   prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)   type 0 int, 1 float, 2 string
+//
+// Every Set writes the row at once (WAL journal, synchronous=NORMAL), so a
+// write that returned survives the program being killed. Save() checkpoints
+// the journal into the main file.
+//
+// The store never fails its callers:
+//   - a file that is not a database, or is corrupt, is renamed to
+//     "<file>.corrupt-YYYYMMDD-HHMMSS" (an error line) and a fresh one made;
+//   - when the disk refuses writes (full, read-only, gone) the error is logged
+//     once and the game goes on from the in-memory copy, which every read uses
+//     anyway (a read never touches the disk).
+// Before Open (or after Close) the store lives in memory only.
+//
+// A Get of a key stored with another type reads as absent (the default).
+
+#include <string>
+
+class Prefs {
+ public:
+  // Opens (creating when missing) the store at `path`. False when only the
+  // in-memory copy is available (the reason is logged).
+  static bool Open(const std::string& path);
+  // Forgets everything and keeps the store in memory only (tests).
+  static void OpenInMemory();
+  static void Close();
+  // The file in use; empty when in memory only.
+  static const std::string& path();
+  // True while writes reach the disk.
+  static bool persistent();
+
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetInt(const std::string& key, int value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+  static void DeleteKey(const std::string& key);
+  // Number of entries (tests, tools).
+  static int Count();
+
+  // Commits now: checkpoints the journal into the database file.
+  static void Save();
+
+  // Caps the database file at `pages` pages, so further writes fail as on a
+  // full disk (tests).
+  static void LimitFileSizeForTests(int pages);
+};
