@@ -1,8 +1,10 @@
 #include "scenes/RegisterScenes.h"
 
 #include "platform/core/Scenes.h"
+#include "scenes/DevRobotScene.h"
 #include "scenes/Gallery.h"
 
 void RegisterGameScenes() {
   RegisterGalleryScene();
+  RegisterDevRobotScene();
 }

@@ -1,0 +1,107 @@
+#include "scenes/DevRobotScene.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scenes.h"
+#include "platform/ui/Button.h"
+#include "robot/RobotAnimatorController.h"
+#include "robot/RobotPrefab.h"
+#include "scenes/SceneKit.h"
+
+namespace {
+
+// Dresses one robot of the showcase after it has dressed itself from the
+// saved choices. Outfits name their pieces, so the catalogue can be reordered.
+class DevRobotOutfit : public Component {
+ public:
+  Ref<RobotAnimatorController> robot;
+  std::vector<std::string> pieceNames;
+
+ protected:
+  void OnStart() override {
+    if (!robot || !robot->robotPartsList) return;
+    for (const auto& piece : robot->robotPartsList->AllPieces())
+      for (const auto& n : pieceNames)
+        if (piece->name == n) {
+          robot->UpdateRobotPart(piece->robotPartType, piece.get());
+          robot->UpdateRobotPart(piece->excludePartType, nullptr);
+        }
+  }
+};
+
+// Together the outfits wear every piece of the catalogue once.
+const std::vector<std::vector<std::string>> kOutfits = {
+    {"Pirate hat", "Eye patch", "Pirate vest", "Crab claws"},
+    {"Chef hat", "Bow tie", "Boxing springs", "Spring sneakers"},
+    {"Knight helmet", "Knight armour", "Knight gauntlets", "Wheels"},
+    {"Astronaut helmet", "Space suit", "Rocket boots"},
+    {"Crown", "Cat face", "Heart glasses", "Gold medal"},
+    {"Wizard hat", "Panda face", "Goggles", "Striped scarf", "Octopus sleeves"},
+    {"Propeller cap", "Sunglasses", "Sheriff star", "Hero suit"},
+    {"Top hat", "Dino feet"},
+};
+
+struct Reaction {
+  const char* label;
+  void (RobotAnimatorController::*play)();
+};
+constexpr Reaction kReactions[] = {
+    {"Idle1", &RobotAnimatorController::PlayIdle1},
+    {"ldle2", &RobotAnimatorController::PlayIdle2},
+    {"Combo", &RobotAnimatorController::PlayCombo},
+    {"Empezar Partida", &RobotAnimatorController::PlayEmpezarPartida},
+    {"FinPartida1", &RobotAnimatorController::PlayFinPartida1},
+    {"FinPartida2", &RobotAnimatorController::PlayFinPartida2},
+    {"Nuevo Record", &RobotAnimatorController::PlayNuevoRecord},
+    {"Acierto1", &RobotAnimatorController::PlayAciertoAnimation1},
+    {"Acierto2", &RobotAnimatorController::PlayAciertoAnimation2},
+    {"Acierto3", &RobotAnimatorController::PlayAciertoAnimation3},
+    {"Acierto4", &RobotAnimatorController::PlayAciertoAnimation4},
+    {"Acierto5", &RobotAnimatorController::PlayAciertoAnimation5},
+    {"Fallo1", &RobotAnimatorController::PlayFalloAnimation1},
+    {"Fallo2", &RobotAnimatorController::PlayFalloAnimation2},
+    {"Fallo3", &RobotAnimatorController::PlayFalloAnimation3},
+    {"Fallo4", &RobotAnimatorController::PlayFalloAnimation4},
+    {"Fallo5", &RobotAnimatorController::PlayFalloAnimation5},
+    {"Random right", &RobotAnimatorController::PlayRandomRightAnim},
+};
+
+}  // namespace
+
+void BuildDevRobot() {
+  SceneObject* root = SceneKit::CanvasRoot("Canvas");
+  SceneKit::Label(root, "Title", "Robot workshop", 56, {0.5f, 1}, {0, -50}, {900, 80}, Palette::White);
+
+  // The big robot on the left plays the reactions.
+  RobotAnimatorController* big = RobotPrefab::Build(root, {0, 0}, {250, 400}, 680, "BigRobot");
+
+  // The dressed robots in a row.
+  for (size_t i = 0; i < kOutfits.size(); ++i) {
+    auto* r = RobotPrefab::Build(root, {0, 1}, {570.0f + i * 180.0f, -310}, 340, "Outfit" + std::to_string(i + 1));
+    auto* o = r->gameObject()->AddComponent<DevRobotOutfit>();
+    o->robot = r;
+    o->pieceNames = kOutfits[i];
+  }
+
+  // Reaction buttons, three rows of six.
+  Text* playing = SceneKit::Label(root, "Playing", "", 40, {0, 0}, {1180, 560}, {900, 60}, Palette::Night);
+  Ref<RobotAnimatorController> bigRef(big);
+  int n = 0;
+  for (const Reaction& r : kReactions) {
+    const int row = n / 6, col = n % 6;
+    auto b = SceneKit::BigButton(root, std::string("Play ") + r.label, r.label, "", {0, 0},
+                                 {610.0f + col * 228.0f, 460.0f - row * 150.0f}, {218, 130}, Palette::Blue);
+    if (b.label) b.label->fontSize = 30;
+    auto play = r.play;
+    b.button->onClick.AddListener([bigRef, play, playing] {
+      if (!bigRef) return;
+      ((*bigRef).*play)();
+      playing->SetText("Playing: " + bigRef->lastRequestedState());
+    });
+    ++n;
+  }
+}
+
+void RegisterDevRobotScene() { Scenes::Register(kDevRobotSceneName, [] { BuildDevRobot(); }); }
