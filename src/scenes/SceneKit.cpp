@@ -150,7 +150,11 @@ Image* SceneKit::Picture(SceneObject* parent, const std::string& name, const std
 }
 
 void SceneKit::ProgressBar::SetValue(float v) const {
-  if (fill) fill->fillAmount = Clamp01(v);
+  if (!fill) return;
+  // The fill is a sliced pill whose right edge moves, so both ends stay round.
+  v = Clamp01(v);
+  fill->transform().SetAnchorMax({v, 1});
+  fill->gameObject()->SetActive(v > 0);
 }
 
 SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -167,10 +171,10 @@ SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name
   f->transform().SetStretch(6, 6, 6, 6);
   b.fill = f->AddComponent<Image>();
   b.fill->sprite = UiSprite("bar");
-  b.fill->type = Image::Type::Filled;
-  b.fill->fillAmount = 0.5f;
+  b.fill->type = Image::Type::Sliced;
   b.fill->color = fill;
   b.fill->raycastTarget = false;
+  b.SetValue(0.5f);
   return b;
 }
 #endif

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Gallery.h"
 #include "scenes/SceneKit.h"
@@ -94,6 +95,7 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
        kPlay, "covered by Canvas/Veil"},
       {"not interactable", [](GameHarness& g) { g.Get<Button>(kPlay)->interactable = false; }, kPlay,
        "not tappable"},
+      {"in a group that lets no tap through", [](GameHarness&) {}, "Canvas/Widgets/OffButton", "not tappable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,4 +203,30 @@ TEST(GameHarness, ScreenshotsShowTheScene) {
   const auto failures = FailuresOf([&] { ok = game.Screenshot("/nonexistent-folder/x.png"); });
   EXPECT_FALSE(ok);
   EXPECT_EQ(failures.size(), 1u);
+}
+
+TEST(GameHarness, TheTurnButtonRebuildsTheGalleryUpright) {
+  GameHarness game;
+  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.Tap("TurnButton"));
+  game.AdvanceFrames(1);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+  // The rebuilt gallery stacks its panels: the text panel sits below the widgets.
+  const Rect widgets = game.Object("Canvas/Widgets")->transform().WorldRect();
+  const Rect texts = game.Object("Canvas/Texts")->transform().WorldRect();
+  EXPECT_LT(texts.yMax(), widgets.yMin());
+  EXPECT_LE(widgets.xMax(), 1080);
+  const auto file = game.dataDir() / "upright.png";
+  ASSERT_TRUE(game.Screenshot(file.string()));
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 1080);
+  EXPECT_EQ(s->h, 1920);
+  SDL_FreeSurface(s);
+  // And back.
+  ASSERT_TRUE(game.Tap("TurnButton"));
+  game.AdvanceFrames(1);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::Landscape);
+  EXPECT_GT(game.Object("Canvas/Texts")->transform().WorldRect().xMin(),
+            game.Object("Canvas/Widgets")->transform().WorldRect().xMax());
 }

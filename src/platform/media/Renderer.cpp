@@ -559,9 +559,10 @@ void Renderer::DrawText(const TextDraw& t) {
   };
   for (const TextRun& run : lay.runs) {
     ++stats_.textRuns;
-    const Color base = t.rich ? Color{run.color.r * t.color.r, run.color.g * t.color.g,
-                                      run.color.b * t.color.b, run.color.a * t.color.a}
-                              : t.color;
+    // A <color> tag replaces the label's colour; its alpha still fades with the label.
+    const Color base = !t.rich       ? t.color
+                       : run.colorTag ? Color{run.color.r, run.color.g, run.color.b, run.color.a * t.color.a}
+                                      : t.color.WithAlpha(run.color.a * t.color.a);
     if (shadow) {
       const Vec4 off = mat->GetVector("_ShadowOffset", {0.06f, -0.06f, 0, 0});
       Color sc = mat->GetColor("_ShadowColor", Color(0, 0, 0, 0.5f));

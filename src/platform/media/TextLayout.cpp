@@ -39,6 +39,7 @@ struct Style {
   float size;  // reference units, before auto-size scaling
   Color color;
   bool bold;
+  bool colorTag = false;  // the colour comes from a <color> tag
 };
 
 bool ParseHexColor(std::string_view v, Color base, Color& out) {
@@ -91,6 +92,7 @@ size_t ApplyTag(std::string_view text, size_t i, std::vector<Style>& stack, cons
     Color c;
     if (!ParseHexColor(v, base.color, c)) return 0;
     top.color = c;
+    top.colorTag = true;
     stack.push_back(top);
   } else {
     return 0;
@@ -328,7 +330,7 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
       TextRun* last = r.runs.empty() ? nullptr : &r.runs.back();
       // Runs of one font and colour on one line become one texture.
       if (last && last->pixelSize == px && last->bold == s.bold &&
-          last->fallback == it.piece->fallback && last->color == c &&
+          last->fallback == it.piece->fallback && last->color == c && last->colorTag == s.colorTag &&
           std::fabs(last->x + last->width - (x0 + it.x)) < 0.01f &&
           std::fabs(last->y - (y + ln.ascent - m.Ascent(s, it.piece->fallback))) < 0.01f) {
         last->text += it.text;
@@ -345,6 +347,7 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
       run.bold = s.bold;
       run.fallback = it.piece->fallback;
       run.color = c;
+      run.colorTag = s.colorTag;
       r.runs.push_back(std::move(run));
     }
     y += ln.skip * p.lineSpacing;

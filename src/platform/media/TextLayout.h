@@ -35,6 +35,7 @@ struct TextRun {
   bool bold = false;
   bool fallback = false;  // drawn with the fallback font
   Color color;
+  bool colorTag = false;  // coloured by a <color> tag (not tinted by the label's colour)
 };
 
 struct TextLayoutResult {

@@ -280,4 +280,21 @@ TEST_F(RendererTest, TextDrawsGlyphPixelsInsideItsRectInItsColour) {
   EXPECT_GT(CountNear(100, 380, 900, 580, 255, 255, 255, 30), 1000) << "face of the rich label";
 }
 
+TEST_F(RendererTest, AColourTagReplacesTheRichLabelsColour) {
+  Build([&](SceneObject* root) {
+    SceneObject* r = SceneObject::CreateUI("Rich", root);
+    r->transform().SetFixed({0, 0}, {100, 100}, {1200, 200}, {0, 0});
+    RichText* rich = r->AddComponent<RichText>();
+    rich->SetText("<color=#FF0000>7777</color> 8888");
+    rich->fontSize = 120;
+    rich->alignment = TextAlign::Left;
+    rich->color = Color(0, 0, 1);  // a blue label
+  });
+  renderer_->background = Color::Black();
+  Draw();
+  // Window rows 780..980 hold the label; the tagged digits come first.
+  EXPECT_GT(CountNear(100, 780, 1300, 980, 255, 0, 0, 60), 1500) << "tagged digits in the tag's red";
+  EXPECT_GT(CountNear(100, 780, 1300, 980, 0, 0, 255, 60), 1500) << "untagged digits in the label's blue";
+}
+
 }  // namespace
