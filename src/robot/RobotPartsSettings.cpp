@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/DataManager.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
 
@@ -141,7 +142,5 @@ const std::shared_ptr<const RobotPartsSettings>& RobotPartsSettings::Game() {
 }
 
 RobotAssemblyInParts RobotPartsSettings::GetCurrentRobotParts() const {
-  // Until the saved-data store lands nothing counts as worn: the robot shows
-  // its defaults. Replaced by DataManager::GetCurrentRobotPieceID.
-  return GetCurrentRobotParts(std::function<int(RobotPartType)>{});
+  return GetCurrentRobotParts([](RobotPartType t) { return DataManager::GetCurrentRobotPieceID(t); });
 }
