@@ -50,6 +50,13 @@ bool Input::GetKeyUp(Key k) { return Valid(k) && S().up[Index(k)]; }
 bool Input::GetKey(Key k) { return Valid(k) && S().held[Index(k)]; }
 bool Input::BackKeyDown() { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
 
+int Input::DigitDown() {
+  for (int d = 0; d <= 9; ++d)
+    if (GetKeyDown(Key(static_cast<int>(Key::D0) + d)) || GetKeyDown(Key(static_cast<int>(Key::Keypad0) + d)))
+      return d;
+  return -1;
+}
+
 void Input::InjectKeyDown(Key k) {
   if (Valid(k)) S().queue.push_back({k, true});
 }

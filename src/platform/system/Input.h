@@ -28,6 +28,9 @@ class Input {
   static bool GetKey(Key k);
   // The device back key: Escape or Back went down this frame.
   static bool BackKeyDown();
+  // The digit 0-9 whose top-row or keypad key went down this frame (the
+  // lowest when several did); -1 when none.
+  static int DigitDown();
 
   static void InjectKeyDown(Key k);
   static void InjectKeyUp(Key k);

@@ -157,7 +157,9 @@ void Press(int id, Vec2 pos) {
   d.eligibleForClick = true;
   d.clickCount = 0;
   d.pointerPress = FindHandler(hit, kPointerDown | kPointerClick);
-  d.pointerDrag = FindHandler(hit, kBeginDrag | kDrag | kEndDrag);
+  // Only a component that follows the drag owns it; one that merely wants to
+  // hear that a drag began (a pressed look) does not.
+  d.pointerDrag = FindHandler(hit, kDrag);
   Send(d.pointerPress.get(), kPointerDown, d, &p.pressReceivers,
        [](Component& c, PointerEventData& e) { c.OnPointerDown(e); });
 }

@@ -13,7 +13,7 @@
 //            still eligible
 //   drag     once the pointer has moved more than dragThreshold from the
 //            press: OnBeginDrag to the press target (when it handles it) and
-//            to the nearest drag handler above the hit (a scroll view), which
+//            to the nearest handler of kDrag above the hit (a scroll view), which
 //            then gets OnDrag and OnEndDrag. A drag ends the press (the press
 //            target gets its release) and so it can no longer click.
 // Components inside a group that is not interactable (CanvasGroup), and

@@ -169,7 +169,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!c) return;
   velocity_ = {};
   dragging_ = true;
-  pointerStartLocal_ = LocalPointer(e.position);
+  // From the press, so the content stays under the finger (no lag of the threshold).
+  pointerStartLocal_ = LocalPointer(e.pressPosition);
   contentStartPos_ = c->transform().anchoredPosition();
   prevContentPos_ = contentStartPos_;
 }
