@@ -9,10 +9,13 @@
 #include "app/AppBoot.h"
 #include "platform/core/Time.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Gallery.h"
 #include "scenes/SceneKit.h"
@@ -229,4 +232,32 @@ TEST(GameHarness, TheTurnButtonRebuildsTheGalleryUpright) {
   EXPECT_EQ(Screen::orientation(), ScreenOrientation::Landscape);
   EXPECT_GT(game.Object("Canvas/Texts")->transform().WorldRect().xMin(),
             game.Object("Canvas/Widgets")->transform().WorldRect().xMax());
+}
+
+TEST(GameHarness, TheGallerysAnimatorParticlesAndScrollViewRespond) {
+  GameHarness game;
+  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  Animator* animator = game.Get<Animator>("Pictures/RobotRig");
+  ASSERT_NE(animator, nullptr);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  ASSERT_TRUE(game.Tap("Pictures/RobotRig/Robot"));
+  EXPECT_TRUE(animator->IsInState("Wave"));
+  EXPECT_EQ(game.Get<Text>("Pictures/AnimatorState")->text(), "Animator: Wave");
+  EXPECT_TRUE(game.AdvanceUntil([&] { return animator->IsInState("Idle"); }, 1.5f)) << "the wave ends in Idle";
+
+  ParticleEffect* fx = game.Find<ParticleEffect>();
+  ASSERT_NE(fx, nullptr);
+  const int before = fx->particleCount();
+  ASSERT_TRUE(game.Tap("BurstButton"));
+  EXPECT_GE(fx->particleCount(), before + 30 - 2);
+
+  ScrollRect* scroll = game.Get<ScrollRect>("Pictures/Tables");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0, 1e-3);
+  const Rect view = game.Object("Pictures/Tables")->transform().WorldRect();
+  const Vec2 c = view.center();
+  game.Drag({c.x + 200, c.y}, {c.x - 200, c.y}, 8);
+  game.Advance(1);
+  EXPECT_GT(scroll->horizontalNormalizedPosition(), 0.2f);
+  EXPECT_LE(scroll->horizontalNormalizedPosition(), 1.0f + 1e-3f) << "springs back inside its ends";
 }
