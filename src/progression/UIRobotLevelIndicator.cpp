@@ -1,0 +1,8 @@
+#include "progression/UIRobotLevelIndicator.h"
+
+#include "platform/ui/Text.h"
+#include "robot/RobotPieceHorquilla.h"
+
+void UIRobotLevelIndicator::Refresh() {
+  if (minLevelText && robotPieceHorquilla) minLevelText->SetText(std::to_string(robotPieceHorquilla->minLevel));
+}
