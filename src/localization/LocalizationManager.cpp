@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/DataManager.h"
 #include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
@@ -72,20 +73,13 @@ void LocalizationManager::SetLanguage(const std::string& code) {
   if (code != _language && IsAcceptedLanguage(code)) _language = code;
 }
 
-namespace {
-// The saved language until the saved-data store is wired in.
-std::string g_storedIdioma;
-void StoreIdioma(const std::string& code) { g_storedIdioma = code; }
-std::string ReadIdioma() { return g_storedIdioma; }
-}  // namespace
-
 void LocalizationManager::CambiarIdioma(const std::string& idioma) {
   SetLanguage(idioma);
-  StoreIdioma(idioma);
+  DataManager::SetIdioma(idioma);
   if (LocalizeFromLanguageChange.HasHandlers()) LocalizeFromLanguageChange.Raise("");
 }
 
-void LocalizationManager::OnRuntimeMethodLoad() { CambiarIdioma(ReadIdioma()); }
+void LocalizationManager::OnRuntimeMethodLoad() { CambiarIdioma(DataManager::Idioma()); }
 
 // ---------------------------------------------------------------- table
 
@@ -184,5 +178,4 @@ void LocalizationManager::ResetState() {
   _language = "en";
   localizationStrings.reset();
   LocalizeFromLanguageChange.Clear();
-  g_storedIdioma.clear();
 }

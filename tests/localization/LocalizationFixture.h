@@ -12,6 +12,7 @@
 #include "localization/FontMaterials.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/World.h"
+#include "platform/system/Prefs.h"
 #include "platform/system/Resources.h"
 
 class LocalizationFixture : public ::testing::Test {
@@ -27,11 +28,13 @@ class LocalizationFixture : public ::testing::Test {
     LocalizationManager::ResetState();
     FontMaterials::ClearCache();
     World::Get().Reset();
+    Prefs::OpenInMemory();
   }
   void TearDown() override {
     World::Get().Reset();
     LocalizationManager::ResetState();
     FontMaterials::ClearCache();
+    Prefs::OpenInMemory();
     Resources::SetRoot(savedRoot_);
     std::filesystem::remove_all(dir_);
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "LocalizationFixture.h"
+#include "model/DataManager.h"
+#include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Text.h"
 
@@ -142,6 +144,48 @@ TEST_F(LocalizationManagerTest, CambiarIdiomaAlwaysNotifiesInSubscriptionOrder) 
   LocalizationManager::CambiarIdioma("ko");  // refused: still raised
   EXPECT_EQ(LocalizationManager::Language(), "es");
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b:es", "a", "b:es", "a", "b:es"}));
+}
+
+TEST_F(LocalizationManagerTest, CambiarIdiomaStoresEveryCodeItIsGiven) {
+  LocalizationManager::CambiarIdioma("de");
+  EXPECT_EQ(DataManager::Idioma(), "de");
+  LocalizationManager::CambiarIdioma("ko");  // refused, but stored
+  EXPECT_EQ(LocalizationManager::Language(), "de");
+  EXPECT_EQ(DataManager::Idioma(), "ko");
+  // The next start-up reads "ko", refuses it, and stays in the language then
+  // current: English.
+  LocalizationManager::ResetState();
+  LocalizationManager::OnRuntimeMethodLoad();
+  EXPECT_EQ(LocalizationManager::Language(), "en");
+  LocalizationManager::CambiarIdioma("sv");
+  LocalizationManager::ResetState();
+  LocalizationManager::OnRuntimeMethodLoad();
+  EXPECT_EQ(LocalizationManager::Language(), "sv");
+}
+
+TEST_F(LocalizationManagerTest, FirstStartTakesTheDeviceLanguage) {
+  struct Case {
+    SystemLanguage device;
+    const char* language;
+  } cases[] = {
+      {SystemLanguage::German, "de"},  {SystemLanguage::Russian, "ru"}, {SystemLanguage::Swedish, "sv"},
+      {SystemLanguage::Portuguese, "pt"}, {SystemLanguage::English, "en"},
+      {SystemLanguage::Catalan, "en"},  // not offered by the store's table
+      {SystemLanguage::Danish, "en"},   // stored as "da", which the game cannot show
+  };
+  for (const Case& c : cases) {
+    Prefs::OpenInMemory();
+    LocalizationManager::ResetState();
+    Device::OverrideSystemLanguage(c.device);
+    LocalizationManager::OnRuntimeMethodLoad();
+    EXPECT_EQ(LocalizationManager::Language(), c.language) << int(c.device);
+    // Later starts use the stored code, whatever the device says.
+    Device::OverrideSystemLanguage(SystemLanguage::Italian);
+    LocalizationManager::ResetState();
+    LocalizationManager::OnRuntimeMethodLoad();
+    EXPECT_EQ(LocalizationManager::Language(), c.language) << int(c.device);
+  }
+  Device::ClearSystemLanguageOverride();
 }
 
 TEST_F(LocalizationManagerTest, HandlersCanLeaveWhileTheEventIsRaised) {
