@@ -6,6 +6,8 @@
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
+#include "platform/media/AudioMixer.h"
+#include "platform/system/Analytics.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
@@ -30,6 +32,9 @@ void BootGameServices(const BootOptions& o) {
   Log::OpenFile(o.dataDir + "/game.log");
   if (o.seed) Random::Seed(*o.seed);
   DataManager::Init(o.dataDir);
+  Analytics::Start(o.dataDir);
+  // Headless runs and machines without a sound card play silently (null device).
+  AudioMixer::Install(!o.headless);
   World::Get().Reset();
   Scenes::ResetState();
   Screen::Reset();
@@ -58,6 +63,8 @@ void ShutdownGameServices() {
   EventSystem::Reset();
   Input::Reset();
   DataManager::Shutdown();
+  Analytics::Stop();
+  AudioMixer::Shutdown();
   Log::CloseFile();
   DataDir().clear();
 }
