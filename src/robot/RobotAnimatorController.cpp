@@ -1,8 +1,11 @@
 #include "robot/RobotAnimatorController.h"
 
+#include "platform/system/Log.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Animator.h"
 
 void RobotAnimatorController::OnCreate() {
+  anim = gameObject()->GetComponent<Animator>();
   ResetRightUnplayedAnim();
   ResetWrongUnplayedAnim();
 }
@@ -80,8 +83,11 @@ void RobotAnimatorController::UpdateRobotPart(RobotPartType robotPartType, const
 
 void RobotAnimatorController::PlayState(const std::string& state) {
   lastRequestedState_ = state;
-  // The animator lands with the engine's Animator; until then only the
-  // request is recorded.
+  if (!anim) {
+    Log::Warning("RobotAnimatorController: no animator to play " + state);
+    return;
+  }
+  anim->Play(state);
 }
 
 void RobotAnimatorController::PlayIdle1() { PlayState("Idle1"); }

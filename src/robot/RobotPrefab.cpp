@@ -1,12 +1,16 @@
 #include "robot/RobotPrefab.h"
 
+#include "platform/ui/Animator.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "robot/RobotAnimatorController.h"
 
+// Clips (assets/anim/robot.json) address these objects by path from the
+// robot's root, e.g. "Rig/Pose/Torso/ArmLeft": keep names and nesting.
+//
 // The rig, in design units with the origin between the feet and y up. Parents
 // sit at the joints (hips, shoulders, neck) so clips can swing limbs and nod
-// the head by rotating one object. Draw order is child order: legs and arms
-// behind the body, the head in front, the hat and face accessory on top.
+// the head by rotating one object. Draw order is child order: legs behind the
+// body, then the head with its hat and face accessory, the arms in front.
 namespace {
 
 struct SlotSpec {
@@ -57,23 +61,30 @@ RobotAnimatorController* RobotPrefab::Build(SceneObject* parent, Vec2 anchor, Ve
   SceneObject* rig = Joint(root, "Rig", {0, -height / 2});
   rig->transform().SetLocalScale({scale, scale, 1});
 
-  auto* legL = Slot(rig, kLegLeft, "LegLeft");
+  // Jumps, squashes and turns move the pose; the rig keeps the placement.
+  SceneObject* pose = Joint(rig, "Pose", {0, 0});
+
+  auto* legL = Slot(pose, kLegLeft, "LegLeft");
   auto* footL = Slot(legL->gameObject(), kFoot, "FootLeft");
-  auto* legR = Slot(rig, kLegRight, "LegRight", true);
+  auto* legR = Slot(pose, kLegRight, "LegRight", true);
   auto* footR = Slot(legR->gameObject(), kFoot, "FootRight", true);
 
-  SceneObject* torso = Joint(rig, "Torso", {0, 215});
-  auto* armL = Slot(torso, kArmLeft, "ArmLeft");
-  auto* handL = Slot(armL->gameObject(), kHand, "HandLeft");
-  auto* armR = Slot(torso, kArmRight, "ArmRight", true);
-  auto* handR = Slot(armR->gameObject(), kHand, "HandRight", true);
+  SceneObject* torso = Joint(pose, "Torso", {0, 215});
   auto* body = Slot(torso, kBody, "Body");
   auto* accessory = Slot(torso, kAccessory, "Accessory");
   SceneObject* neck = Joint(torso, "Neck", {0, 205});
   auto* head = Slot(neck, kHead, "Head");
   auto* eyes = Slot(head->gameObject(), kEyes, "FaceAccessory");
   auto* hat = Slot(head->gameObject(), kHat, "Hat");
+  // Arms last: claps and facepalms cross the body and the face.
+  auto* armL = Slot(torso, kArmLeft, "ArmLeft");
+  auto* handL = Slot(armL->gameObject(), kHand, "HandLeft");
+  auto* armR = Slot(torso, kArmRight, "ArmRight", true);
+  auto* handR = Slot(armR->gameObject(), kHand, "HandRight", true);
 
+  // The animator comes first: the controller takes it on creation.
+  auto* animator = root->AddComponent<Animator>();
+  animator->LoadController("anim/robot");
   auto* rac = root->AddComponent<RobotAnimatorController>();
   rac->robotPartsList = settings ? std::move(settings) : RobotPartsSettings::Game();
   rac->hatSpriteRenderer = hat;

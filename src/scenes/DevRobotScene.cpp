@@ -91,7 +91,9 @@ void BuildDevRobot() {
   int n = 0;
   for (const Reaction& r : kReactions) {
     const int row = n / 6, col = n % 6;
-    auto b = SceneKit::BigButton(root, std::string("Play ") + r.label, r.label, "", {0, 0},
+    std::string objName = std::string("Play") + r.label;
+    std::erase(objName, ' ');  // scripts tap single words
+    auto b = SceneKit::BigButton(root, objName, r.label, "", {0, 0},
                                  {610.0f + col * 228.0f, 460.0f - row * 150.0f}, {218, 130}, Palette::Blue);
     if (b.label) b.label->fontSize = 30;
     auto play = r.play;

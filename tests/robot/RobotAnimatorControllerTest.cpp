@@ -8,6 +8,7 @@
 
 #include "platform/core/World.h"
 #include "platform/system/Random.h"
+#include "platform/ui/Animator.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
 
@@ -216,8 +217,15 @@ TEST_F(RobotAnimatorTest, AnEmptiedBagRefillsInOrderWhenAsked) {
   EXPECT_EQ(robot->wrongUnplayedAnims.size(), 4u);
 }
 
-TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStates) {
+const char* const kReactionStates[] = {"Idle1",       "ldle2",       "Combo",    "Empezar Partida", "FinPartida1",
+                                       "FinPartida2", "Nuevo Record", "Acierto1", "Acierto2",        "Acierto3",
+                                       "Acierto4",    "Acierto5",    "Fallo1",   "Fallo2",          "Fallo3",
+                                       "Fallo4",      "Fallo5"};
+
+TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStatesOnTheRobotsAnimator) {
   RobotAnimatorController& r = *robot;
+  ASSERT_NE(r.anim, nullptr);
+  EXPECT_TRUE(r.anim->IsInState("Idle"));
   const std::pair<void (RobotAnimatorController::*)(), const char*> cases[] = {
       {&RobotAnimatorController::PlayIdle1, "Idle1"},
       {&RobotAnimatorController::PlayIdle2, "ldle2"},
@@ -227,13 +235,45 @@ TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStates) {
       {&RobotAnimatorController::PlayFinPartida2, "FinPartida2"},
       {&RobotAnimatorController::PlayNuevoRecord, "Nuevo Record"},
       {&RobotAnimatorController::PlayAciertoAnimation1, "Acierto1"},
+      {&RobotAnimatorController::PlayAciertoAnimation2, "Acierto2"},
       {&RobotAnimatorController::PlayAciertoAnimation3, "Acierto3"},
+      {&RobotAnimatorController::PlayAciertoAnimation4, "Acierto4"},
       {&RobotAnimatorController::PlayAciertoAnimation5, "Acierto5"},
+      {&RobotAnimatorController::PlayFalloAnimation1, "Fallo1"},
       {&RobotAnimatorController::PlayFalloAnimation2, "Fallo2"},
+      {&RobotAnimatorController::PlayFalloAnimation3, "Fallo3"},
       {&RobotAnimatorController::PlayFalloAnimation4, "Fallo4"},
+      {&RobotAnimatorController::PlayFalloAnimation5, "Fallo5"},
   };
   for (auto [play, state] : cases) {
     (r.*play)();
-    EXPECT_EQ(r.lastRequestedState(), state);
+    World::Get().Tick(1.0f / 60);
+    EXPECT_TRUE(r.anim->IsInState(state)) << state << ", but in " << r.anim->currentStateName();
+  }
+  r.PlayRandomWrongAnim();
+  World::Get().Tick(1.0f / 60);
+  EXPECT_EQ(r.anim->currentStateName(), r.lastRequestedState());
+}
+
+TEST_F(RobotAnimatorTest, EveryReactionEndsBackInTheIdleLoopWithLimbsDown) {
+  SceneObject* root = robot->gameObject();
+  const char* joints[] = {"Rig/Pose", "Rig/Pose/Torso", "Rig/Pose/Torso/Neck", "Rig/Pose/Torso/ArmLeft",
+                          "Rig/Pose/Torso/ArmRight", "Rig/Pose/Torso/ArmLeft/HandLeft",
+                          "Rig/Pose/Torso/ArmRight/HandRight", "Rig/Pose/LegLeft", "Rig/Pose/LegRight"};
+  for (const char* state : kReactionStates) {
+    // Interrupt a facepalm halfway, then let the reaction run out.
+    robot->anim->Play("Fallo2");
+    for (int i = 0; i < 36; ++i) World::Get().Tick(1.0f / 60);
+    robot->anim->Play(state);
+    for (int i = 0; i < 60 * 4; ++i) World::Get().Tick(1.0f / 60);
+    EXPECT_TRUE(robot->anim->IsInState("Idle")) << state;
+    for (const char* j : joints) {
+      SceneObject* o = root->Find(j);
+      ASSERT_NE(o, nullptr) << j;
+      // The idle loop only sways a few degrees.
+      EXPECT_LT(std::abs(o->transform().localRotation()), 6.0f) << state << " left " << j << " turned";
+      EXPECT_NEAR(o->transform().localScale().x, 1.0f, 1e-3) << state << " left " << j << " squashed";
+    }
+    EXPECT_NEAR(root->Find("Rig/Pose")->transform().localPosition().y, 0, 1e-3) << state << " left the robot airborne";
   }
 }
