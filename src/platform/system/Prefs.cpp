@@ -213,7 +213,8 @@ bool Prefs::Open(const std::string& path) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   if (!OpenAndLoad(path, loaded, why)) {
-    const std::string aside = MoveAside(path);
+    // Only a file is moved aside: a folder in its place is somebody else's.
+    const std::string aside = fs::is_regular_file(path, ec) ? MoveAside(path) : std::string();
     if (!aside.empty())
       Log::Error("Prefs: " + path + " could not be read (" + why + "); moved aside to " + aside +
                  " and starting with fresh saved data");

@@ -1,0 +1,241 @@
+#include "platform/system/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/system/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class PrefsFile : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "robotablas-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    file = (dir / "prefs.sqlite3").string();
+    Log::SetStderr(false);
+  }
+  void TearDown() override {
+    Prefs::OpenInMemory();
+    Log::SetStderr(true);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Files in the folder whose name starts with `prefix`.
+  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    return out;
+  }
+
+  // Rows as the database file holds them, read without the store.
+  struct Row {
+    int type;
+    std::string value;
+  };
+  std::map<std::string, Row> RawRows() const {
+    std::map<std::string, Row> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr), SQLITE_OK);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = {
+          sqlite3_column_int(st, 1), reinterpret_cast<const char*>(sqlite3_column_text(st, 2))};
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+  }
+
+  void WriteFile(const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+
+  fs::path dir;
+  std::string file;
+};
+}  // namespace
+
+TEST_F(PrefsFile, ValuesSurviveAReopenWithTheirTypes) {
+  ASSERT_TRUE(Prefs::Open(file));
+  EXPECT_TRUE(Prefs::persistent());
+  Prefs::SetInt("count", -42);
+  Prefs::SetFloat("pos", 0.1f);
+  Prefs::SetString("name", "ni\xC3\xB1o");
+  Prefs::SetString("empty", "");
+  Prefs::SetInt("gone", 1);
+  Prefs::DeleteKey("gone");
+  Prefs::Close();
+
+  const auto rows = RawRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows.at("count").type, 0);
+  EXPECT_EQ(rows.at("pos").type, 1);
+  EXPECT_EQ(rows.at("name").type, 2);
+
+  ASSERT_TRUE(Prefs::Open(file));
+  EXPECT_EQ(Prefs::GetInt("count"), -42);
+  EXPECT_EQ(Prefs::GetFloat("pos"), 0.1f);  // exactly the float that was written
+  EXPECT_EQ(Prefs::GetString("name"), "ni\xC3\xB1o");
+  EXPECT_TRUE(Prefs::HasKey("empty"));
+  EXPECT_FALSE(Prefs::HasKey("gone"));
+  EXPECT_EQ(Prefs::Count(), 4);
+}
+
+TEST_F(PrefsFile, AGetOfAnotherTypeReadsAsAbsent) {
+  Prefs::OpenInMemory();
+  Prefs::SetString("k", "12");
+  EXPECT_EQ(Prefs::GetInt("k", 7), 7);
+  EXPECT_EQ(Prefs::GetFloat("k", 1.5f), 1.5f);
+  Prefs::SetInt("k", 12);  // a new type replaces the old
+  EXPECT_EQ(Prefs::GetInt("k"), 12);
+  EXPECT_EQ(Prefs::GetString("k", "none"), "none");
+  EXPECT_EQ(Prefs::GetInt("missing", -1), -1);
+  EXPECT_EQ(Prefs::GetString("missing"), "");
+}
+
+TEST_F(PrefsFile, SaveFoldsTheJournalIntoTheDatabase) {
+  ASSERT_TRUE(Prefs::Open(file));
+  for (int i = 0; i < 50; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+  ASSERT_GT(fs::file_size(file + "-wal"), 0u);
+  Prefs::Save();
+  EXPECT_EQ(fs::file_size(file + "-wal"), 0u);
+  EXPECT_EQ(RawRows().size(), 50u);
+}
+
+TEST_F(PrefsFile, ABadFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(PrefsFile&)> spoil;
+  } cases[] = {
+      {"text", [](PrefsFile& t) { t.WriteFile("this is not a database, just a note\n"); }},
+      {"damaged pages",
+       [](PrefsFile& t) {
+         ASSERT_TRUE(Prefs::Open(t.file));
+         for (int i = 0; i < 400; ++i) Prefs::SetString("key" + std::to_string(i), std::string(200, 'x'));
+         Prefs::Close();
+         // Keep the header, scribble over the pages behind it.
+         std::fstream f(t.file, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096);
+         f << std::string(20000, '\x5A');
+       }},
+      {"another layout",
+       [](PrefsFile& t) {
+         sqlite3* db = nullptr;
+         sqlite3_open(t.file.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE prefs(a, b)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& p : FilesStartingWith("prefs")) fs::remove(p);
+    c.spoil(*this);
+    const auto spoiled = fs::file_size(file);
+    LogCapture log;
+    EXPECT_TRUE(Prefs::Open(file));
+    EXPECT_TRUE(log.Contains("moved aside to " + file + ".corrupt-"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    const auto aside = FilesStartingWith("prefs.sqlite3.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), spoiled);  // kept whole for whoever wants to look
+    EXPECT_EQ(Prefs::Count(), 0);
+    Prefs::SetInt("after", 5);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(file));
+    EXPECT_EQ(Prefs::GetInt("after"), 5);
+    Prefs::Close();
+  }
+}
+
+TEST_F(PrefsFile, AnEmptyFileIsAFreshStoreNotACorruptOne) {
+  WriteFile("");
+  LogCapture log;
+  ASSERT_TRUE(Prefs::Open(file));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(FilesStartingWith("prefs.sqlite3.corrupt-").empty());
+}
+
+TEST_F(PrefsFile, AFolderInThePlaceOfTheFileLeavesTheGameInMemory) {
+  fs::create_directory(file);
+  LogCapture log;
+  EXPECT_FALSE(Prefs::Open(file));
+  EXPECT_EQ(log.Count(LogLevel::Error, "Prefs: cannot use " + file + " (unable to open database file); saved data lives in memory for this run"), 1);
+  EXPECT_TRUE(fs::is_directory(file));  // not moved
+  Prefs::SetInt("k", 3);
+  EXPECT_EQ(Prefs::GetInt("k"), 3);
+  EXPECT_FALSE(Prefs::persistent());
+}
+
+TEST_F(PrefsFile, AFullDiskKeepsTheGameGoingAndCatchesUpLater) {
+  ASSERT_TRUE(Prefs::Open(file));
+  Prefs::SetInt("before", 1);
+  Prefs::LimitFileSizeForTests(3);
+  LogCapture log;
+  for (int i = 0; i < 300; ++i) Prefs::SetString("big" + std::to_string(i), std::string(100, 'y'));
+  EXPECT_FALSE(Prefs::persistent());
+  EXPECT_EQ(log.lines().size(), 1u);  // one line, not one per write
+  EXPECT_TRUE(log.Contains("keeping saved data in memory"));
+  EXPECT_EQ(Prefs::GetString("big299"), std::string(100, 'y'));  // play goes on from memory
+
+  Prefs::LimitFileSizeForTests(1000000);
+  Prefs::SetInt("after", 2);
+  EXPECT_TRUE(Prefs::persistent());
+  Prefs::Close();
+  const auto rows = RawRows();
+  EXPECT_EQ(rows.size(), 302u);
+  EXPECT_EQ(rows.count("big299"), 1u);
+  EXPECT_EQ(rows.at("after").value, "2");
+}
+
+// A writer killed with SIGKILL in the middle of its writes loses none of the
+// writes that had returned.
+TEST_F(PrefsFile, EveryReturnedWriteSurvivesAKilledWriter) {
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipefd[0]);
+    Prefs::Open(file);
+    for (int i = 0; i < 1000000; ++i) {
+      Prefs::SetInt("n" + std::to_string(i), i * 7);
+      Prefs::SetInt("last", i);
+      if (write(pipefd[1], &i, sizeof i) != sizeof i) _exit(2);
+    }
+    _exit(0);
+  }
+  close(pipefd[1]);
+  int acked = -1, got = 0;
+  while (acked < 2000 && (got = int(read(pipefd[0], &acked, sizeof acked))) == sizeof acked) {
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(pipefd[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+  ASSERT_GE(acked, 2000);
+
+  LogCapture log;
+  ASSERT_TRUE(Prefs::Open(file));
+  EXPECT_TRUE(log.lines().empty());
+  for (int i = 0; i <= acked; ++i) ASSERT_EQ(Prefs::GetInt("n" + std::to_string(i), -1), i * 7) << i;
+  EXPECT_GE(Prefs::GetInt("last"), acked);
+}
