@@ -36,6 +36,11 @@ void InstallHook() {
 }
 
 constexpr int kMaxTransitionsPerUpdate = 8;
+// Sums of fixed steps drift by a few ulps. Event windows and exit times are
+// read this much late, so an event at 0.5 s fires at the fifth 0.1 s step
+// whether the sum came out a hair below or above (and never twice: the
+// windows of successive frames still meet end to end).
+constexpr float kSlack = 1e-5f;
 
 }  // namespace
 
@@ -191,20 +196,24 @@ void Animator::FireEvents(const AnimState& st, float from, float to, bool inclus
       if (c != this && c->isActiveAndEnabled()) handled = c->OnAnimationEvent(e.name) || handled;
     if (!handled) Log::Warning("Animator: no handler for event " + e.name + " on " + gameObject()->Path());
   };
+  auto inWindow = [&](float t) {
+    return (inclusiveFrom ? t >= from - kSlack : t > from + kSlack) && t <= to + kSlack;
+  };
   if (!st.loop || st.length <= 0) {
     for (const AnimEvent& e : st.events)
-      if ((inclusiveFrom ? e.time >= from : e.time > from) && e.time <= to) fire(e);
+      if (inWindow(e.time)) fire(e);
     return;
   }
   // Walk loop by loop so an event fires once per pass.
   const float L = st.length;
-  double cycle = std::floor(from / L);
-  while (cycle * L <= to) {
+  double cycle = std::max(0.0, std::floor(static_cast<double>(from - kSlack) / L));
+  while (cycle * L <= to + kSlack) {
     const float base = static_cast<float>(cycle * L);
-    for (const AnimEvent& e : st.events) {
-      const float t = base + e.time;
-      if ((inclusiveFrom ? t >= from : t > from) && t <= to) fire(e);
-    }
+    for (const AnimEvent& e : st.events)
+      if (e.time < L && inWindow(base + e.time)) fire(e);
+    // An event at the very end belongs to the pass it closes.
+    for (const AnimEvent& e : st.events)
+      if (e.time >= L && inWindow(base + L)) fire(e);
     cycle += 1;
   }
 }
@@ -222,7 +231,7 @@ void Animator::CheckTransitions(int layer) {
     const float nt = run.state->length > 0 ? run.time / run.state->length : 1.0f;
     if (!take)
       for (const AnimTransition& t : run.state->transitions) {
-        const bool timeOk = t.exitTime < 0 || nt >= t.exitTime;
+        const bool timeOk = t.exitTime < 0 || nt >= t.exitTime - kSlack;
         const bool trigOk =
             t.trigger.empty() || std::find(triggers_.begin(), triggers_.end(), t.trigger) != triggers_.end();
         if (timeOk && trigOk) {

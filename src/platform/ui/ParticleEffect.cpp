@@ -116,10 +116,11 @@ void ParticleEffect::Simulate(float dt) {
   if (streamTime_ + step >= duration && !loop) step = std::max(0.0f, duration - streamTime_);
   streamTime_ += dt;
   emitCarry_ += rate * step;
-  const int n = static_cast<int>(emitCarry_);
-  emitCarry_ -= static_cast<float>(n);
+  // A hair of slack: sums of fixed steps drift, and 20/s for 0.5 s is 10.
+  const int n = static_cast<int>(emitCarry_ + 1e-4f);
+  emitCarry_ = std::max(0.0f, emitCarry_ - static_cast<float>(n));
   Emit(n);
-  if (streamTime_ >= duration) {
+  if (streamTime_ >= duration - 1e-5f) {
     if (loop)
       streamTime_ = std::fmod(streamTime_, duration);
     else

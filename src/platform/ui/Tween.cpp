@@ -97,6 +97,10 @@ struct Tween::State {
 
 namespace {
 
+// Sums of fixed steps drift by a few ulps: a pass that is this close to its
+// end has ended (else a 1 s tween at 0.1 s steps could take 11 frames).
+constexpr float kSlack = 1e-5f;
+
 std::vector<std::shared_ptr<Tween::State>>& Live() {
   static std::vector<std::shared_ptr<Tween::State>> v;
   return v;
@@ -279,7 +283,8 @@ void Tween::AdvanceAll(float dt) {
       const float used = std::min(left, s->delayLeft);
       s->delayLeft -= used;
       left -= used;
-      if (s->delayLeft > 0) continue;
+      if (s->delayLeft > kSlack) continue;
+      s->delayLeft = 0;
     }
     s->TakeStart();
     s->elapsed += left;
@@ -293,8 +298,8 @@ void Tween::AdvanceAll(float dt) {
         continue;
       }
     } else {
-      while (s->elapsed >= s->duration) {
-        s->elapsed -= s->duration;
+      while (s->elapsed >= s->duration - kSlack) {
+        s->elapsed = std::max(0.0f, s->elapsed - s->duration);
         ++s->pass;
         if (s->loops >= 0 && s->pass >= s->loops) {
           finished = true;
