@@ -1,12 +1,16 @@
 #include "scenes/RegisterScenes.h"
 
 #include "platform/core/Scenes.h"
+#include "scenes/ActividadScene.h"
 #include "scenes/DevRobotScene.h"
 #include "scenes/DevLanguagesScene.h"
 #include "scenes/Gallery.h"
+#include "scenes/Versus1vs1Scene.h"
 
 void RegisterGameScenes() {
   RegisterGalleryScene();
   RegisterDevLanguagesScene();
   RegisterDevRobotScene();
+  ActividadScene::Register();
+  Versus1vs1Scene::Register();
 }

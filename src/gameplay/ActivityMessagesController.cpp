@@ -1,0 +1,53 @@
+#include "gameplay/ActivityMessagesController.h"
+
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Text.h"
+
+namespace {
+void PlaySound(AudioEffectSO* effect) {
+  AudioManager::PlayEffect(effect);
+}
+void Show(const Ref<SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+void ActivityMessagesController::Play(const char* state) {
+  if (animator) animator->Play(state);
+}
+
+void ActivityMessagesController::ShowMessageRight() {
+  PlaySound(rightFractionSound);
+  DeactivateAllMessages();
+  Play("FadeIn");
+  Show(rightMessageGO, true);
+}
+
+void ActivityMessagesController::ShowMessageRightWithScore(int baseScore, int comboCount) {
+  PlaySound(rightFractionSound);
+  DeactivateAllMessages();
+  if (comboCountText) comboCountText->SetText("X" + std::to_string(comboCount));
+  if (scoreBaseText) scoreBaseText->SetText("+" + std::to_string(baseScore));
+  Show(comboCounterGO, comboCount != 1);
+  Play("FadeIn");
+  Show(rightMessageWithScoreGO, true);
+}
+
+void ActivityMessagesController::ShowMessageWrong(float /*time*/) {
+  DeactivateAllMessages();
+  PlaySound(wrongFractionSound);
+  Play("FadeIn");
+  Show(wrongMessageGO, true);
+}
+
+void ActivityMessagesController::DeactivateAllMessages() {
+  Show(rightMessageGO, false);
+  Show(rightMessageWithScoreGO, false);
+  Show(wrongMessageGO, false);
+  Show(wrongMessageWithTimeGO, false);
+}
+
+void ActivityMessagesController::HideMessages() { Play("FadeOut"); }

@@ -1,0 +1,82 @@
+#pragma once
+// Runs one single-player activity in "Actividad": the table-selection step,
+// GO, the 3.5 s opening, play against a countdown, the score, and at time
+// over the best score, the result event, the review decision and the
+// experience screen. Leaves for the selector behind the curtains.
+
+#include <memory>
+#include <vector>
+
+#include "model/EjercicioMultiplicacion.h"
+#include "platform/core/Component.h"
+
+class AnimCanvasGroupPlayer;
+class AnimRectTransformPositionPlayer;
+class CanvasGroup;
+class EndOfActivityDisplay;
+class GameSettingsSO;
+class GameStatus;
+class GiveExpController;
+class Player;
+class RobotAnimatorController;
+class TableSelectorController;
+class Text;
+
+class ExerciseManager : public Component {
+ public:
+  static ExerciseManager* Instance() { return instance.get(); }
+
+  GameStatus* gameStatusSO = nullptr;
+  GameSettingsSO* gameSettingsSO = nullptr;
+  Ref<EndOfActivityDisplay> endOfActivityDisplay;
+  Ref<GiveExpController> giveExpController;
+  Ref<Text> exerciseTitleText;
+  Ref<AnimCanvasGroupPlayer> timerCG;
+  Ref<AnimCanvasGroupPlayer> backButtonCG;
+  Ref<AnimCanvasGroupPlayer> scoreCG;
+  Ref<AnimCanvasGroupPlayer> inputsCG;
+  Ref<AnimRectTransformPositionPlayer> titleAnimPlayer;
+  Ref<CanvasGroup> activitiesContainer;
+  std::vector<Ref<Player>> players;
+  Ref<Text> timerDisplay;
+  Ref<Text> scoreTMP;
+  float time = 0;
+  Ref<AnimRectTransformPositionPlayer> robotMoveInAnim;
+  Ref<RobotAnimatorController> robotAnimatorController;
+  Ref<TableSelectorController> tableSelectorController;
+  std::vector<EjercicioRef> exercisesMultiplayer;
+  bool showReview = false;
+
+  void StartGame();
+  void SetExercises();
+  float GetMaxTime() const;
+  void AddScore(int score_);
+  void ShowEndOfGamePanel();
+  void CheckForPopUp();
+  void GoToSelectorFromEndOfGamePanel();
+  void B_BackButton();
+
+  Routine StartGameCoroutine();
+  Routine StartGameAnimation();
+  Routine StartCountdown();
+
+  // The review rule both activity scenes share: true when the prompt is due
+  // now (the saved counters move on either way).
+  static bool ReviewIsDueAfterThisActivity();
+  // "0M:SS" for a remaining time in seconds (minutes and seconds truncated).
+  static std::string FormatTime(float t);
+  // "<kind>_V<variant>" of the selected activity, the tail of its event names.
+  static std::string ActivityTail(const GameStatus* status);
+
+  bool PlayEnded() const { return playEnded; }
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+ private:
+  static inline Ref<ExerciseManager> instance;
+  bool playEnded = false;
+  bool leaving = false;
+};

@@ -1,0 +1,127 @@
+#include "gameplay/ExerciseManager1vs1.h"
+
+#include "audio/AudioManager.h"
+#include "exercises/LevelingSystem.h"
+#include "exercises/MultiplicationManager.h"
+#include "gameplay/EndOfActivityDisplay1vs1.h"
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/InputManager.h"
+#include "gameplay/Player.h"
+#include "gameplay/Start1vs1Countdown.h"
+#include "gameplay/TableSelectorController.h"
+#include "model/GameSettingsSO.h"
+#include "model/GameStatus.h"
+#include "platform/core/Scenes.h"
+#include "services/AnalyticsManager.h"
+#include "services/AskReviewManager.h"
+#if __has_include("shell/AutoScreenRotationManager.h")
+#include "shell/AutoScreenRotationManager.h"
+#define ROBOTABLAS_HAS_ROTATION_MANAGER 1
+#else
+#include "platform/ui/Screen.h"
+#endif
+#include "shell/CurtainsManager.h"
+
+namespace {
+// The two players sit at the two ends of the device: portrait for the race.
+void Turn(bool portrait) {
+#ifdef ROBOTABLAS_HAS_ROTATION_MANAGER
+  if (AutoScreenRotationManager* r = AutoScreenRotationManager::Instance()) {
+    if (portrait)
+      r->SetVerticalScreen();
+    else
+      r->SetHorizontalScreen();
+    return;
+  }
+#endif
+  Screen::SetOrientation(portrait ? ScreenOrientation::Portrait : ScreenOrientation::Landscape);
+}
+}  // namespace
+
+void ExerciseManager1vs1::OnCreate() {
+  Turn(true);
+  instance = this;
+  if (tableSelectorController) tableSelectorController->gameObject()->SetActive(true);
+  if (gameStatusSO) gameStatusSO->currentScore = 0;
+  if (gameSettingsSO && gameSettingsSO->levelingSystem) gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
+}
+
+void ExerciseManager1vs1::OnDestroy() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void ExerciseManager1vs1::OnStart() {
+  AudioManager::PlayMusic(PossibleMusics::MENU, 0);
+}
+
+void ExerciseManager1vs1::StartGame() {
+  SetExercises();
+  StartRoutine(StartGameCoroutine());
+}
+
+void ExerciseManager1vs1::SetExercises() {
+  if (players.empty() || !players[0] || !players[0]->multiplicationManager) return;
+  MultiplicationManager* seq = players[0]->multiplicationManager;
+  seq->SetExercises();
+  while (!seq->ejercicios.empty()) {
+    exercisesMultiplayer.push_back(seq->ejercicios.front());
+    seq->ejercicios.pop_front();
+  }
+}
+
+Routine ExerciseManager1vs1::StartGameCoroutine() {
+  for (auto& p : players)
+    if (p && p->input_manager) p->input_manager->isInputBlocked = true;
+  if (start1vs1Countdown) co_await start1vs1Countdown->C_PlayerIntroAnimation();
+  for (auto& p : players) {
+    if (!p) continue;
+    if (p->input_manager) p->input_manager->isInputBlocked = false;
+    p->StartGame();
+  }
+}
+
+void ExerciseManager1vs1::ShowEndOfGamePanel(bool upperPlayerWin) {
+  // The first winner ends the race; both halves stop taking answers at once.
+  if (raceEnded) return;
+  raceEnded = true;
+  for (auto& p : players)
+    if (p && p->input_manager) p->input_manager->CloseForGood();
+  const int pointsPerRight = gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
+  const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
+  AnalyticsManager::SendEventWithSingleParameter(GameAnalyticScene::activity,
+                                                 "End_" + ExerciseManager::ActivityTail(gameStatusSO), "aciertos",
+                                                 score / pointsPerRight);
+  CheckForPopUp();
+  if (endOfActivityDisplay1vs1) endOfActivityDisplay1vs1->Show(upperPlayerWin);
+}
+
+void ExerciseManager1vs1::CheckForPopUp() {
+  showReview = false;
+  showReview = ExerciseManager::ReviewIsDueAfterThisActivity();
+}
+
+void ExerciseManager1vs1::Leave() {
+  auto go = [] {
+    Scenes::Load("ActivitySelector");
+    Turn(false);
+  };
+  if (CurtainsManager* c = CurtainsManager::Instance())
+    c->ActivateCurtainsAndDo(go, TypeOfCourtains::LEFT_RIGHT, 0.5f);
+  else
+    go();
+}
+
+void ExerciseManager1vs1::GoToSelectorFromEndOfGamePanel() {
+  if (leaving) return;
+  leaving = true;
+  if (showReview) AskReviewManager::CheckForOpenAskForReview();
+  Leave();
+}
+
+void ExerciseManager1vs1::B_BackButton() {
+  if (leaving) return;
+  leaving = true;
+  AnalyticsManager::SendAction(GameAnalyticScene::activity, "Abandon1vs1_" + ExerciseManager::ActivityTail(gameStatusSO));
+  AudioManager::PlayButtonBackEffect();
+  Leave();
+}

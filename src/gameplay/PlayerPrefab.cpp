@@ -1,0 +1,325 @@
+#include "gameplay/PlayerPrefab.h"
+
+#include <algorithm>
+
+#include "audio/AudioEffects.h"
+#include "exercises/Multiplicacion.h"
+#include "exercises/MultiplicationManager.h"
+#include "gameplay/ActivityMessagesController.h"
+#include "gameplay/InputManager.h"
+#include "gameplay/KeyboardAlternativeInput.h"
+#include "gameplay/NumberSelection.h"
+#include "gameplay/Option.h"
+#include "gameplay/OptionsManager.h"
+#include "gameplay/Player.h"
+#include "gameplay/VirtualKey.h"
+#include "localization/Localizator.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/SceneKit.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+namespace {
+const Vec2 kBottomLeft{0, 0};
+
+// The slot's three border colours: calm, "type here", "not this one".
+constexpr Color kSlotIdle = Color::Hex(0x34508F);
+constexpr Color kSlotSelected = Palette::Yellow;
+constexpr Color kSlotWrong = Palette::Red;
+constexpr Color kExercisePanel = Palette::Night;
+
+Text* Number(SceneObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos, Vec2 box) {
+  Text* t = SceneKit::Label(parent, name, text, size, kBottomLeft, pos, box, Palette::White);
+  t->bold = true;
+  t->wrap = false;
+  t->autoSize = true;
+  t->minFontSize = 40;
+  return t;
+}
+
+NumberSelection* Slot(SceneObject* parent, Vec2 pos, Vec2 size, int fontSize) {
+  SceneObject* o = SceneObject::CreateUI("Slot", parent);
+  o->transform().SetFixed(kBottomLeft, pos, size);
+  auto* back = o->AddComponent<Image>();
+  back->sprite = LoadSprite("sprites/gameplay/slot_back.svg");
+  back->color = kSlotIdle;
+  SceneObject* bo = SceneObject::CreateUI("Border", o);
+  bo->transform().SetStretch();
+  auto* border = bo->AddComponent<Image>();
+  border->sprite = LoadSprite("sprites/gameplay/slot_border.svg");
+  border->color = kSlotIdle;
+  border->raycastTarget = false;
+  Text* number = SceneKit::Label(o, "Number", "", fontSize, {0.5f, 0.5f}, {0, 0}, size * 0.92f, Palette::White);
+  number->bold = true;
+  number->wrap = false;
+  number->autoSize = true;
+  number->minFontSize = 40;
+  auto* slot = o->AddComponent<NumberSelection>();
+  slot->nonSelected = kSlotIdle;
+  slot->selected = kSlotSelected;
+  slot->wrongAnswer = kSlotWrong;
+  slot->border = border;
+  slot->background = back;
+  slot->number = number;
+  return slot;
+}
+
+struct ExerciseRow {
+  SceneObject* root;
+  Text* first;
+  Text* second;
+  NumberSelection* slot;
+};
+
+// "a x b = [ ]" or, for the missing factor, "a x [ ] = p".
+ExerciseRow Row(SceneObject* parent, const std::string& name, bool missingFactor, const PlayerPrefab::Layout& L) {
+  ExerciseRow r{};
+  r.root = SceneObject::CreateUI(name, parent);
+  r.root->transform().SetStretch();
+  const float w = L.exerciseWidth, h = L.exerciseHeight;
+  const float num = w * 0.22f, sign = w * 0.10f, slotW = w * 0.26f;
+  const float total = num * 2 + sign * 2 + slotW;
+  float x = (w - total) / 2;
+  const float cy = h / 2;
+  const Vec2 numBox{num, h * 0.8f};
+  auto place = [&](float width) {
+    const float c = x + width / 2;
+    x += width;
+    return Vec2{c, cy};
+  };
+  r.first = Number(r.root, "First", "", L.numberFontSize, place(num), numBox);
+  Number(r.root, "Times", "\u00D7", L.numberFontSize, place(sign), {sign, h * 0.8f})->color = Palette::Yellow;
+  if (missingFactor) {
+    r.slot = Slot(r.root, place(slotW), {slotW, h * 0.74f}, L.numberFontSize);
+    Number(r.root, "Equals", "=", L.numberFontSize, place(sign), {sign, h * 0.8f})->color = Palette::Yellow;
+    r.second = Number(r.root, "Product", "", L.numberFontSize, place(num), numBox);
+  } else {
+    r.second = Number(r.root, "Second", "", L.numberFontSize, place(num), numBox);
+    Number(r.root, "Equals", "=", L.numberFontSize, place(sign), {sign, h * 0.8f})->color = Palette::Yellow;
+    r.slot = Slot(r.root, place(slotW), {slotW, h * 0.74f}, L.numberFontSize);
+  }
+  return r;
+}
+
+UIKit::AnimatedButtonParts Key(SceneObject* parent, const std::string& name, const std::string& label,
+                               const std::string& icon, Vec2 pos, float size, Color color, Color textColor,
+                               InputManager* input, VirtualKeyType code) {
+  auto b = UIKit::AnimatedButton(parent, name, label, icon, kBottomLeft, pos, {size, size}, color, textColor);
+  if (b.label) {
+    b.label->fontSize = int(size * 0.5f);
+    b.label->autoSize = false;
+  }
+  auto* vk = b.object->AddComponent<VirtualKey>();
+  vk->input_manager = input;
+  vk->key = code;
+  Ref<VirtualKey> ref(vk);
+  b.animated->OnClickFunction.AddListener([ref] {
+    if (ref) ref->B_OnClick();
+  });
+  return b;
+}
+
+Image* Glow(SceneObject* parent, const std::string& name, const std::string& sprite, Vec2 size) {
+  SceneObject* o = SceneObject::CreateUI(name, parent);
+  o->transform().SetFixed({0.5f, 0.5f}, {0, 0}, size * 1.16f);
+  auto* img = o->AddComponent<Image>();
+  img->sprite = LoadSprite(sprite);
+  img->raycastTarget = false;
+  img->SetEnabled(false);
+  return img;
+}
+
+SceneObject* Bubble(SceneObject* parent, const std::string& name, const std::string& sprite) {
+  SceneObject* o = SceneObject::CreateUI(name, parent);
+  o->transform().SetStretch();
+  auto* img = o->AddComponent<Image>();
+  img->sprite = LoadSprite(sprite);
+  img->raycastTarget = false;
+  o->SetActive(false);
+  return o;
+}
+
+Text* BubbleText(SceneObject* bubble, const std::string& name, const std::string& text, int size, Vec2 pos,
+                 Vec2 box) {
+  Text* t = SceneKit::Label(bubble, name, text, size, kBottomLeft, pos, box, Palette::White);
+  t->bold = true;
+  t->wrap = false;
+  t->autoSize = true;
+  t->minFontSize = 24;
+  return t;
+}
+}  // namespace
+
+PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& name, const Layout& L,
+                                        GameStatus* status, GameSettingsSO* settings, bool withKeyboard) {
+  Parts p;
+  p.root = SceneObject::CreateUI(name, parent);
+  p.root->transform().SetStretch();
+
+  p.input = p.root->AddComponent<InputManager>();
+  p.options = p.root->AddComponent<OptionsManager>();
+  p.multiplicacion = p.root->AddComponent<Multiplicacion>();
+  p.sequencer = p.root->AddComponent<MultiplicationManager>();
+  p.player = p.root->AddComponent<Player>();
+  p.input->gameStatusSO = status;
+  p.input->numberInputEffect = AudioEffects::Get("keyTap");
+
+  // The exercise, on a dark panel so white and green numbers stand out.
+  Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise, {L.exerciseWidth, L.exerciseHeight},
+                                 kExercisePanel);
+  p.exercise = panel->gameObject();
+  ExerciseRow normal = Row(p.exercise, "Normal", false, L);
+  ExerciseRow missing = Row(p.exercise, "MissingFactor", true, L);
+
+  // Everything the player presses, in one group the scene can fade.
+  p.inputs = SceneObject::CreateUI("Inputs", p.root);
+  p.inputs->transform().SetStretch();
+  p.inputs->AddComponent<CanvasGroup>();
+
+  // Keypad: 1 2 3 / 4 5 6 / 7 8 9 / erase 0 check, as on phones.
+  p.keypad = SceneObject::CreateUI("Keypad", p.inputs);
+  p.keypad->transform().SetStretch();
+  const float step = L.keySize + L.keyGap;
+  auto keyPos = [&](int col, int row) { return Vec2{L.keypad.x + (col - 1) * step, L.keypad.y + (1.5f - row) * step}; };
+  std::array<SceneObject*, 10> digits{};
+  for (int d = 1; d <= 9; ++d) {
+    const int row = (d - 1) / 3, col = (d - 1) % 3;
+    digits[d] = Key(p.keypad, "Key" + std::to_string(d), std::to_string(d), "", keyPos(col, row), L.keySize,
+                    Palette::Cream, Palette::Night, p.input, static_cast<VirtualKeyType>(d))
+                    .object;
+  }
+  auto erase = Key(p.keypad, "KeyErase", "", "icon_erase", keyPos(0, 3), L.keySize, Palette::Orange, Palette::White,
+                   p.input, VirtualKeyType::BORRAR);
+  digits[0] = Key(p.keypad, "Key0", "0", "", keyPos(1, 3), L.keySize, Palette::Cream, Palette::Night, p.input,
+                  VirtualKeyType::CERO)
+                  .object;
+  auto check = Key(p.keypad, "KeyCheck", "", "icon_check", keyPos(2, 3), L.keySize, Palette::Green, Palette::White,
+                   p.input, VirtualKeyType::CHECK);
+
+  // Two offered answers, each with its right and wrong glow.
+  p.optionContainer = SceneObject::CreateUI("Options", p.inputs);
+  p.optionContainer->transform().SetStretch();
+  p.options->input_manager = p.input;
+  for (int i = 0; i < 2; ++i) {
+    const float dx = (i == 0 ? -1 : 1) * (L.optionSize.x + L.optionGap) / 2;
+    auto b = UIKit::AnimatedButton(p.optionContainer, "Option" + std::to_string(i), "0", "", kBottomLeft,
+                                   {L.options.x + dx, L.options.y}, L.optionSize, Palette::Blue, Palette::White);
+    if (b.label) {
+      b.label->fontSize = int(L.optionSize.y * 0.55f);
+      b.label->autoSize = true;
+    }
+    auto* op = b.object->AddComponent<Option>();
+    op->baseImage = b.image;
+    op->text = b.label;
+    op->shineCorrect = Glow(b.object, "ShineCorrect", "sprites/gameplay/glow_right.svg", L.optionSize);
+    op->shineWrong = Glow(b.object, "ShineWrong", "sprites/gameplay/glow_wrong.svg", L.optionSize);
+    op->SetManagerAndIndex(p.options, i);
+    Ref<Option> ref(op);
+    b.animated->OnClickFunction.AddListener([ref] {
+      if (ref) ref->B_Select();
+    });
+    p.options->options.push_back(op);
+  }
+  p.input->keyboardContainer = p.keypad;
+  p.input->optionContainer = p.optionContainer;
+
+  // Skip, with three bolts that go out one by one.
+  SceneObject* skipGroup = SceneObject::CreateUI("SkipGroup", p.inputs);
+  skipGroup->transform().SetStretch();
+  auto* skipsCG = skipGroup->AddComponent<CanvasGroup>();
+  auto skip = Key(skipGroup, "Skip", "Skip", "icon_skip", {L.skip.x - 80, L.skip.y}, 130, Palette::Purple,
+                  Palette::White, p.input, VirtualKeyType::SKIP);
+  skip.object->transform().SetSizeDelta({260, 130});
+  if (skip.label) {
+    skip.label->fontSize = 48;
+    Localizator::Add(skip.label);
+  }
+  p.skip = skip.object;
+  Image* fills[3]{};
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 pos{L.skip.x + 110 + i * 70.0f, L.skip.y};
+    SceneKit::Picture(skipGroup, "SkipSlot" + std::to_string(i + 1), "sprites/gameplay/bolt_slot.svg", kBottomLeft,
+                      pos, {60, 76});
+    fills[i] = SceneKit::Picture(skipGroup, "SkipFill" + std::to_string(i + 1), "sprites/gameplay/bolt.svg",
+                                 kBottomLeft, pos, {60, 76});
+  }
+
+  // Feedback bubbles, faded in and out by their animator.
+  SceneObject* bubbles = SceneObject::CreateUI("Bubbles", p.root);
+  bubbles->transform().SetFixed(kBottomLeft, L.bubble, {460, 180});
+  auto* bubblesCG = bubbles->AddComponent<CanvasGroup>();
+  bubblesCG->alpha = 0;
+  bubblesCG->blocksRaycasts = false;
+  auto* bubbleAnim = bubbles->AddComponent<Animator>();
+  bubbleAnim->LoadController("anim/gameplay_bubbles");
+  p.messages = p.root->AddComponent<ActivityMessagesController>();
+  p.messages->animator = bubbleAnim;
+  SceneObject* right = Bubble(bubbles, "Right", "sprites/gameplay/bubble_right.svg");
+  Localizator::Add(BubbleText(right, "Text", "Well done!", 60, {272, 84}, {300, 110}));
+  SceneObject* rightScore = Bubble(bubbles, "RightWithScore", "sprites/gameplay/bubble_right.svg");
+  Text* base = BubbleText(rightScore, "Points", "+10", 72, {190, 84}, {200, 110});
+  SceneObject* combo = SceneObject::CreateUI("Combo", rightScore);
+  combo->transform().SetStretch();
+  Text* comboText = BubbleText(combo, "Count", "X2", 72, {360, 84}, {150, 110});
+  comboText->color = Palette::Yellow;
+  SceneObject* wrong = Bubble(bubbles, "Wrong", "sprites/gameplay/bubble_wrong.svg");
+  Localizator::Add(BubbleText(wrong, "Text", "Try again!", 60, {272, 84}, {300, 110}));
+  SceneObject* wrongTime = Bubble(bubbles, "WrongWithTime", "sprites/gameplay/bubble_wrong.svg");
+  Text* timeText = BubbleText(wrongTime, "Time", "", 60, {250, 84}, {330, 110});
+  p.messages->rightMessageGO = right;
+  p.messages->rightMessageWithScoreGO = rightScore;
+  p.messages->comboCounterGO = combo;
+  p.messages->wrongMessageGO = wrong;
+  p.messages->wrongMessageWithTimeGO = wrongTime;
+  p.messages->timeText = timeText;
+  p.messages->scoreBaseText = base;
+  p.messages->comboCountText = comboText;
+  p.messages->rightFractionSound = AudioEffects::Get("right");
+  p.messages->wrongFractionSound = AudioEffects::Get("wrong");
+
+  // Wiring.
+  p.multiplicacion->game_settings = settings;
+  p.multiplicacion->game_status = status;
+  p.multiplicacion->option_manager = p.options;
+  p.multiplicacion->player = p.player;
+  p.sequencer->gameStatusSO = status;
+  p.sequencer->gameSettingsSO = settings;
+  p.sequencer->multNormalContainer = normal.root;
+  p.sequencer->mult2Container = missing.root;
+  p.sequencer->mult1 = normal.first;
+  p.sequencer->mult2 = normal.second;
+  p.sequencer->editableNumber = normal.slot;
+  p.sequencer->mult1_m2 = missing.first;
+  p.sequencer->mult2_m2 = missing.second;
+  p.sequencer->editableNumber_m2 = missing.slot;
+  p.sequencer->multiplication = p.multiplicacion;
+  p.sequencer->player = p.player;
+  Player* pl = p.player;
+  pl->gameStatusSO = status;
+  pl->gameSettingsSO = settings;
+  pl->option_manager = p.options;
+  pl->input_manager = p.input;
+  pl->multiplicationManager = p.sequencer;
+  pl->multiplicacion = p.multiplicacion;
+  pl->activityMessagesController = p.messages;
+  pl->skipsCG = skipsCG;
+  pl->skipFill1 = fills[0];
+  pl->skipFill2 = fills[1];
+  pl->skipFill3 = fills[2];
+
+  if (withKeyboard) {
+    p.keyboard = p.root->AddComponent<KeyboardAlternativeInput>();
+    for (int d = 0; d < 10; ++d) {
+      p.keyboard->button[d] = digits[d];
+      if (auto* s = digits[d]->GetComponent<Selectable>()) p.keyboard->keyboardButtons.push_back(s);
+    }
+    p.keyboard->buttonCheck = check.object;
+    p.keyboard->buttonErase = erase.object;
+    p.keyboard->keyboardButtons.push_back(check.animated);
+    p.keyboard->keyboardButtons.push_back(erase.animated);
+  }
+  return p;
+}

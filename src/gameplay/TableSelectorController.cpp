@@ -1,0 +1,45 @@
+#include "gameplay/TableSelectorController.h"
+
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/ExerciseManager1vs1.h"
+#include "model/ActivitySO.h"
+#include "model/DataManager.h"
+#include "model/GameStatus.h"
+#include "platform/system/Log.h"
+#include "platform/ui/Animator.h"
+#include "robot/RobotAnimatorController.h"
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+void TableSelectorController::OnStart() {
+  Show(robotContainerGO, true);
+  if (robotAnimatorController) robotAnimatorController->PlayIdle2();
+  const bool practice = !gameStatus || !gameStatus->activity_selected ||
+                        gameStatus->activity_selected->activity_type == ActivityKind::TABLE_PRACTICE;
+  Show(singleSelectorGO, practice);
+  Show(titleSingleSelectorGO, practice);
+  Show(multipleSelectorGO, !practice);
+  Show(titleMultipleSelectorGO, !practice);
+}
+
+void TableSelectorController::B_GO() {
+  const bool practice = !gameStatus || !gameStatus->activity_selected ||
+                        gameStatus->activity_selected->activity_type == ActivityKind::TABLE_PRACTICE;
+  if (!practice) {
+    // Table 1 alone is not enough to play a random kind.
+    bool any = false;
+    for (int t = 2; t <= 9 && !any; ++t) any = DataManager::GetTableSelectedStatus(t);
+    if (!any) return;
+  }
+  if (animator) animator->Play("Hide");
+  if (exerciseManager)
+    exerciseManager->StartGame();
+  else if (exerciseManager1vs1)
+    exerciseManager1vs1->StartGame();
+  else
+    Log::Error("Assign a manager instance");
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The step before play: the one-table picker for practice, the several-tables
+// picker for the random kinds, the robot waiting, and GO.
+
+#include "platform/core/Component.h"
+
+class Animator;
+class ExerciseManager;
+class ExerciseManager1vs1;
+class GameStatus;
+class RobotAnimatorController;
+
+class TableSelectorController : public Component {
+ public:
+  Ref<ExerciseManager> exerciseManager;
+  Ref<ExerciseManager1vs1> exerciseManager1vs1;
+  Ref<Animator> animator;
+  GameStatus* gameStatus = nullptr;
+  Ref<SceneObject> singleSelectorGO;
+  Ref<SceneObject> multipleSelectorGO;
+  Ref<SceneObject> titleSingleSelectorGO;
+  Ref<SceneObject> titleMultipleSelectorGO;
+  Ref<RobotAnimatorController> robotAnimatorController;
+  Ref<SceneObject> robotContainerGO;
+
+  void B_GO();
+
+ protected:
+  void OnStart() override;
+};

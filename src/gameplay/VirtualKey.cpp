@@ -1,0 +1,7 @@
+#include "gameplay/VirtualKey.h"
+
+#include "gameplay/InputManager.h"
+
+void VirtualKey::B_OnClick() {
+  if (input_manager) input_manager->HandleInput(key);
+}

@@ -1,0 +1,232 @@
+#include "scenes/ActividadScene.h"
+
+#include <string>
+
+#include "audio/AudioEffects.h"
+#include "gameplay/EndOfActivityDisplay.h"
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/Player.h"
+#include "gameplay/PlayerPrefab.h"
+#include "gameplay/TableSelectorController.h"
+#include "localization/Localizator.h"
+#include "model/ActivitySO.h"
+#include "model/DataManager.h"
+#include "model/GameSettingsSO.h"
+#include "model/GameStatus.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/World.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#if __has_include("progression/GiveExpController.h")
+#include "progression/GiveExpController.h"
+#define ROBOTABLAS_HAS_EXP_SCREEN 1
+#endif
+#include "robot/RobotAnimatorController.h"
+#include "robot/RobotPrefab.h"
+#include "scenes/PersistentServices.h"
+#include "scenes/SceneKit.h"
+#include "uikit/AnimCanvasGroupPlayer.h"
+#include "uikit/AnimRectTransformPositionPlayer.h"
+#include "uikit/AnimationSO.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+namespace {
+const Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};
+
+AnimCanvasGroupPlayer* FadeGroup(SceneObject* o) {
+  auto* cg = o->GetComponent<CanvasGroup>();
+  if (!cg) cg = o->AddComponent<CanvasGroup>();
+  auto* fade = o->AddComponent<AnimCanvasGroupPlayer>();
+  fade->targetCG = cg;
+  fade->startAlpha = 0;
+  fade->endAlpha = 1;
+  fade->animSO = AnimationAssets::Get("fadeIn");
+  return fade;
+}
+
+// A rounded chip with an icon and a big number (timer, score).
+Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon, Vec2 pos, float width,
+           SceneObject** out) {
+  Image* chip = SceneKit::Panel(parent, name, kTopRight, pos, {width, 120}, Palette::Night);
+  SceneKit::Picture(chip->gameObject(), "Icon", icon, {0, 0.5f}, {64, 0}, {84, 84});
+  Text* t = SceneKit::Label(chip->gameObject(), "Value", "", 68, {0, 0.5f}, {118 + (width - 136) / 2, 0},
+                            {width - 136, 100}, Palette::White);
+  t->bold = true;
+  t->wrap = false;
+  t->autoSize = true;
+  if (out) *out = chip->gameObject();
+  return t;
+}
+
+// What the player will practise, until the picker screens arrive: the
+// stored choice, in words.
+std::string StoredTablesText(bool practice) {
+  if (practice) return std::to_string(DataManager::SingleTableSelected());
+  std::string s;
+  for (int t = 1; t <= 9; ++t)
+    if (DataManager::GetTableSelectedStatus(t)) s += (s.empty() ? "" : "  ") + std::to_string(t);
+  return s.empty() ? "-" : s;
+}
+}  // namespace
+
+void ActividadScene::Register() { Scenes::Register(kName, [] { Build(); }); }
+
+void ActividadScene::Build() {
+  SpawnPersistentServices();
+  GameStatus* status = &GameStatus::Get();
+  GameSettingsSO* settings = &GameSettingsSO::Game();
+  if (!status->activity_selected && !ActivitySO::GameList().empty())
+    status->activity_selected = ActivitySO::GameList().front();
+  const bool practice =
+      !status->activity_selected || status->activity_selected->activity_type == ActivityKind::TABLE_PRACTICE;
+
+  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
+  auto* manager = canvas->AddComponent<ExerciseManager>();
+  manager->gameStatusSO = status;
+  manager->gameSettingsSO = settings;
+
+  // Ground band under the robot and the play area.
+  SceneObject* ground = SceneObject::CreateUI("Ground", canvas);
+  ground->transform().SetFixed({0.5f, 0}, {0, 45}, {1920, 90});
+  ground->AddComponent<Image>()->color = Palette::SkyDeep;
+
+  // The play area: title, exercise, inputs, skip, bubbles.
+  SceneObject* area = SceneObject::CreateUI("Activities", canvas);
+  area->transform().SetStretch();
+  auto* areaCG = area->AddComponent<CanvasGroup>();
+  manager->activitiesContainer = areaCG;
+  PlayerPrefab::Layout layout;
+  PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", layout, status, settings, true);
+  manager->players.push_back(player.player);
+  manager->inputsCG = FadeGroup(player.inputs);
+
+  // Title, sliding down into place.
+  SceneObject* titleObj = SceneObject::CreateUI("Title", canvas);
+  titleObj->transform().SetFixed({0.5f, 1}, {-140, -80}, {900, 120});
+  Text* title = SceneKit::Label(titleObj, "Text", "", 72, kCenter, {0, 0}, {900, 120}, Palette::White);
+  title->bold = true;
+  title->autoSize = true;
+  title->wrap = false;
+  manager->exerciseTitleText = title;
+  auto* titleMove = titleObj->AddComponent<AnimRectTransformPositionPlayer>();
+  titleMove->targetRT = titleObj;
+  titleMove->startPos = {-140, 120};
+  titleMove->endPos = {-140, -80};
+  titleMove->modifyY = true;
+  titleMove->animSO = AnimationAssets::Get("slideIn");
+  manager->titleAnimPlayer = titleMove;
+
+  // Back, timer and score.
+  auto back = UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", kTopLeft, {100, -90}, 140, Palette::Blue);
+  manager->backButtonCG = FadeGroup(back.object);
+  Ref<ExerciseManager> mref(manager);
+  back.animated->OnClickFunction.AddListener([mref] {
+    if (mref) mref->B_BackButton();
+  });
+  SceneObject* timerChip = nullptr;
+  Text* timer = Chip(canvas, "Timer", "sprites/gameplay/clock.svg", {-580, -90}, 320, &timerChip);
+  timer->SetText(ExerciseManager::FormatTime(manager->GetMaxTime()));
+  manager->timerDisplay = timer;
+  manager->timerCG = FadeGroup(timerChip);
+  SceneObject* scoreChip = nullptr;
+  Text* score = Chip(canvas, "Score", "sprites/gameplay/star.svg", {-200, -90}, 340, &scoreChip);
+  score->SetText("0");
+  manager->scoreTMP = score;
+  manager->scoreCG = FadeGroup(scoreChip);
+
+  // The table-selection step, over the play area.
+  SceneObject* step = SceneObject::CreateUI("TableSelector", canvas);
+  step->transform().SetStretch();
+  step->AddComponent<CanvasGroup>();
+  auto* stepAnim = step->AddComponent<Animator>();
+  stepAnim->LoadController("anim/gameplay_panel");
+  SceneObject* stepContent = SceneObject::CreateUI("Content", step);
+  stepContent->transform().SetStretch();
+  stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
+  Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {160, 20}, {1200, 760}, Palette::Cream);
+  SceneObject* cardObj = card->gameObject();
+  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {1100, 110});
+  titleSingle->bold = true;
+  Localizator::Add(titleSingle);
+  Text* titleMultiple =
+      SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -100}, {1100, 110});
+  titleMultiple->bold = true;
+  Localizator::Add(titleMultiple);
+  SceneObject* single = SceneObject::CreateUI("SingleSelector", cardObj);
+  single->transform().SetFixed(kCenter, {0, 20}, {1100, 360});
+  SceneObject* multiple = SceneObject::CreateUI("MultipleSelector", cardObj);
+  multiple->transform().SetFixed(kCenter, {0, 20}, {1100, 360});
+  for (SceneObject* picker : {single, multiple}) {
+    Text* chosen = SceneKit::Label(picker, "Chosen", StoredTablesText(picker == single), 150, kCenter, {0, 0},
+                                   {1100, 300}, Palette::Night);
+    chosen->bold = true;
+    chosen->autoSize = true;
+  }
+  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 130}, {420, 160}, Palette::Green);
+  if (go.label) Localizator::Add(go.label);
+  auto* selector = step->AddComponent<TableSelectorController>();
+  selector->exerciseManager = manager;
+  selector->animator = stepAnim;
+  selector->gameStatus = status;
+  selector->singleSelectorGO = single;
+  selector->multipleSelectorGO = multiple;
+  selector->titleSingleSelectorGO = titleSingle->gameObject();
+  selector->titleMultipleSelectorGO = titleMultiple->gameObject();
+  Ref<TableSelectorController> sref(selector);
+  go.animated->OnClickFunction.AddListener([sref] {
+    if (sref) sref->B_GO();
+  });
+  manager->tableSelectorController = selector;
+
+  // The robot beside the play area, walking in when play begins.
+  RobotAnimatorController* robot = RobotPrefab::Build(canvas, kBottomLeft, {210, 60 + 320}, 640);
+  manager->robotAnimatorController = robot;
+  auto* robotIn = robot->gameObject()->AddComponent<AnimRectTransformPositionPlayer>();
+  robotIn->targetRT = robot->gameObject();
+  robotIn->startPos = {-300, robot->transform().anchoredPosition().y};
+  robotIn->endPos = robot->transform().anchoredPosition();
+  robotIn->modifyX = true;
+  robotIn->animSO = AnimationAssets::Get("slideIn");
+  manager->robotMoveInAnim = robotIn;
+  selector->robotAnimatorController = robot;
+  selector->robotContainerGO = robot->gameObject();
+
+
+  // The plain end panel (two-player mode only; one player sees the experience screen).
+  SceneObject* endPanel = SceneObject::CreateUI("EndOfActivity", canvas);
+  endPanel->transform().SetStretch();
+  endPanel->AddComponent<CanvasGroup>()->alpha = 0;
+  auto* endAnim = endPanel->AddComponent<Animator>();
+  endAnim->LoadController("anim/gameplay_panel");
+  auto* end = endPanel->AddComponent<EndOfActivityDisplay>();
+  end->gameStatus = status;
+  end->animator = endAnim;
+  SceneObject* endContent = SceneObject::CreateUI("Content", endPanel);
+  endContent->transform().SetStretch();
+  endContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
+  endContent->SetActive(false);
+  Image* endCard = SceneKit::Panel(endContent, "Card", kCenter, {0, 0}, {900, 600});
+  end->scoreTMP = SceneKit::Label(endCard->gameObject(), "Score", "0", 140, kCenter, {0, 40}, {800, 200});
+  end->newScoreGO = SceneKit::Picture(endCard->gameObject(), "NewBest", "sprites/gameplay/star.svg", {0.5f, 1},
+                                      {0, -80}, {140, 140})
+                        ->gameObject();
+  end->normalScoreGO = SceneKit::Picture(endCard->gameObject(), "Normal", "sprites/gameplay/clock.svg", {0.5f, 1},
+                                         {0, -80}, {120, 120})
+                           ->gameObject();
+  end->fadeIn = AudioEffects::Get("panelShow");
+  end->newScoreEffect = AudioEffects::Get("newHighScore");
+  auto menu = UIKit::AnimatedButton(endCard->gameObject(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110}, {360, 140});
+  Ref<EndOfActivityDisplay> eref(end);
+  menu.animated->OnClickFunction.AddListener([eref] {
+    if (eref) eref->B_Menu();
+  });
+  manager->endOfActivityDisplay = end;
+
+  // The experience screen, on top of everything once the time is over.
+#ifdef ROBOTABLAS_HAS_EXP_SCREEN
+  manager->giveExpController = BuildExpCanvas(canvas);
+#endif
+}
