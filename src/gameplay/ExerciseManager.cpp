@@ -29,6 +29,7 @@
 #include "shell/CurtainsManager.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
+#include "uikit/AnimationSO.h"
 
 namespace {
 bool MultiplayerOn(const GameStatus* gs) { return gs && gs->multiplayerMode; }
@@ -121,6 +122,14 @@ Routine ExerciseManager::StartGameCoroutine() {
   StartRoutine(StartCountdown());
 }
 
+AnimationSO* ExerciseManager::SoftFlickerCurve() const {
+  if (!gameSettingsSO) return nullptr;
+  if (gameSettingsSO->softFlickerAnimation) return const_cast<AnimationSO*>(gameSettingsSO->softFlickerAnimation.get());
+  // The settings name the curve; the animation kit holds it.
+  if (!gameSettingsSO->softFlickerAnimationName.empty()) return AnimationAssets::Get(gameSettingsSO->softFlickerAnimationName);
+  return nullptr;
+}
+
 Routine ExerciseManager::StartGameAnimation() {
   auto blockAll = [this](bool blocked) {
     for (auto& p : players)
@@ -132,9 +141,7 @@ Routine ExerciseManager::StartGameAnimation() {
     blockAll(false);
     co_return;
   }
-  AnimationSO* forced = nullptr;
-  if (DataManager::ReduceLightFlicker() && gameSettingsSO)
-    forced = const_cast<AnimationSO*>(gameSettingsSO->softFlickerAnimation.get());
+  AnimationSO* forced = DataManager::ReduceLightFlicker() ? SoftFlickerCurve() : nullptr;
   if (activitiesContainer) activitiesContainer->alpha = 0.1f;
   for (AnimCurvePlayer* a : {static_cast<AnimCurvePlayer*>(titleAnimPlayer.get()),
                              static_cast<AnimCurvePlayer*>(timerCG.get()),
@@ -182,7 +189,7 @@ void ExerciseManager::ShowEndOfGamePanel() {
   }
   bool isNew = false;
   if (gameStatusSO && gameStatusSO->activity_selected)
-    isNew = gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
+    isNew = bIsNewMaxScore = gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
                                            gameStatusSO->activity_selected->variant, float(score));
 #ifdef ROBOTABLAS_HAS_EXP_SCREEN
   if (giveExpController) {

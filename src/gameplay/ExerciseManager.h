@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 
 class AnimCanvasGroupPlayer;
+class AnimationSO;
 class AnimRectTransformPositionPlayer;
 class CanvasGroup;
 class EndOfActivityDisplay;
@@ -46,6 +47,8 @@ class ExerciseManager : public Component {
   Ref<TableSelectorController> tableSelectorController;
   std::vector<EjercicioRef> exercisesMultiplayer;
   bool showReview = false;
+  // Whether the activity that just ended beat the stored best.
+  bool bIsNewMaxScore = false;
 
   void StartGame();
   void SetExercises();
@@ -69,6 +72,8 @@ class ExerciseManager : public Component {
   static std::string ActivityTail(const GameStatus* status);
 
   bool PlayEnded() const { return playEnded; }
+  // The gentle curve the opening uses when the player reduces light flicker.
+  AnimationSO* SoftFlickerCurve() const;
 
  protected:
   void OnCreate() override;
