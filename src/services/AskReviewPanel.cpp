@@ -7,6 +7,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "localization/Localizator.h"
+#include "robot/RobotPrefab.h"
 #include "scenes/SceneKit.h"
 
 SceneObject* AskReviewManager::Spawn() {
@@ -24,15 +26,27 @@ SceneObject* AskReviewManager::Spawn() {
   dim->transform().SetStretch();
   dim->AddComponent<Image>()->color = Color{Palette::Night.r, Palette::Night.g, Palette::Night.b, 0.55f};
 
-  SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1100, 720});
+  SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1300, 760});
   SceneObject* card = panel->Find("Card");
-  SceneKit::Picture(card, "Robot", "sprites/review/robot_stars.svg", {0.5f, 1}, {0, -170}, {300, 260});
-  SceneKit::Label(card, "Question", "Do you like the game?", 72, {0.5f, 1}, {0, -370}, {1000, 100});
-  SceneKit::Label(card, "Hint", "Tell us with a few stars!", 48, {0.5f, 1}, {0, -460}, {1000, 80});
-  auto yes = SceneKit::BigButton(card, "Yes", "Yes", "", {0.5f, 0}, {-330, 120}, {300, 140}, Palette::Green);
-  auto later = SceneKit::BigButton(card, "Later", "Later", "", {0.5f, 0}, {0, 120}, {300, 140}, Palette::Blue);
-  auto never = SceneKit::BigButton(card, "Never", "Never", "", {0.5f, 0}, {330, 120}, {300, 140}, Palette::Grey,
+  // The robot on the left asks; the question, five stars and the answers on the right.
+  RobotPrefab::Build(card, {0, 0}, {250, 330}, 560, "Robot");
+  SceneKit::Label(card, "Question", "Do you like the game?", 76, {0.5f, 1}, {200, -120}, {860, 110});
+  SceneObject* stars = SceneObject::CreateUI("Stars", card);
+  stars->transform().SetFixed({0.5f, 1}, {200, -270}, {700, 130});
+  for (int i = 0; i < 5; ++i) {
+    const float size = i == 2 ? 130.f : (i == 1 || i == 3 ? 115.f : 100.f);
+    SceneKit::Picture(stars, "Star" + std::to_string(i), "sprites/ui/icon_star.svg", {0.5f, 0.5f},
+                      {(i - 2) * 135.f, i == 2 ? 10.f : 0.f}, {size, size}, true, Palette::Yellow);
+  }
+  SceneKit::Label(card, "Hint", "Tell us with a few stars!", 50, {0.5f, 1}, {200, -400}, {860, 80});
+  auto yes = SceneKit::BigButton(card, "Yes", "Yes", "icon_star", {0.5f, 0}, {-110, 120}, {280, 140}, Palette::Green);
+  auto later = SceneKit::BigButton(card, "Later", "Later", "", {0.5f, 0}, {190, 120}, {280, 140}, Palette::Blue);
+  auto never = SceneKit::BigButton(card, "Never", "Never", "", {0.5f, 0}, {480, 120}, {260, 140}, Palette::Grey,
                                    Palette::TextDark);
+  for (Text* t : {panel->FindDeep("Question")->GetComponent<Text>(), panel->FindDeep("Hint")->GetComponent<Text>()})
+    Localizator::Add(t);
+  for (auto* b : {&yes, &later, &never})
+    if (b->label) Localizator::Add(b->label);
   Ref<AskReviewManager> self = manager;
   yes.button->onClick.AddListener([self] { if (self) self->B_YesToReview(); });
   later.button->onClick.AddListener([self] { if (self) self->B_AskLater(); });

@@ -36,9 +36,10 @@ float AudioSource::time() const {
 }
 
 void AudioSource::SetTime(float seconds) {
-  const double len = clip_ ? clip_->length() : 0.0;
   double t = std::max(0.0, double(seconds));
-  if (clip_ && t >= len) t = len > 0 ? std::nextafter(len, 0.0) : 0.0;
+  // Kept inside the clip: at most its last frame.
+  if (clip_ && clip_->frequency() > 0)
+    t = std::min(t, double(std::max<int64_t>(0, clip_->samples() - 1)) / clip_->frequency());
   AudioMixer::Lock lk;
   AudioVoice& v = state_->main;
   if (v.active && v.clip == clip_ && clip_)
