@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
+#include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 
 namespace {
@@ -71,6 +72,7 @@ constexpr Reaction kReactions[] = {
 }  // namespace
 
 void BuildDevRobot() {
+  SpawnPersistentServices();
   SceneObject* root = SceneKit::CanvasRoot("Canvas");
   SceneKit::Label(root, "Title", "Robot workshop", 56, {0.5f, 1}, {0, -50}, {900, 80}, Palette::White);
 

@@ -5,6 +5,7 @@
 #include "scenes/DevRobotScene.h"
 #include "scenes/DevLanguagesScene.h"
 #include "scenes/Gallery.h"
+#include "scenes/RobotCustomizeScene.h"
 #include "scenes/Versus1vs1Scene.h"
 
 void RegisterGameScenes() {
@@ -13,4 +14,5 @@ void RegisterGameScenes() {
   RegisterDevRobotScene();
   ActividadScene::Register();
   Versus1vs1Scene::Register();
+  RegisterRobotCustomizeScene();
 }

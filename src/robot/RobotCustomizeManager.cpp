@@ -1,0 +1,158 @@
+#include "robot/RobotCustomizeManager.h"
+
+#include "audio/AudioManager.h"
+#include "model/DataManager.h"
+#include "platform/core/Scenes.h"
+#include "platform/system/Log.h"
+#include "platform/system/Random.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Tween.h"
+#include "robot/RobotAnimatorController.h"
+#include "robot/UIRobotPieceButton.h"
+#include "services/AnalyticsManager.h"
+#include "shell/CurtainsManager.h"
+#if __has_include("uikit/ScrollRectExtensions.h")
+#include "uikit/ScrollRectExtensions.h"
+#define ROBOT_HAS_SCROLL_EXTENSIONS 1
+#endif
+
+void RobotCustomizeManager::OnCreate() {
+  s_instance = this;
+  bHasPlayedUnlockSound = false;
+}
+
+void RobotCustomizeManager::OnStart() { StartRoutine(C_Start()); }
+
+Routine RobotCustomizeManager::C_Start() {
+  AnalyticsManager::SendEnterScene(GameAnalyticScene::robotCustomize);
+  if (tutorialFinger) tutorialFinger->gameObject()->SetActive(false);
+  if (tutorialVeil) tutorialVeil->gameObject()->SetActive(false);
+  if (!DataManager::IsThereANewPiece()) co_return;
+  // Cleared at once: the piece counts as shown whether or not the player looks.
+  DataManager::SetIsThereANewPiece(false);
+  if (DataManager::HasDonePieceTutorial()) {
+    co_await Seconds(0.1f);
+    MoveScrollRectToTableColum(DataManager::NewPieceTableNumber());
+  } else {
+    StartRoutine(C_ShowTutorial());
+  }
+}
+
+void RobotCustomizeManager::MoveScrollRectToTableColum(int tableNumber) {
+  SceneObject* column = nullptr;
+  switch (tableNumber) {
+    case 2: column = column2; break;
+    case 3: column = column3; break;
+    case 4: column = column4; break;
+    case 5: column = column5; break;
+    case 6: column = column6; break;
+    case 7: column = column7; break;
+    case 8: column = column8; break;
+    default: column = column9; break;
+  }
+  if (!scrollRect || !column) return;
+#ifdef ROBOT_HAS_SCROLL_EXTENSIONS
+  ScrollRectExtensions::BringChildIntoView(scrollRect, column);
+#else
+  Log::Error("RobotCustomizeManager: ScrollRectExtensions has not landed yet");
+#endif
+}
+
+Routine RobotCustomizeManager::C_ShowTutorial() {
+  for (CanvasGroup* cg : {tutorialVeil.get(), tutorialFinger.get()}) {
+    if (!cg) continue;
+    cg->gameObject()->SetActive(true);
+    cg->alpha = 0;
+    Tween::Alpha(cg, 1, tutorialAnimTime);
+  }
+  const int t = DataManager::NewPieceTableNumber();
+  co_await Seconds(0.1f);
+  if (tutorialFinger) {
+    Transform& x = tutorialFinger->transform();
+    const Vec2 p = x.anchoredPosition();
+    x.SetAnchoredPosition({p.x + t * cellWidth - 2 * cellWidth, p.y});
+  }
+  MoveScrollRectToTableColum(t);
+}
+
+void RobotCustomizeManager::HideTutorial() {
+  if (tutorialVeil) Tween::Alpha(tutorialVeil, 0, tutorialAnimTime);
+  if (!tutorialFinger) return;
+  Ref<CanvasGroup> finger = tutorialFinger, veil = tutorialVeil;
+  Tween::Alpha(tutorialFinger, 0, tutorialAnimTime).OnComplete([finger, veil] {
+    if (finger) finger->gameObject()->SetActive(false);
+    if (veil) veil->gameObject()->SetActive(false);
+  });
+}
+
+void RobotCustomizeManager::TakeOff(RobotPartType type) {
+  DataManager::SetCurrentRobotPieceID(type, 0);
+  if (robotAnimatorController) robotAnimatorController->UpdateRobotPart(type, nullptr);
+  for (const auto& b : buttonList)
+    if (b && b->robotPieceSO && b->robotPieceSO->robotPartType == type) b->SetSelectedUIStatus(false);
+}
+
+void RobotCustomizeManager::PieceSelected(UIRobotPieceButton* uIRobotPiece) {
+  if (!uIRobotPiece || !uIRobotPiece->robotPieceSO) return;
+  const RobotPieceSO& p = *uIRobotPiece->robotPieceSO;
+
+  for (const auto& b : buttonList) {
+    if (!b || !b->robotPieceSO) continue;
+    const RobotPieceSO& q = *b->robotPieceSO;
+    if (q.robotPartType == p.robotPartType || q.excludePartType == p.robotPartType) b->SetSelectedUIStatus(false);
+  }
+
+  if (DataManager::GetCurrentRobotPieceID(p.robotPartType) == p.partID) {
+    // Tapping the worn piece takes it off; the defaults show again.
+    DataManager::SetCurrentRobotPieceID(p.robotPartType, 0);
+    if (robotAnimatorController) robotAnimatorController->UpdateRobotPart(p.robotPartType, nullptr);
+    return;
+  }
+
+  DataManager::SetCurrentRobotPieceID(p.robotPartType, p.partID);
+  if (robotAnimatorController) robotAnimatorController->UpdateRobotPart(p.robotPartType, &p);
+  if (p.excludePartType != RobotPartType::NaN) TakeOff(p.excludePartType);
+  // A worn piece that excludes this part type comes off too (a helmet when a
+  // hat goes on): its button was just unselected, and the robot must match.
+  for (RobotPartType t : kWearableRobotPartTypes) {
+    if (t == p.robotPartType || !robotAnimatorController || !robotAnimatorController->robotPartsList) continue;
+    const int worn = DataManager::GetCurrentRobotPieceID(t);
+    if (worn == 0) continue;
+    auto piece = RobotPartsSettings::GetRobotPieceInList(*robotAnimatorController->robotPartsList->ListFor(t), worn);
+    if (piece && piece->excludePartType == p.robotPartType) TakeOff(t);
+  }
+
+  uIRobotPiece->SetSelectedUIStatus(true);
+  RandomPlayRobotHappy(false);
+  if (!DataManager::HasDonePieceTutorial()) {
+    RandomPlayRobotHappy(true);
+    HideTutorial();
+    DataManager::SetHasDonePieceTutorial(true);
+  }
+}
+
+void RobotCustomizeManager::PlayUnlockSoundOnce() {
+  if (bHasPlayedUnlockSound) return;
+  bHasPlayedUnlockSound = true;
+  ++unlockSoundPlays_;
+  AudioManager::PlayEffect(unlockPieceSound);
+}
+
+void RobotCustomizeManager::RandomPlayRobotHappy(bool forcePlay) {
+  // Random::Range's upper end is exclusive: 1..100, at most 20 is one in five.
+  if (!forcePlay && Random::Range(1, 101) > 20) return;
+  ++happyPlays_;
+  AudioManager::PlayEffect(robotHappyAudio);
+  if (robotAnimatorController) robotAnimatorController->PlayRandomRightAnim();
+}
+
+void RobotCustomizeManager::B_BackButton() {
+  if (auto* curtains = CurtainsManager::Instance())
+    curtains->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+  else {
+    // Never leave the player stuck on this screen.
+    Log::Warning("RobotCustomizeManager: CurtainsManager is null");
+    Scenes::Load("ActivitySelector");
+  }
+}
