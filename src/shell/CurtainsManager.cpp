@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "audio/AudioEffects.h"
+#include "audio/AudioManager.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Canvas.h"
@@ -146,12 +148,14 @@ Routine CurtainsManager::CloseCourtains(ActionWhenClosedDelegate action, float w
   openingCurtains = true;
   curtainsAreClosed = false;
   if (loadingCanvas) loadingCanvas->SetActive(true);
+  if (curtainCloseSound) AudioManager::PlayEffect(curtainCloseSound);
   ComputeSizes(typeOfCourtains);
   ComputePositions(typeOfCourtains);
   StartRoutine(CourtineMovementManager(0, false));
   co_await Until([this] { return curtainsAreClosed; });
   if (action) action();
   if (waitBeforeOpen != 0) co_await Seconds(waitBeforeOpen);
+  if (curtainOpenSound) AudioManager::PlayEffect(curtainOpenSound);
   StartRoutine(CourtineMovementManager(StripCount() - 1, true));
   openingCurtains = false;
 }
@@ -235,5 +239,7 @@ SceneObject* CurtainsManager::Spawn() {
   }
   auto* m = root->AddComponent<CurtainsManager>();
   m->loadingCanvas = loading;
+  m->curtainCloseSound = AudioEffects::Get("curtainClose");
+  m->curtainOpenSound = AudioEffects::Get("curtainOpen");
   return root;
 }

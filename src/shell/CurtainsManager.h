@@ -43,8 +43,8 @@ class CurtainsManager : public Component {
   // and seven strips in the game's palette, with the close and open sounds.
   static SceneObject* Spawn();
 
-  AudioEffectSO* curtainCloseSound = nullptr;
-  AudioEffectSO* curtainOpenSound = nullptr;
+  const AudioEffectSO* curtainCloseSound = nullptr;
+  const AudioEffectSO* curtainOpenSound = nullptr;
   bool openingCurtains = false;
   bool curtainsAreClosed = false;
   Ref<SceneObject> loadingCanvas;  // first child when left empty

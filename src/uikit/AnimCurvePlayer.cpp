@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
 #include "uikit/AnimationSO.h"
@@ -62,8 +63,8 @@ void AnimCurvePlayer::CheckSounds(float progress) {
   if (!animSO || animSO->soundsOnTime.empty()) return;
   for (SoundOnTimeAnim& s : animSO->soundsOnTime) {
     if (s.hasAlreadyBeenPlayed || std::fabs(s.time - progress) >= 0.02f) continue;
+    AudioManager::PlayEffect(s.audioEffectSO);
     s.hasAlreadyBeenPlayed = true;
-    // Played through the audio manager once it is in the tree.
   }
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/system/Log.h"
+#include "audio/AudioEffects.h"
 #include "platform/system/Resources.h"
 
 using nlohmann::json;
@@ -81,6 +82,18 @@ bool AnimationSO::FromJson(const json& j, AnimationSO& out, std::string* error) 
     return Fail(error, "an animation needs \"curve\" or \"bezier\"");
   }
   out.soundsOnTime.clear();
+  if (auto s = j.find("sounds"); s != j.end()) {
+    if (!s->is_array()) return Fail(error, "\"sounds\" must be a list");
+    for (const json& e : *s) {
+      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("effect") ||
+          !e["effect"].is_string())
+        return Fail(error, "a sound needs \"time\" (0..1) and \"effect\"");
+      SoundOnTimeAnim sound;
+      sound.time = e["time"].get<float>();
+      sound.audioEffectSO = AudioEffects::Get(e["effect"].get<std::string>());
+      out.soundsOnTime.push_back(sound);
+    }
+  }
   return true;
 }
 

@@ -18,7 +18,7 @@ struct AudioEffectSO;
 
 struct SoundOnTimeAnim {
   float time = 0;  // a point of the pass as a fraction 0..1, not seconds
-  AudioEffectSO* audioEffectSO = nullptr;
+  const AudioEffectSO* audioEffectSO = nullptr;
   bool hasAlreadyBeenPlayed = false;  // run-time flag, cleared at the start of every run
 };
 
@@ -44,7 +44,7 @@ class AnimationSO {
   // JSON form: {"animTime": 0.3, "curve": <AnimationCurve JSON>,
   //   "bezier": [x1, y1, x2, y2] (instead of "curve", via CreateBezier),
   //   "sounds": [{"time": 0.5, "effect": "<effect name>"}]}.
-  // Effect names are resolved through the audio effect catalogue.
+  // Effect names are those of AudioEffects::Get.
   static bool FromJson(const nlohmann::json& j, AnimationSO& out, std::string* error = nullptr);
 };
 

@@ -16,6 +16,9 @@
 #include "uikit/AnimTextColorPlayer.h"
 #include "uikit/AnimTransformPositionPlayer.h"
 #include "uikit/AnimationSO.h"
+#include "audio/AudioEffectSO.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -306,6 +309,101 @@ TEST_F(AnimCurvePlayerTest, PlayOnEnableStartsEachTimeAndGroupRecordsItsAlpha) {
   o->SetActive(false);
   o->SetActive(true);
   EXPECT_TRUE(p->IsAnimPlaying());
+}
+
+// ---------------------------------------------------------------- timed sounds
+
+// An effect without clips: each play that gets past the options logs one
+// warning, which counts the plays.
+int Plays(const LogCapture& log) { return log.Count(LogLevel::Warning, "AudioManager: audio clip is null"); }
+
+TEST_F(AnimCurvePlayerTest, TimedSoundPlaysOnlyWhenAFrameLandsWithinTwoHundredths) {
+  AudioEffectSO silent;
+  silent.name = "silent";
+  struct Case {
+    float time;
+    float animTime;
+    int plays;
+  };
+  // animTime 0.5 at 60 fps: progress steps of 1/30, so some frame lands
+  // within 0.02 of any point. animTime 0.1: steps of 1/6 (0, 0.167, 0.333,
+  // 0.5, ...), so points between the frames are missed.
+  const Case cases[] = {{0.5f, 0.5f, 1}, {0.1f, 0.5f, 1}, {0.95f, 0.5f, 1}, {0.0f, 0.5f, 1},
+                        {0.25f, 0.1f, 0}, {0.4f, 0.1f, 0},  {0.5f, 0.1f, 1}};
+  for (const Case& c : cases) {
+    World::Get().Reset();
+    AnimationSO so = linear;
+    so.animTime = c.animTime;
+    so.soundsOnTime = {SoundOnTimeAnim{c.time, &silent, false}};
+    AnimCanvasGroupPlayer* p = GroupPlayer();
+    LogCapture log;
+    p->PlayAnim(&so);
+    Frames(60);
+    EXPECT_EQ(Plays(log), c.plays) << "time " << c.time << " animTime " << c.animTime;
+  }
+}
+
+TEST_F(AnimCurvePlayerTest, LoopingRunPlaysItsSoundInTheFirstPassOnly) {
+  AudioEffectSO silent;
+  linear.soundsOnTime = {SoundOnTimeAnim{0.1f, &silent, false}};
+  AnimCanvasGroupPlayer* p = GroupPlayer();
+  p->loop = true;
+  LogCapture log;
+  p->PlayAnim();
+  Frames(200);  // more than six passes
+  EXPECT_EQ(Plays(log), 1);
+  // A new run clears the shared flags, so it plays again.
+  p->PlayAnim();
+  Frames(10);
+  EXPECT_EQ(Plays(log), 2);
+}
+
+TEST_F(AnimCurvePlayerTest, PlayersOfOneAssetShareItsPlayedFlags) {
+  AudioEffectSO silent;
+  linear.soundsOnTime = {SoundOnTimeAnim{0.5f, &silent, false}};
+  AnimCanvasGroupPlayer* a = GroupPlayer();
+  AnimCanvasGroupPlayer* b = GroupPlayer();
+  LogCapture log;
+  a->PlayAnim();
+  b->PlayAnim();
+  Frames(40);
+  EXPECT_EQ(Plays(log), 1);
+}
+
+TEST(AnimationAssetsTest, GameAnimationsLoadWithTheirSoundsAndMissingNamesLogOnce) {
+  AnimationAssets::Reset();
+  for (const char* name : {"buttonPress", "buttonRelease", "fadeIn", "fadeOut", "popIn", "easeInOut"}) {
+    AnimationSO* so = AnimationAssets::Get(name);
+    ASSERT_NE(so, nullptr) << name;
+    EXPECT_GT(so->animTime, 0) << name;
+    EXPECT_NEAR(so->animationCurve.Evaluate(1), name == std::string("buttonRelease") ? 0.0f : 1.0f, 1e-4) << name;
+  }
+  AnimationSO* pop = AnimationAssets::Get("popIn");
+  ASSERT_FALSE(pop->soundsOnTime.empty());
+  EXPECT_NE(pop->soundsOnTime[0].audioEffectSO, nullptr);
+  LogCapture log;
+  EXPECT_EQ(AnimationAssets::Get("noSuchAnimation"), nullptr);
+  EXPECT_EQ(AnimationAssets::Get("noSuchAnimation"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "AnimationAssets: no animation named noSuchAnimation"), 1);
+}
+
+TEST(AnimationAssetsTest, BadAssetsAreRefusedWithAReason) {
+  struct Case {
+    const char* json;
+    const char* reason;  // a fragment
+  };
+  const Case cases[] = {
+      {R"({"animTime": 0.3})", "needs \"curve\" or \"bezier\""},
+      {R"({"animTime": -1, "bezier": [0.2, 0, 0.8, 1]})", "animTime"},
+      {R"({"bezier": [0.2, 0, 0.8]})", "bezier"},
+      {R"({"curve": {"linear": [0, 0, 1, 1]}, "sounds": [{"time": 0.5}]})", "sound needs"},
+  };
+  for (const Case& c : cases) {
+    AnimationSO so;
+    std::string why;
+    EXPECT_FALSE(AnimationSO::FromJson(nlohmann::json::parse(c.json), so, &why)) << c.json;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.json << " -> " << why;
+  }
 }
 
 // ---------------------------------------------------------------- curves

@@ -94,6 +94,36 @@ TEST_F(ButtonAnimatedTest, PressDragReleaseAnimatesButNeverClicks) {
   EXPECT_FLOAT_EQ(Scale(), 1.0f);
 }
 
+// A strip that follows the finger, as the selector's scroll view does.
+class Dragger : public Component {
+ public:
+  int drags = 0;
+  uint32_t PointerEventMask() const override { return kBeginDrag | kDrag | kEndDrag; }
+  void OnDrag(PointerEventData&) override { ++drags; }
+};
+
+TEST_F(ButtonAnimatedTest, SwipeOverAButtonInAStripMovesTheStripAndNeverClicks) {
+  Dragger* strip = nullptr;
+  {
+    ConstructionScope scope;
+    strip = obj->parent()->AddComponent<Dragger>();
+  }
+  const Vec2 c = Centre();
+  EventSystem::PointerDown(1, c);
+  Frames(1);
+  for (int i = 1; i <= 5; ++i) {
+    EventSystem::PointerMove(1, c + Vec2{8.0f * i, 0});
+    Frames(1);
+  }
+  EventSystem::PointerUp(1, c);
+  Frames(20);
+  EXPECT_GT(strip->drags, 0);  // the strip still gets the drag
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(button->buttonProcessSuccesful);
+  EXPECT_FLOAT_EQ(Scale(), 1.0f);
+}
+
 TEST_F(ButtonAnimatedTest, NotInteractableIgnoresPressReleaseDragAndPlaysNothing) {
   button->interactable = false;
   const Vec2 c = Centre();

@@ -175,7 +175,10 @@ void Move(int id, Vec2 pos) {
   d.delta = pos - d.position;
   d.position = pos;
   SceneObject* drag = d.pointerDrag.get();
-  if (!d.dragging && drag && (pos - d.pressPosition).Length() > EventSystem::dragThreshold) {
+  // A press target that wants to know of drags (an animated button that must
+  // not click after a swipe) starts one even with nothing to drag.
+  const bool pressWantsDrag = !drag && AnyReceiver(d.pointerPress.get(), kBeginDrag);
+  if (!d.dragging && (drag || pressWantsDrag) && (pos - d.pressPosition).Length() > EventSystem::dragThreshold) {
     d.dragging = true;
     d.eligibleForClick = false;
     SceneObject* press = d.pointerPress.get();
