@@ -3,9 +3,11 @@
 #include "audio/AudioManager.h"
 #include "services/AskReviewManager.h"
 #include "shell/CurtainsManager.h"
+#include "uikit/ProcessingIndicator.h"
 
 void SpawnPersistentServices() {
   if (!AudioManager::Instance()) AudioManager::Spawn();
   if (!CurtainsManager::Instance()) CurtainsManager::Spawn();
   if (!AskReviewManager::Instance()) AskReviewManager::Spawn();
+  if (!ProcessingIndicator::Instance()) ProcessingIndicator::Spawn();
 }

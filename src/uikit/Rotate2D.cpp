@@ -1,0 +1,8 @@
+#include "uikit/Rotate2D.h"
+
+#include "platform/core/Time.h"
+
+void Rotate2D::OnUpdate() {
+  eulerAngles.z += RotationSpeed * Time::deltaTime();
+  transform().SetLocalRotation(eulerAngles.z);
+}
