@@ -105,16 +105,16 @@ void ActividadScene::Build() {
 
   // Title, sliding down into place.
   SceneObject* titleObj = SceneObject::CreateUI("Title", canvas);
-  titleObj->transform().SetFixed({0.5f, 1}, {-140, -80}, {900, 120});
-  Text* title = SceneKit::Label(titleObj, "Text", "", 72, kCenter, {0, 0}, {900, 120}, Palette::White);
+  titleObj->transform().SetFixed({0.5f, 1}, {-250, -80}, {760, 120});
+  Text* title = SceneKit::Label(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
   title->bold = true;
   title->autoSize = true;
   title->wrap = false;
   manager->exerciseTitleText = title;
   auto* titleMove = titleObj->AddComponent<AnimRectTransformPositionPlayer>();
   titleMove->targetRT = titleObj;
-  titleMove->startPos = {-140, 120};
-  titleMove->endPos = {-140, -80};
+  titleMove->startPos = {-250, 120};
+  titleMove->endPos = {-250, -80};
   titleMove->modifyY = true;
   titleMove->animSO = AnimationAssets::Get("slideIn");
   manager->titleAnimPlayer = titleMove;

@@ -62,7 +62,7 @@ PlayerPrefab::Layout HalfLayout() {
   L.keypad = {760, 325};
   L.options = {540, 400};
   L.optionSize = {360, 190};
-  L.skip = {200, 560};
+  L.skip = {240, 560};
   L.bubble = {250, 380};
   return L;
 }
@@ -147,6 +147,10 @@ void Versus1vs1Scene::Build() {
                              ->gameObject();
   (void)divider;
   auto back = UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", {0, 0.5f}, {90, 0}, 130, Palette::Blue);
+  // Above the table step and the countdown: leaving works from every state.
+  auto* backLayer = back.object->AddComponent<Canvas>();
+  backLayer->overrideSorting = true;
+  backLayer->sortingOrder = 7;
   Ref<ExerciseManager1vs1> mref(manager);
   back.animated->OnClickFunction.AddListener([mref] {
     if (mref) mref->B_BackButton();
@@ -210,9 +214,11 @@ void Versus1vs1Scene::Build() {
   Text* titleMultiple =
       SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleMultiple);
-  Text* rule = SceneKit::Label(cardObj, "Rule", "First to 10 right answers wins!", 52, {0.5f, 1}, {0, -220},
-                               {900, 90});
-  Localizator::Add(rule);
+  if (settings->nEjercicios == 10) {  // the sentence names the number
+    Text* rule = SceneKit::Label(cardObj, "Rule", "First to 10 right answers wins!", 52, {0.5f, 1}, {0, -220},
+                                 {900, 90});
+    Localizator::Add(rule);
+  }
   SceneObject* single = SceneObject::CreateUI("SingleSelector", cardObj);
   single->transform().SetFixed(kCenter, {0, 20}, {900, 420});
   SceneObject* multiple = SceneObject::CreateUI("MultipleSelector", cardObj);
