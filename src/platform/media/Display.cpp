@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
@@ -41,6 +42,33 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_F11: out = Key::F11; return true;
     default: return false;
   }
+}
+
+// A GPU render node (Linux DRM); other systems are assumed to have a GPU.
+bool HasGpuDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+// True when the renderer is OpenGL running on a CPU rasteriser (Mesa's
+// llvmpipe or softpipe, or another software implementation).
+bool RunsOnSoftwareGL(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!glGetString) return false;
+  const unsigned char* name = glGetString(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  const std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software") != std::string::npos || n.find("SWR") != std::string::npos;
 }
 
 }  // namespace
@@ -94,7 +122,18 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     return nullptr;
   }
   d->fullscreen_ = o.fullscreen;
-  d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Without a GPU device OpenGL could only be emulated on the CPU: go
+  // straight to the software renderer rather than load the emulation.
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (chosen || HasGpuDevice())
+    d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (d->sdl_ && !chosen && RunsOnSoftwareGL(d->sdl_)) {
+    // OpenGL emulated on the CPU (no GPU, a virtual X server) costs about
+    // three times the memory of SDL's own software renderer and draws no
+    // faster: use that instead.
+    SDL_DestroyRenderer(d->sdl_);
+    d->sdl_ = nullptr;
+  }
   if (!d->sdl_) d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!d->sdl_) {
     error = std::string("no renderer: ") + SDL_GetError();

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr float kEps = 1e-4f;
+// Pictures of at least this many pixels are drawn from pre-tinted textures.
+constexpr int kBakeTintArea = 64 * 64;
 
 SDL_Color ToSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
@@ -46,6 +48,8 @@ Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), sprites_(renderer) 
 Renderer::~Renderer() {
   for (auto& [k, r] : runs_)
     if (r.texture) SDL_DestroyTexture(r.texture);
+  for (auto& [k, c] : slices_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
 }
 
 // ---------------------------------------------------------------- recording
@@ -194,16 +198,49 @@ void Renderer::ApplyClip() {
   SDL_RenderSetClipRect(sdl_, &sr);
 }
 
+// Most scenes start with an opaque full-screen background image: then the
+// screen need not be filled first (a full-screen fill is a large part of a
+// software frame).
+bool Renderer::FirstCommandCoversScreen() const {
+  for (size_t i = 0; i < commandCount_; ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == Kind::EntryClip) {
+      if (c.clip.width >= 0) return false;
+      continue;
+    }
+    if (c.kind != Kind::Sprite) return false;
+    const SpriteDraw& sd = c.sprite;
+    if (sd.sprite || sd.material || sd.tint.a < 1) return false;
+    const Mat2D m = ToWindow(sd.world);
+    if (std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps) return false;
+    const Rect l{sd.local.x + sd.local.width * sd.fill.x, sd.local.y + sd.local.height * sd.fill.y,
+                 sd.local.width * sd.fill.width, sd.local.height * sd.fill.height};
+    const Vec2 p0 = m.Apply(l.min()), p1 = m.Apply(l.max());
+    return std::min(p0.x, p1.x) <= screenRect_.x + 0.5f && std::min(p0.y, p1.y) <= screenRect_.y + 0.5f &&
+           std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f && std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f;
+  }
+  return false;
+}
+
 void Renderer::Draw() {
   stats_ = {};
   ++frame_;
   SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  const SDL_Color bg = ToSdl(background);
-  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
-  const SDL_FRect screen{screenRect_.x, screenRect_.y, screenRect_.width, screenRect_.height};
-  SDL_RenderFillRectF(sdl_, &screen);
+  // Black letterbox bars, then the reference screen: plain copies, not blends.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  const bool bars = screenRect_.x > 0.5f || screenRect_.y > 0.5f || screenRect_.width < windowSize_.x - 0.5f ||
+                    screenRect_.height < windowSize_.y - 0.5f;
+  if (bars) {
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+  }
+  if (!FirstCommandCoversScreen()) {
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+    const SDL_FRect screen{screenRect_.x, screenRect_.y, screenRect_.width, screenRect_.height};
+    SDL_RenderFillRectF(sdl_, &screen);
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 
   clipStack_.clear();
   hasEntryClip_ = false;
@@ -258,7 +295,11 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     if (!tex) {
       SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
       const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+      // An opaque fill is a plain copy: the software renderer's blended fill
+      // costs several times more per pixel.
+      if (col.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRectF(sdl_, &r);
+      if (col.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
       return;
     }
     int flip = SDL_FLIP_NONE;
@@ -333,7 +374,13 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     texW = int(std::ceil(local.width * ppu.x / tr.width));
     texH = int(std::ceil(local.height * ppu.y / tr.height));
   }
-  const SpriteTexture& tex = sprites_.Get(sp.path, texW, texH);
+  // Large pictures get their tint baked into the texture (a plain blend is
+  // the software renderer's fast path); small ones and sliced ones (composed
+  // with the tint below) are tinted while drawn.
+  const SDL_Color tc = ToSdl(s.tint);
+  const uint32_t tintRgb = uint32_t(tc.r) << 16 | uint32_t(tc.g) << 8 | tc.b;
+  const bool bake = !sliced && tintRgb != 0xFFFFFF && texW * texH >= kBakeTintArea;
+  const SpriteTexture& tex = bake ? sprites_.GetTinted(sp.path, texW, texH, tintRgb) : sprites_.Get(sp.path, texW, texH);
   // Texture fractions of the sprite's own rectangle (v from the top).
   const float su0 = tr.xMin(), su1 = tr.xMax();
   const float sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
@@ -344,7 +391,7 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     DrawQuad(tex.texture, tex.width, tex.height, m, local, 0, 0, 1, 1, Color::White().WithAlpha(s.tint.a));
     return;
   }
-  const Color tint = s.tint;
+  const Color tint = bake ? Color::White().WithAlpha(s.tint.a) : s.tint;
   if (sliced) {
     // Borders in local units, shrunk together when the rect is too small.
     float l = sp.border.x, b = sp.border.y, r = sp.border.z, t = sp.border.w;
@@ -354,15 +401,46 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     const float ys[4] = {local.yMin(), local.yMin() + b * ky, local.yMax() - t * ky, local.yMax()};
     const float us[4] = {0, l / native.x, 1 - r / native.x, 1};
     const float vs[4] = {0, b / native.y, 1 - t / native.y, 1};
+    SliceCell cells[9];
     for (int iy = 0; iy < 3; ++iy)
       for (int ix = 0; ix < 3; ++ix) {
-        const Rect cell{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
-        float a0 = U(us[ix]), a1 = U(us[ix + 1]);
-        if (s.flipX) a0 = U(1 - us[ix]), a1 = U(1 - us[ix + 1]);
-        float top = V(vs[iy + 1]), bottom = V(vs[iy]);
-        if (s.flipY) top = V(1 - vs[iy + 1]), bottom = V(1 - vs[iy]);
-        DrawQuad(tex.texture, tex.width, tex.height, m, cell, a0, top, a1, bottom, tint);
+        SliceCell& c = cells[iy * 3 + ix];
+        c.local = {xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
+        c.u0 = U(us[ix]), c.u1 = U(us[ix + 1]);
+        if (s.flipX) c.u0 = U(1 - us[ix]), c.u1 = U(1 - us[ix + 1]);
+        c.v0 = V(vs[iy + 1]), c.v1 = V(vs[iy]);
+        if (s.flipY) c.v0 = V(1 - vs[iy + 1]), c.v1 = V(1 - vs[iy]);
       }
+    if (const CachedSlice* composed = ComposedSlice(tex, m, local, cells, tint)) {
+      // The tint's colour is in the composition; only its alpha is left.
+      const Color alphaOnly = Color::White().WithAlpha(tint.a);
+      if (composed->solidMiddle && tint.a >= 1) {
+        // Ring of four strips blended, the flat middle filled.
+        const float W = float(composed->width), H = float(composed->height);
+        const SDL_Rect& mr = composed->middle;
+        const float fx0 = mr.x / W, fx1 = (mr.x + mr.w) / W, fy0 = mr.y / H, fy1 = (mr.y + mr.h) / H;
+        auto part = [&](float u0, float v0, float u1, float v1) {
+          // Texture fractions (v down) to the local rect (y up).
+          const Rect r{local.x + local.width * u0, local.y + local.height * (1 - v1), local.width * (u1 - u0),
+                       local.height * (v1 - v0)};
+          DrawQuad(composed->texture, composed->width, composed->height, m, r, u0, v0, u1, v1, alphaOnly);
+        };
+        part(0, 0, 1, fy0);
+        part(0, fy1, 1, 1);
+        part(0, fy0, fx0, fy1);
+        part(fx1, fy0, 1, fy1);
+        const uint32_t c = composed->middleColor;
+        const Rect mid{local.x + local.width * fx0, local.y + local.height * (1 - fy1), local.width * (fx1 - fx0),
+                       local.height * (fy1 - fy0)};
+        DrawQuad(nullptr, 0, 0, m, mid, 0, 0, 1, 1,
+                 Color{((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1});
+      } else {
+        DrawQuad(composed->texture, composed->width, composed->height, m, local, 0, 0, 1, 1, alphaOnly);
+      }
+    } else {
+      for (const SliceCell& c : cells)
+        DrawQuad(tex.texture, tex.width, tex.height, m, c.local, c.u0, c.v0, c.u1, c.v1, tint);
+    }
   } else {
     // Partial fill: the same fraction of the rect and of the picture.
     const Rect f = s.fill;
@@ -378,6 +456,116 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     const SpriteTexture& sil = sprites_.GetSilhouette(sp.path, tex.width, tex.height);
     DrawShine(s, m, local, {su0, sv0, su1 - su0, sv1 - sv0}, sil.placeholder ? nullptr : &sil);
   }
+}
+
+// A nine-sliced picture stretched on every frame is the software renderer's
+// slowest path (scaled, tinted and blended at once). Axis-aligned slices are
+// composed once per drawn pixel size into a texture that is then copied 1:1
+// with the tint's alpha; the cache drops compositions not drawn for a while.
+const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
+                                                       const SliceCell (&cells)[9], Color tint) {
+  if (std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps || !tex.texture) return nullptr;
+  const Vec2 p0 = m.Apply(local.min()), p1 = m.Apply(local.max());
+  const int w = int(std::lround(std::fabs(p1.x - p0.x))), h = int(std::lround(std::fabs(p1.y - p0.y)));
+  if (w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
+  // Mirrored world matrices (rare) keep the direct path.
+  if (p1.x < p0.x || p1.y > p0.y) return nullptr;
+  uint64_t key = Fnv(&tex.texture, sizeof tex.texture);
+  // The tint's colour is baked in: a tinted copy is the slow path too.
+  const SDL_Color tc = ToSdl(tint);
+  const int dims[] = {w, h, tc.r, tc.g, tc.b};
+  key = Fnv(dims, sizeof dims, key);
+  for (const SliceCell& c : cells) {
+    const float f[] = {c.local.x - local.x, c.local.y - local.y, c.local.width, c.local.height, c.u0, c.v0, c.u1, c.v1};
+    key = Fnv(f, sizeof f, key);
+  }
+  CachedSlice& e = slices_[key];
+  e.lastUsed = frame_;
+  if (e.texture && e.source == tex.texture) return &e;
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  e = {};
+  e.lastUsed = frame_;
+  e.source = tex.texture;
+  e.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!e.texture) {
+    slices_.erase(key);
+    return nullptr;
+  }
+  e.width = w;
+  e.height = h;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, e.texture) != 0) {
+    SDL_DestroyTexture(e.texture);
+    slices_.erase(key);
+    return nullptr;
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  // Cells do not overlap: copy them (alpha included) rather than blend.
+  SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex.texture, tc.r, tc.g, tc.b);
+  SDL_SetTextureAlphaMod(tex.texture, 255);
+  const float sx = w / local.width, sy = h / local.height;
+  for (const SliceCell& c : cells) {
+    if (c.local.width <= 0 || c.local.height <= 0) continue;
+    // Rounded edges shared by neighbouring cells: no seams.
+    const int x0 = int(std::lround((c.local.xMin() - local.xMin()) * sx));
+    const int x1 = int(std::lround((c.local.xMax() - local.xMin()) * sx));
+    const int y0 = int(std::lround((local.yMax() - c.local.yMax()) * sy));
+    const int y1 = int(std::lround((local.yMax() - c.local.yMin()) * sy));
+    if (x1 <= x0 || y1 <= y0) continue;
+    const float su0 = std::min(c.u0, c.u1), su1 = std::max(c.u0, c.u1);
+    const float sv0 = std::min(c.v0, c.v1), sv1 = std::max(c.v0, c.v1);
+    SDL_Rect src{int(std::lround(su0 * tex.width)), int(std::lround(sv0 * tex.height)), 0, 0};
+    src.w = std::max(1, int(std::lround(su1 * tex.width)) - src.x);
+    src.h = std::max(1, int(std::lround(sv1 * tex.height)) - src.y);
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    int flip = SDL_FLIP_NONE;
+    if (c.u1 < c.u0) flip |= SDL_FLIP_HORIZONTAL;
+    if (c.v1 < c.v0) flip |= SDL_FLIP_VERTICAL;
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(sdl_, tex.texture, &src, &dst);
+    else SDL_RenderCopyEx(sdl_, tex.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  }
+  // A flat, opaque middle (panels, buttons) is filled, not blended, when drawn.
+  {
+    const SliceCell& mid = cells[4];
+    const int x0 = int(std::lround((mid.local.xMin() - local.xMin()) * sx)) + 1;
+    const int x1 = int(std::lround((mid.local.xMax() - local.xMin()) * sx)) - 1;
+    const int y0 = int(std::lround((local.yMax() - mid.local.yMax()) * sy)) + 1;
+    const int y1 = int(std::lround((local.yMax() - mid.local.yMin()) * sy)) - 1;
+    if (x1 - x0 >= 8 && y1 - y0 >= 8) {
+      // The middle's edges and centre lines: enough to tell a flat middle from a picture.
+      const SDL_Rect probes[] = {{x0, y0, x1 - x0, 1}, {x0, y1 - 1, x1 - x0, 1}, {x0, (y0 + y1) / 2, x1 - x0, 1},
+                                 {x0, y0, 1, y1 - y0}, {x1 - 1, y0, 1, y1 - y0}, {(x0 + x1) / 2, y0, 1, y1 - y0}};
+      std::vector<uint32_t> px;
+      bool flat = true;
+      uint32_t first = 0;
+      for (const SDL_Rect& r : probes) {
+        px.resize(size_t(r.w) * r.h);
+        if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) != 0) {
+          flat = false;
+          break;
+        }
+        if (&r == probes) first = px[0];
+        for (uint32_t p : px) flat = flat && p == first;
+        if (!flat) break;
+      }
+      if (flat && (first >> 24) == 0xFF) {
+        e.solidMiddle = true;
+        e.middle = {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+        e.middleColor = first;
+      }
+    }
+  }
+  SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(sdl_, previous);
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  ApplyClip();
+  ++stats_.sliceCompositions;
+  return &e;
 }
 
 // ---------------------------------------------------------------- shine band
@@ -509,10 +697,12 @@ const TextLayoutResult& Renderer::Layout(const TextDraw& t, const std::string& f
   return it->second.layout;
 }
 
-const Renderer::CachedRun& Renderer::RunTexture(const TextRun& run, const std::string& family, int outline) {
+const Renderer::CachedRun& Renderer::RunTexture(const TextRun& run, const std::string& family, int outline,
+                                                 Color color) {
+  const SDL_Color col = ToSdl(color);
   uint64_t h = Fnv(run.text.data(), run.text.size());
   h = Fnv(family.data(), family.size(), h);
-  const int nums[] = {run.pixelSize, run.bold, run.fallback, outline};
+  const int nums[] = {run.pixelSize, run.bold, run.fallback, outline, col.r, col.g, col.b};
   h = Fnv(nums, sizeof nums, h);
   CachedRun& c = runs_[h];
   if (!c.texture || c.text != run.text) {
@@ -523,8 +713,7 @@ const Renderer::CachedRun& Renderer::RunTexture(const TextRun& run, const std::s
     TTF_Font* f = run.fallback ? lib.Fallback(run.pixelSize, run.bold, outline)
                                : lib.Open(family, run.bold, run.pixelSize, outline);
     if (f) {
-      // White glyphs, tinted per draw.
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{col.r, col.g, col.b, 255})) {
         c.texture = SDL_CreateTextureFromSurface(sdl_, s);
         c.width = s->w;
         c.height = s->h;
@@ -551,11 +740,15 @@ void Renderer::DrawText(const TextDraw& t) {
   const bool shadow = mat && mat->shader == "Text/Shadow";
   const Rect& L = t.local;
   // A run's texture placed at pixel offset (dx, dy) from the run's layout spot.
-  auto place = [&](const TextRun& run, const CachedRun& tex, float dx, float dy, Color c) {
+  // Glyphs are rendered in their colour (tinting while drawing is the slow
+  // path in software); only the alpha is applied per draw.
+  auto place = [&](const TextRun& run, int outlinePx, float dx, float dy, Color c) {
+    if (c.a <= 0) return;
+    const CachedRun& tex = RunTexture(run, family, outlinePx, c);
     if (!tex.texture) return;
     const Rect r{L.x + (run.x + dx) / ppu, L.yMax() - (run.y + dy + tex.height) / ppu, tex.width / ppu,
                  tex.height / ppu};
-    DrawQuad(tex.texture, tex.width, tex.height, m, r, 0, 0, 1, 1, c);
+    DrawQuad(tex.texture, tex.width, tex.height, m, r, 0, 0, 1, 1, Color::White().WithAlpha(c.a));
   };
   for (const TextRun& run : lay.runs) {
     ++stats_.textRuns;
@@ -567,21 +760,29 @@ void Renderer::DrawText(const TextDraw& t) {
       const Vec4 off = mat->GetVector("_ShadowOffset", {0.06f, -0.06f, 0, 0});
       Color sc = mat->GetColor("_ShadowColor", Color(0, 0, 0, 0.5f));
       sc.a *= base.a;
-      place(run, RunTexture(run, family, 0), off.x * run.pixelSize, -off.y * run.pixelSize, sc);
+      place(run, 0, off.x * run.pixelSize, -off.y * run.pixelSize, sc);
     }
     if (outline) {
       const int o = std::max(1, int(std::lround(mat->GetFloat("_OutlineWidth", 0.2f) * run.pixelSize * 0.25f)));
       Color oc = mat->GetColor("_OutlineColor", Color::Black());
       oc.a *= base.a;
-      place(run, RunTexture(run, family, o), float(-o), float(-o), oc);
+      place(run, o, float(-o), float(-o), oc);
     }
-    place(run, RunTexture(run, family, 0), 0, 0, base);
+    place(run, 0, 0, 0, base);
   }
 }
 
 void Renderer::EvictText() {
   constexpr int64_t keep = 240;
   std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.lastUsed > keep; });
+  for (auto it = slices_.begin(); it != slices_.end();) {
+    if (frame_ - it->second.lastUsed > keep) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = slices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = runs_.begin(); it != runs_.end();) {
     if (frame_ - it->second.lastUsed > keep) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

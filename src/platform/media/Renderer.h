@@ -29,6 +29,7 @@ struct RenderStats {
   int sprites = 0, rects = 0, texts = 0, textRuns = 0, clips = 0;
   int geometryQuads = 0;  // rotated or skewed quads drawn as triangles
   int textRasterisations = 0, layouts = 0;
+  int sliceCompositions = 0;  // nine-slices composed at a new size this frame
 };
 
 class Renderer final : public DrawList {
@@ -79,6 +80,19 @@ class Renderer final : public DrawList {
     TextLayoutResult layout;
     int64_t lastUsed = 0;
   };
+  struct CachedSlice {
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* source = nullptr;  // the sprite texture it was made from
+    int width = 0, height = 0;
+    bool solidMiddle = false;  // the middle is one opaque colour
+    SDL_Rect middle{};         // texture pixels
+    uint32_t middleColor = 0;  // ARGB
+    int64_t lastUsed = 0;
+  };
+  struct SliceCell {
+    Rect local;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
   struct CachedRun {
     std::string text;
     SDL_Texture* texture = nullptr;
@@ -92,6 +106,7 @@ class Renderer final : public DrawList {
   void HashValue(const T& v) { Hash(&v, sizeof v); }
 
   void UpdateView();
+  bool FirstCommandCoversScreen() const;
   Mat2D ToWindow(const Mat2D& world) const { return view_ * world; }
   Rect ClipToWindow(const Mat2D& world, Rect local) const;
   void ApplyClip();
@@ -103,8 +118,10 @@ class Renderer final : public DrawList {
   // uv = texture fractions at the local rect's left/right and top/bottom.
   void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
                 float v0, float u1, float v1, Color color);
+  const CachedSlice* ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
+                                   const SliceCell (&cells)[9], Color tint);
   const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);
-  const CachedRun& RunTexture(const TextRun& run, const std::string& family, int outline);
+  const CachedRun& RunTexture(const TextRun& run, const std::string& family, int outline, Color color);
   void EvictText();
 
   SDL_Renderer* sdl_;
@@ -121,5 +138,6 @@ class Renderer final : public DrawList {
   bool hasEntryClip_ = false;
   std::unordered_map<uint64_t, CachedLayout> layouts_;
   std::unordered_map<uint64_t, CachedRun> runs_;
+  std::unordered_map<uint64_t, CachedSlice> slices_;
   int64_t frame_ = 0;
 };

@@ -180,11 +180,15 @@ const SpriteTexture& SpriteCache::Get(const std::string& path, int w, int h) {
   return Lookup(path, w, h, false);
 }
 
+const SpriteTexture& SpriteCache::GetTinted(const std::string& path, int w, int h, uint32_t tint) {
+  return Lookup(path, w, h, false, tint & 0xFFFFFF);
+}
+
 const SpriteTexture& SpriteCache::GetSilhouette(const std::string& path, int w, int h) {
   return Lookup(path, w, h, true);
 }
 
-const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette) {
+const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette, uint32_t tint) {
   w = std::clamp(w, 1, 4096);
   h = std::clamp(h, 1, 4096);
   auto& list = entries_[path];
@@ -199,7 +203,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   // Reuse a rasterisation within 3% of that size (any size for PNG).
   Entry* best = nullptr;
   for (auto& e : list) {
-    if (e.silhouette != silhouette) continue;
+    if (e.silhouette != silhouette || e.tint != tint) continue;
     if (e.tex.placeholder || !svg) { best = &e; break; }
     if (std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
         std::abs(e.tex.height - th) <= std::max(1.0f, 0.03f * th)) {
@@ -216,6 +220,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   SDL_Surface* surf = LoadSurface(path, w, h, isSvg);
   Entry e;
   e.silhouette = silhouette;
+  e.tint = tint;
   e.lastUsed = frame_;
   if (!surf) {
     if (ReportedMissing().insert(path).second)
@@ -229,10 +234,36 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surf);
     surf = conv;
+    if (!surf) {
+      e.tex.placeholder = true;
+      list.push_back(e);
+      return Placeholder();
+    }
     SDL_LockSurface(surf);
     for (int y = 0; y < surf->h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
       for (int x = 0; x < surf->w; ++x) row[x] |= 0x00FFFFFFu;
+    }
+    SDL_UnlockSurface(surf);
+  }
+  if (tint != 0xFFFFFF && !silhouette) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surf);
+    surf = conv;
+    if (!surf) {
+      e.tex.placeholder = true;
+      list.push_back(e);
+      return Placeholder();
+    }
+    const uint32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+    SDL_LockSurface(surf);
+    for (int y = 0; y < surf->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+      for (int x = 0; x < surf->w; ++x) {
+        const uint32_t p = row[x];
+        const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255, b = (p & 0xFF) * tb / 255;
+        row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+      }
     }
     SDL_UnlockSurface(surf);
   }

@@ -34,6 +34,10 @@ class SpriteCache {
   // `pixelWidth` x `pixelHeight`. SVG is rasterised so that both sides are
   // at least that big; PNG comes at its own size. Never null.
   const SpriteTexture& Get(const std::string& path, int pixelWidth, int pixelHeight);
+  // The same with its colours multiplied by `tint` (0xRRGGBB) in the pixels:
+  // drawing a pre-tinted texture is a plain blend, several times cheaper in
+  // software than tinting while drawing. For large pictures of steady colour.
+  const SpriteTexture& GetTinted(const std::string& path, int pixelWidth, int pixelHeight, uint32_t tint);
   // The same pixels in white with the sprite's alpha (for additive bands).
   const SpriteTexture& GetSilhouette(const std::string& path, int pixelWidth, int pixelHeight);
 
@@ -53,9 +57,10 @@ class SpriteCache {
   struct Entry {
     SpriteTexture tex;
     bool silhouette = false;
+    uint32_t tint = 0xFFFFFF;
     int64_t lastUsed = 0;
   };
-  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette);
+  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette, uint32_t tint = 0xFFFFFF);
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
   const SpriteTexture& Placeholder();
 

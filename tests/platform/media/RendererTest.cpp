@@ -297,4 +297,73 @@ TEST_F(RendererTest, AColourTagReplacesTheRichLabelsColour) {
   EXPECT_GT(CountNear(100, 780, 1300, 980, 0, 0, 255, 60), 1500) << "untagged digits in the label's blue";
 }
 
+// Large pictures, nine-slices and text are drawn from copies with their
+// colour baked in; a new colour must give a new copy, and a slice whose
+// middle is not flat must keep its middle.
+TEST_F(RendererTest, BakedColoursFollowEveryChangeOfTint) {
+  WriteAsset("sprites/white.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+             "<rect width='100' height='100' fill='#ffffff'/></svg>");
+  // A framed picture with a black stripe through its middle.
+  WriteAsset("sprites/striped.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+             "<rect width='100' height='100' fill='#ffffff'/><rect x='45' y='20' width='10' height='60' "
+             "fill='#000000'/></svg>");
+  Image *big, *panel, *striped;
+  Text* label;
+  Build([&](SceneObject* root) {
+    big = AddImage(root, "Big", {0, 0, 300, 300});
+    big->sprite = LoadSprite("sprites/white.svg");
+    panel = AddImage(root, "Panel", {400, 0, 600, 300});
+    panel->sprite = LoadSprite("sprites/white.svg", {30, 30, 30, 30});
+    panel->type = Image::Type::Sliced;
+    striped = AddImage(root, "Striped", {1100, 0, 400, 400});
+    striped->sprite = LoadSprite("sprites/striped.svg", {20, 20, 20, 20});
+    striped->type = Image::Type::Sliced;
+    SceneObject* o = SceneObject::CreateUI("Label", root);
+    o->transform().SetFixed({0, 0}, {0, 600}, {900, 200}, {0, 0});
+    label = o->AddComponent<Text>();
+    label->SetText("7 x 8 = 56");
+    label->fontSize = 120;
+  });
+  renderer_->background = Color::Black();
+  const struct {
+    Color colour;
+    int r, g, b;
+  } steps[] = {
+      {Color(1, 0, 0), 255, 0, 0},
+      {Color(0, 1, 0), 0, 255, 0},
+      {Color(0, 0, 1, 0.5f), 0, 0, 128},  // half transparent over black
+  };
+  for (const auto& st : steps) {
+    big->color = panel->color = label->color = st.colour;
+    Draw();
+    EXPECT_TRUE(Near(AtRef(150, 150), st.r, st.g, st.b, 6)) << "big picture " << AtRef(150, 150);
+    EXPECT_TRUE(Near(AtRef(700, 150), st.r, st.g, st.b, 6)) << "panel middle " << AtRef(700, 150);
+    EXPECT_TRUE(Near(AtRef(410, 10), st.r, st.g, st.b, 6)) << "panel corner " << AtRef(410, 10);
+    EXPECT_GT(CountNear(0, 280, 900, 480, st.r, st.g, st.b, 40), 2000) << "label glyphs";
+  }
+  // Every colour shown before is gone from the label: no stale copy drawn.
+  EXPECT_EQ(CountNear(0, 280, 900, 480, 255, 0, 0, 40), 0);
+  EXPECT_EQ(CountNear(0, 280, 900, 480, 0, 255, 0, 40), 0);
+  // The stripe through the slice's middle survives (the middle is not flat).
+  EXPECT_TRUE(Near(AtRef(1300, 200), 0, 0, 0, 10)) << AtRef(1300, 200);
+  EXPECT_TRUE(Near(AtRef(1200, 200), 255, 255, 255, 10)) << AtRef(1200, 200);
+}
+
+TEST_F(RendererTest, TheScreenIsFilledUnlessAnOpaqueBackgroundCoversIt) {
+  Image* bg;
+  Build([&](SceneObject* root) { bg = AddImage(root, "Half", {0, 0, 960, 1080}, Color(1, 0, 0)); });
+  renderer_->background = Color(0, 0, 1);
+  Draw();
+  EXPECT_TRUE(Near(AtRef(480, 540), 255, 0, 0)) << "the image";
+  EXPECT_TRUE(Near(AtRef(1440, 540), 0, 0, 255)) << "the screen's own colour beside it";
+  bg->transform().SetSize({1920, 1080});
+  Draw();
+  EXPECT_TRUE(Near(AtRef(1440, 540), 255, 0, 0)) << "covered whole";
+  bg->color = Color(1, 0, 0, 0.5f);
+  Draw();
+  EXPECT_TRUE(Near(AtRef(1440, 540), 128, 0, 128, 6)) << "a see-through cover still shows the screen under it";
+}
+
 }  // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Whole-process figures of the game, measured with /usr/bin/time under a
+# virtual X server (Xvfb), on an optimised build:
+#   - start to first drawn frame (window, software renderer, the gallery);
+#   - resident memory of the gallery in a window and headless;
+#   - the wall time of a bare start and exit (--version), the part of the
+#     start that happens before the program's own clock starts.
+# Usage: bash bench/whole_process.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/rel}"
+runs="${2:-10}"
+if [ ! -x "$build/robotablas" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROBOTABLAS_TESTS=OFF >/dev/null
+  ninja -C "$build" -j4 robotablas
+fi
+bin="$build/robotablas"
+work="$(mktemp -d)"
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display"
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+printf 'wait 0.02\nquit\n' >"$work/first.txt"
+printf 'wait 3\nquit\n' >"$work/stay.txt"
+
+first=()
+wall=()
+for i in $(seq "$runs"); do
+  rm -rf "$work/data"
+  /usr/bin/time -f '%e' -o "$work/t" "$bin" --data-dir "$work/data" --start-scene Gallery --window 1920x1080 \
+    --script "$work/first.txt" 2>/dev/null
+  first+=("$(sed -n 's/.*First frame drawn after \([0-9]*\) ms.*/\1/p' "$work/data/game.log" | head -1)")
+  wall+=("$(cat "$work/t")")
+done
+echo "start to first drawn frame (ms, in-process clock), $runs runs: ${first[*]}"
+echo "  median: $(printf '%s\n' "${first[@]}" | median) ms"
+echo "whole run to first frame and exit (s): median $(printf '%s\n' "${wall[@]}" | median)"
+
+bare=()
+for i in $(seq "$runs"); do
+  /usr/bin/time -f '%e' -o "$work/t" "$bin" --version >/dev/null
+  bare+=("$(cat "$work/t")")
+done
+echo "bare start and exit (--version, s): median $(printf '%s\n' "${bare[@]}" | median)"
+
+/usr/bin/time -f '%M' -o "$work/rss" "$bin" --data-dir "$work/data" --start-scene Gallery --window 1920x1080 \
+  --script "$work/stay.txt" 2>/dev/null
+echo "gallery in a 1920x1080 window for 3 s: max resident $(( $(cat "$work/rss") / 1024 )) MB"
+/usr/bin/time -f '%M' -o "$work/rss" "$bin" --headless --data-dir "$work/data" --start-scene Gallery \
+  --screenshot-at 2 "$work/g.png" 2>/dev/null
+echo "gallery headless with one 1920x1080 picture: max resident $(( $(cat "$work/rss") / 1024 )) MB"
