@@ -37,6 +37,7 @@ std::string HelpText() {
          "  --script FILE         run scripted commands (wait, tap, tapxy, key, scene, screenshot, quit)\n"
          "  --screenshot-at S F   save a picture of the frame at S seconds to F (.png)\n"
          "  --lang CODE           start in this language (en, es, fr, pt, it, de, sv, ru)\n"
+         "  --settings-url URL    ask this https address for the remote settings at start-up\n"
          "  --window WxH          window size\n"
          "  --fullscreen          start in full screen\n"
          "  --version             print the version and exit\n"
@@ -64,6 +65,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
     else if (a == "--start-scene") { if (!value(o.startScene)) return std::nullopt; }
     else if (a == "--script") { if (!value(o.scriptFile)) return std::nullopt; }
     else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
+    else if (a == "--settings-url") { if (!value(o.settingsURL)) return std::nullopt; }
     else if (a == "--screenshot-at") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
@@ -113,6 +115,7 @@ int RunApp(const AppOptions& options) {
   boot.seed = options.seed;
   boot.headless = options.headless;
   boot.lang = options.lang;
+  boot.settingsURL = options.settingsURL;
   BootGameServices(boot);
   Log::Info("Robotablas " ROBOTABLAS_VERSION " starting");
 

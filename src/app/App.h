@@ -14,6 +14,7 @@ struct AppOptions {
   std::string startScene;    // empty: the launch scene
   std::string scriptFile;
   std::string lang;
+  std::string settingsURL;   // --settings-url: the remote settings endpoint
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
   float fixedStep = 1.0f / 60.0f;

@@ -15,6 +15,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 #include "scenes/RegisterScenes.h"
+#include "services/DynamicSettings.h"
 
 namespace {
 std::string& DataDir() {
@@ -33,6 +34,7 @@ void BootGameServices(const BootOptions& o) {
   if (o.seed) Random::Seed(*o.seed);
   DataManager::Init(o.dataDir);
   Analytics::Start(o.dataDir);
+  DynamicSettings::Configure(o.dataDir, o.settingsURL);
   // Headless runs and machines without a sound card play silently (null device).
   AudioMixer::Install(!o.headless);
   World::Get().Reset();

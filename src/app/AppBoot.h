@@ -16,6 +16,7 @@ struct BootOptions {
   std::optional<uint64_t> seed;
   bool headless = true;
   std::string lang;  // --lang CODE, empty: from the device
+  std::string settingsURL;  // --settings-url, empty: from the configuration
 };
 
 // The data folder of the running game (empty before boot).

@@ -59,6 +59,7 @@ std::unique_ptr<HttpRequest> HttpRequest::Get(const std::string& url, const Http
   std::unique_ptr<HttpRequest> r(new HttpRequest());
   r->url_ = url;
   r->maxBody_ = options.maxBodyBytes;
+  r->pollWaitMs_ = options.pollWaitMs;
   if (!IsAllowedURL(url)) {
     r->Finish(Result::ConnectionError, "Refused address (only https, or http to this machine): " + url);
     return r;
@@ -103,6 +104,7 @@ size_t HttpRequest::OnData(char* data, size_t size, size_t n, void* self) {
 
 bool HttpRequest::Poll(int waitMs) {
   if (done()) return true;
+  if (waitMs < 0) waitMs = pollWaitMs_;
   if (waitMs <= 0) {
     // Once per frame is enough; more would only spin.
     const int64_t frame = Time::frameCount();

@@ -18,6 +18,10 @@ struct HttpOptions {
   long timeoutMs = 10000;        // the whole transfer
   long connectTimeoutMs = 5000;
   size_t maxBodyBytes = 64 * 1024;
+  // How long Poll() may wait for network activity. 0 for the game (a frame
+  // never waits); tests that tick frames as fast as they can wait a little
+  // per frame so the transfer keeps pace.
+  int pollWaitMs = 0;
 };
 
 class HttpRequest {
@@ -34,8 +38,9 @@ class HttpRequest {
 
   // Advances the transfer without blocking; true once it has ended. Called
   // twice in one frame it works only once. waitMs > 0 first waits up to that
-  // long for network activity (tools and tests that have no frame loop).
-  bool Poll(int waitMs = 0);
+  // long for network activity (tools and tests that have no frame loop);
+  // -1 takes the request's HttpOptions::pollWaitMs.
+  bool Poll(int waitMs = -1);
   bool done() const { return result_ != Result::InProgress; }
   Result result() const { return result_; }
   long responseCode() const { return responseCode_; }
@@ -60,6 +65,7 @@ class HttpRequest {
   std::string body_;
   std::string error_;
   size_t maxBody_ = 0;
+  int pollWaitMs_ = 0;
   bool tooLarge_ = false;
   long responseCode_ = 0;
   Result result_ = Result::InProgress;

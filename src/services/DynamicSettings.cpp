@@ -1,0 +1,108 @@
+#include "services/DynamicSettings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/system/Device.h"
+#include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
+#include "platform/system/Resources.h"
+
+std::string DynamicSettings::GetURL() {
+  useTestURL = false;  // the production endpoint, always
+  if (settingsURL.empty()) return {};
+  return settingsURL + "?platform=and&ver=" + HttpRequest::Escape(Device::versionText());
+}
+
+void DynamicSettings::SetLocalValuesToData() {
+  const std::string local = Prefs::GetString(DYNAMIC_SETTINGS_ID, "");
+  if (auto parsed = DynamicSettingsData::FromJson(local)) {
+    data = *parsed;
+    return;
+  }
+  Log::Warning("DynamicSettings: Error parsing json stored locally. Creating a default one. Local: " + local);
+  data = DynamicSettingsData{};
+  SaveCurrentDataToLocal();
+}
+
+void DynamicSettings::SaveCurrentDataToLocal() { Prefs::SetString(DYNAMIC_SETTINGS_ID, data.ToJson()); }
+
+Routine DynamicSettings::GetInfoFromServer() {
+  const std::string url = GetURL();
+  Log::Info("DynamicSettings: requesting settings to " + url);
+  dataFromServerReceived = false;
+  dataRescuedFromLocal = false;
+  SetLocalValuesToData();
+  if (url.empty()) {
+    Log::Info("Error: no settings address is configured");
+    dataRescuedFromLocal = true;
+    co_return;
+  }
+  // Owned by this frame: a stopped routine destroys it, which cancels the transfer.
+  std::unique_ptr<HttpRequest> request = HttpRequest::Get(url, httpOptions);
+  HttpRequest* req = request.get();
+  co_await Until([req] { return req->Poll(); });
+  if (req->result() != HttpRequest::Result::Success) {
+    Log::Warning("Error: " + req->error());
+    dataRescuedFromLocal = true;
+    co_return;
+  }
+  Log::Info("DynamicSettings: Data received successful");
+  if (auto parsed = DynamicSettingsData::FromJson(req->body())) {
+    Log::Info("DynamicSettings: Parsing json success");
+    data = *parsed;
+    SaveCurrentDataToLocal();
+    dataFromServerReceived = true;
+  } else {
+    Log::Error("DynamicSettings: Error parsing json, check strcuture " + req->body());
+    dataRescuedFromLocal = true;
+  }
+}
+
+namespace {
+
+void ReadEndpoints(const std::string& text, const std::string& where) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    Log::Warning("DynamicSettings: " + where + " is not a JSON object");
+    return;
+  }
+  auto take = [&](const char* key, std::string& into) {
+    if (auto it = j.find(key); it != j.end() && it->is_string()) into = it->get<std::string>();
+  };
+  take("settingsURL", DynamicSettings::settingsURL);
+  take("testSettingsURL", DynamicSettings::testSettingsURL);
+}
+
+}  // namespace
+
+void DynamicSettings::Configure(const std::string& dataDir, const std::string& commandLineURL) {
+  settingsURL.clear();
+  testSettingsURL.clear();
+  if (auto text = Resources::LoadText("data/dynamicSettings", {".json"})) ReadEndpoints(*text, "data/dynamicSettings.json");
+  if (!dataDir.empty()) {
+    std::ifstream f(dataDir + "/config.json");
+    if (f) {
+      std::stringstream ss;
+      ss << f.rdbuf();
+      ReadEndpoints(ss.str(), dataDir + "/config.json");
+    }
+  }
+  if (!commandLineURL.empty()) settingsURL = commandLineURL;
+  if (!settingsURL.empty() && !HttpRequest::IsAllowedURL(settingsURL)) {
+    Log::Warning("DynamicSettings: ignoring a settings address that is not https: " + settingsURL);
+    settingsURL.clear();
+  }
+}
+
+void DynamicSettings::ResetForTests() {
+  useTestURL = false;
+  dataFromServerReceived = false;
+  dataRescuedFromLocal = false;
+  settingsURL.clear();
+  testSettingsURL.clear();
+  data = DynamicSettingsData{};
+  httpOptions = HttpOptions{};
+}
