@@ -1,5 +1,6 @@
 #include "localization/LanguagePanelPrefab.h"
 
+#include "audio/AudioEffects.h"
 #include "localization/LanguageButton.h"
 #include "localization/LanguagePanelController.h"
 #include "localization/Localizator.h"
@@ -106,6 +107,8 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
   controller->currentFlagImage = currentFlag;
   controller->m_animator = animator;
   controller->languageListSO = list;
+  controller->onShowEffect = AudioEffects::Get("panelShow");
+  controller->onHideEffect = AudioEffects::Get("panelHide");
   opener.animated->OnClickFunction.AddListener([controller] { controller->B_OpenLanguagePanel(); });
   close.animated->OnClickFunction.AddListener([controller] { controller->B_CloseLanguagePanel(); });
   blockerTap->onClick.AddListener([controller] { controller->B_CloseLanguagePanel(); });

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Image.h"
+#include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 
 namespace {
@@ -22,6 +23,7 @@ class OpenPanelOnStart : public Component {
 };
 
 void Build(bool openPanel) {
+  SpawnPersistentServices();
   SceneObject* root = SceneKit::CanvasRoot("Canvas");
   // Texts in the sizes the screens use them, in boxes the size of theirs.
   struct Sample {

@@ -3,6 +3,7 @@
 #include "platform/core/Scenes.h"
 #include "scenes/ActividadScene.h"
 #include "scenes/DevRobotScene.h"
+#include "scenes/ActivitySelectorScene.h"
 #include "scenes/DevLanguagesScene.h"
 #include "scenes/Gallery.h"
 #include "scenes/RobotCustomizeScene.h"
@@ -11,6 +12,7 @@
 void RegisterGameScenes() {
   RegisterGalleryScene();
   RegisterDevLanguagesScene();
+  RegisterActivitySelectorScene();
   RegisterDevRobotScene();
   ActividadScene::Register();
   Versus1vs1Scene::Register();
