@@ -367,13 +367,23 @@ SDL_Surface* Display::Capture() {
 }
 
 bool Display::Screenshot(const std::string& path, std::string& error) {
-  SDL_Surface* s = Capture();
+  // Headless, the offscreen surface itself is saved (no second copy of it).
+  SDL_Surface* s = nullptr;
+  if (headless_) {
+    if (EnsureOffscreen()) {
+      renderer_->RenderFrame(true);
+      SDL_RenderFlush(sdl_);
+      s = offscreen_;
+    }
+  } else {
+    s = Capture();
+  }
   if (!s) {
     error = std::string("could not draw the picture: ") + SDL_GetError();
     return false;
   }
   const int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
+  if (s != offscreen_) SDL_FreeSurface(s);
   if (rc != 0) {
     error = "could not write " + path + ": " + IMG_GetError();
     return false;
