@@ -16,8 +16,8 @@ class LevelingSystem;
 class GameSettingsSO {
  public:
   // Gentle fade-in used instead of the activity screen's normal appearance
-  // when ReduceLightFlicker is on. The asset is named by
-  // softFlickerAnimationName and resolved by the animation kit; null until then.
+  // when ReduceLightFlicker is on: the curve animation named
+  // softFlickerAnimationName (assets/data/animations*.json), shared for the run.
   std::shared_ptr<const AnimationSO> softFlickerAnimation;
   std::string softFlickerAnimationName;
 

@@ -4,6 +4,7 @@
 #include "scenes/ActividadScene.h"
 #include "scenes/DevRobotScene.h"
 #include "scenes/ActivitySelectorScene.h"
+#include "scenes/DevExperienceScene.h"
 #include "scenes/DevLanguagesScene.h"
 #include "scenes/Gallery.h"
 #include "scenes/RobotCustomizeScene.h"
@@ -14,6 +15,7 @@ void RegisterGameScenes() {
   RegisterDevLanguagesScene();
   RegisterActivitySelectorScene();
   RegisterDevRobotScene();
+  RegisterDevExperienceScenes();
   ActividadScene::Register();
   Versus1vs1Scene::Register();
   RegisterRobotCustomizeScene();

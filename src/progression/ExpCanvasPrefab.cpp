@@ -1,0 +1,262 @@
+#include "progression/ExpCanvasPrefab.h"
+
+#include "audio/AudioEffects.h"
+#include "localization/Localizator.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
+#include "platform/ui/Text.h"
+#include "progression/GiveExpController.h"
+#include "progression/GiveExpTable.h"
+#include "scenes/SceneKit.h"
+#include "uikit/AnimCanvasGroupPlayer.h"
+#include "uikit/AnimImageColorPlayer.h"
+#include "uikit/AnimRectTransformPositionPlayer.h"
+#include "uikit/AnimTextColorPlayer.h"
+#include "uikit/AnimationSO.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+// Sections: helpers; one table column; the window; the public builders.
+
+namespace {
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr float kColumnStep = 144;
+constexpr float kFirstColumnX = -482;
+constexpr float kFrameY = -20;
+
+SpriteRef Art(const char* name) { return LoadSprite(std::string("sprites/progression/") + name + ".svg"); }
+
+SceneObject* Node(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
+  SceneObject* o = SceneObject::CreateUI(name, parent);
+  o->transform().SetFixed(kCentre, pos, size);
+  return o;
+}
+
+Image* ArtImage(SceneObject* parent, const char* name, const char* art, Vec2 pos, Vec2 size, Color tint = Palette::White) {
+  SceneObject* o = Node(parent, name, pos, size);
+  Image* img = o->AddComponent<Image>();
+  img->sprite = Art(art);
+  img->preserveAspect = true;
+  img->color = tint;
+  img->raycastTarget = false;
+  return img;
+}
+
+AnimCanvasGroupPlayer* Fader(SceneObject* target, const char* anim, float from = 0, float to = 1) {
+  CanvasGroup* cg = target->GetComponent<CanvasGroup>();
+  if (!cg) cg = target->AddComponent<CanvasGroup>();
+  cg->alpha = from;
+  auto* p = target->AddComponent<AnimCanvasGroupPlayer>();
+  p->targetCG = cg;
+  p->startAlpha = from;
+  p->endAlpha = to;
+  p->animSO = AnimationAssets::Get(anim);
+  return p;
+}
+
+AnimRectTransformPositionPlayer* Mover(SceneObject* host, SceneObject* target, const char* anim, Vec2 from, Vec2 to) {
+  auto* p = host->AddComponent<AnimRectTransformPositionPlayer>();
+  p->targetRT = target;
+  p->startPos = from;
+  p->endPos = to;
+  p->modifyX = from.x != to.x;
+  p->modifyY = from.y != to.y;
+  p->animSO = AnimationAssets::Get(anim);
+  return p;
+}
+
+Text* Bold(Text* t) {
+  t->bold = true;
+  t->wrap = false;
+  return t;
+}
+
+ParticleEffect* Sparkles(SceneObject* parent, const char* name, Vec2 pos, Color from, Color to, float rate) {
+  SceneObject* o = Node(parent, name, pos, {10, 10});
+  auto* fx = o->AddComponent<ParticleEffect>();
+  fx->sprite = Art("exp_star");
+  fx->rate = rate;
+  fx->burstCount = int(rate);
+  fx->loop = true;
+  fx->playOnEnable = true;
+  fx->lifetime = {0.7f, 1.2f};
+  fx->speed = {140, 300};
+  fx->angle = {30, 150};
+  fx->startSize = {16, 32};
+  fx->spin = {-200, 200};
+  fx->gravity = {0, -320};
+  fx->emitArea = {90, 30};
+  fx->startColor = from;
+  fx->endColor = to;
+  o->SetActive(false);
+  return fx;
+}
+
+// ---------------------------------------------------------------- one table column
+
+GiveExpTable* Column(SceneObject* frame, int table) {
+  const float x = kFirstColumnX + kColumnStep * float(table - 1);
+  SceneObject* col = Node(frame, ("Table" + std::to_string(table)).c_str(), {x, 0}, {140, 560});
+  auto* row = col->AddComponent<GiveExpTable>();
+  row->tableLevelCGAnim = Fader(col, "expRowFade");
+
+  ArtImage(col, "Badge", "table_badge", {0, 190}, {112, 112});
+  RichText* number = SceneKit::RichLabel(col, "Number", "", 60, kCentre, {0, 192}, {130, 90}, Palette::TextDark);
+  number->bold = true;
+  number->wrap = false;
+  row->tableNumberText = number;
+  row->SetTableNumber(table);
+
+  SceneObject* count = Node(col, "Count", {0, 55}, {140, 150});
+  row->correctCountCGAnim = Fader(count, "expCountFade");
+  row->correctCountText = Bold(SceneKit::Label(count, "Value", "0", 84, kCentre, {0, 18}, {140, 100}));
+  row->correctColor = Palette::Green;
+  Text* rights = SceneKit::Label(count, "Rights", "right", 30, kCentre, {0, -50}, {140, 40}, Palette::TextDark);
+  Localizator::Add(rights);
+  row->rightsTextGO = rights->gameObject();
+
+  SceneObject* exp = Node(col, "Exp", {0, 55}, {140, 110});
+  row->expCGAnim = Fader(exp, "expAmountFade");
+  row->gainExpText = Bold(SceneKit::Label(exp, "Value", "0", 68, kCentre, {0, 8}, {140, 90}, Palette::Orange));
+  ArtImage(exp, "Star", "exp_star", {52, 44}, {34, 34}, Palette::Yellow);
+  row->expMoveAnim = Mover(col, exp, "expMoveToLevel", {0, 55}, {0, -110});
+
+  ArtImage(col, "Level", "level_badge", {0, -110}, {118, 126});
+  row->currentLevelText = Bold(SceneKit::Label(col, "LevelValue", "00", 52, kCentre, {0, -104}, {118, 70}, Palette::White));
+  row->newLevelParticles = Sparkles(col, "LevelParticles", {0, -90}, Palette::Yellow, Palette::Green, 14)->gameObject();
+
+  Ref<Image>* fills[] = {&row->fill1, &row->fill2, &row->fill3, &row->fill4, &row->fill5};
+  for (int s = 0; s < 5; ++s) {
+    const Vec2 pos{-54 + 27.0f * float(s), -205};
+    Image* track = ArtImage(col, ("Segment" + std::to_string(s + 1)).c_str(), "segment_track", pos, {25, 20});
+    Image* fill = ArtImage(track->gameObject(), "Fill", "segment_fill", {0, 0}, {25, 20});
+    *fills[s] = fill;
+  }
+
+  row->newLevelEffect = AudioEffects::Get("levelUp");
+  row->newLevelParticlesEffect = AudioEffects::Get("unlockSparkle");
+  row->newSegmentEffect = AudioEffects::Get("segmentFilled");
+  row->expTableFadeInEffect = AudioEffects::Get("keyTap");
+  return row;
+}
+
+AnimTextColorPlayer* Caption(SceneObject* frame, const char* name, const char* text, float y) {
+  Text* t = Bold(SceneKit::Label(frame, name, text, 40, kCentre, {-684, y}, {200, 60}, Palette::TextDark,
+                                 TextAlign::Center));
+  t->autoSize = true;
+  t->minFontSize = 22;
+  Localizator::Add(t);
+  auto* p = t->gameObject()->AddComponent<AnimTextColorPlayer>();
+  p->targetText = t;
+  p->startValue = Palette::TextDark.WithAlpha(0);
+  p->endValue = Palette::TextDark;
+  p->animSO = AnimationAssets::Get("expCaption");
+  t->color = p->startValue;
+  return p;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the window
+
+GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
+  SceneObject* root = nullptr;
+  if (parent) {
+    root = SceneObject::CreateUI("ExpCanvas", parent);
+    root->transform().SetStretch();
+    Canvas* c = root->AddComponent<Canvas>();
+    c->overrideSorting = true;
+    c->sortingOrder = kSortingOrder;
+  } else {
+    root = SceneKit::CanvasRoot("ExpCanvas", kSortingOrder, Color::Clear());
+  }
+  root->AddComponent<CanvasGroup>();
+  auto* ctl = root->AddComponent<GiveExpController>();
+
+  // The shade takes every tap: nothing behind the screen can be reached.
+  SceneObject* shade = SceneObject::CreateUI("Shade", root);
+  shade->transform().SetStretch();
+  shade->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.6f);
+
+  SceneObject* window = SceneObject::CreateUI("Window", root);
+  window->transform().SetFixed(kCentre, {0, 0}, {1680, 1000});
+  Image* panel = window->AddComponent<Image>();
+  panel->sprite = SceneKit::UiSprite("panel");
+  panel->type = Image::Type::Sliced;
+  panel->color = Palette::Cream;
+  panel->raycastTarget = false;
+
+  // Score: starts in the middle of the window, then moves up.
+  SceneObject* score = Node(window, "Score", {0, 120}, {900, 220});
+  // Created first so the sparkles rise behind the texts.
+  ParticleEffect* newScoreFx = Sparkles(score, "NewScoreParticles", {0, -40}, Palette::Yellow, Palette::Pink, 30);
+  newScoreFx->emitArea = {820, 80};
+  ctl->newScoreParticlesGO = newScoreFx->gameObject();
+  RichText* title = SceneKit::RichLabel(score, "Title", "Score", 56, kCentre, {0, 55}, {900, 80}, Palette::TextDark);
+  title->bold = true;
+  ctl->scoreTitleText = title;
+  ctl->currentScoreText = Bold(SceneKit::Label(score, "Value", "0", 104, kCentre, {0, -35}, {900, 120}, Palette::Orange));
+  ctl->scoreRTAnim = Mover(window, score, "expScoreMove", {0, 120}, {0, 375});
+
+  // The framed table columns.
+  SceneObject* frame = Node(window, "Rows", {0, kFrameY}, {1580, 600});
+  Image* border = frame->AddComponent<Image>();
+  border->sprite = Art("rows_frame");
+  border->raycastTarget = false;
+  border->color = Palette::Sky.WithAlpha(0);
+  auto* borderIn = frame->AddComponent<AnimImageColorPlayer>();
+  borderIn->targetImage = border;
+  borderIn->onlyTransparency = true;
+  borderIn->startValue = Palette::Sky.WithAlpha(0);
+  borderIn->endValue = Palette::Sky;
+  borderIn->animSO = AnimationAssets::Get("expBorder");
+  ctl->borderAnim = borderIn;
+  auto* flash = frame->AddComponent<AnimImageColorPlayer>();
+  flash->targetImage = border;
+  flash->onlyTransparency = false;
+  flash->startValue = Palette::Sky;
+  flash->endValue = Palette::Yellow;
+  flash->animSO = AnimationAssets::Get("expBorderFlash");
+  ctl->borderHighlightAnim = flash;
+
+  ctl->timesTablesTextAnim = Caption(frame, "TablesCaption", "Tables", 190);
+  ctl->levelsTextAnim = Caption(frame, "LevelsCaption", "Levels", -110);
+  for (int t = 1; t <= 9; ++t) ctl->giveExpTableList.push_back(Column(frame, t));
+
+  // The bonus: drops in beside the score, flies to the rows and melts into them.
+  const Vec2 bonusHigh{640, 640}, bonusBeside{640, 375}, bonusCentre{0, kFrameY};
+  SceneObject* bonus = Node(window, "Bonus", bonusHigh, {300, 300});
+  ctl->bonusFadeInAnim = Fader(bonus, "expBonusFade");
+  ArtImage(bonus, "Burst", "bonus_burst", {0, 0}, {280, 280});
+  SceneKit::Label(bonus, "Times", "\u00D7", 56, kCentre, {-62, 0}, {60, 80}, Palette::TextDark)->bold = true;
+  ctl->bonusMultiplierText = Bold(SceneKit::Label(bonus, "Value", "1", 72, kCentre, {18, 2}, {150, 90}, Palette::TextDark));
+  ctl->bonusMoveDownAnim = Mover(window, bonus, "expBonusDrop", bonusHigh, bonusBeside);
+  ctl->bonusMoveToCenterAnim = Mover(bonus, bonus, "expBonusToCenter", bonusBeside, bonusCentre);
+
+  UIKit::AnimatedButtonParts menu =
+      UIKit::AnimatedButton(window, "MenuButton", "Menu", "icon_back", kCentre, {0, -415}, {440, 130}, Palette::Orange);
+  if (menu.label) Localizator::Add(menu.label);
+  Ref<GiveExpController> ref(ctl);
+  menu.animated->OnClickFunction.AddListener([ref] {
+    if (ref) ref->B_MenuButton();
+  });
+  ctl->menuButtonGO = menu.object;
+
+  Animator* anim = root->AddComponent<Animator>();
+  anim->LoadController("anim/expCanvas");
+  ctl->animator = anim;
+
+  ctl->fadeIn = AudioEffects::Get("panelShow");
+  ctl->newScoreEffect = AudioEffects::Get("newHighScore");
+  ctl->scoreToExpEffect = AudioEffects::Get("expPour");
+  ctl->appearMenuButtonEffect = AudioEffects::Get("panelShow");
+  ctl->bonusFadeInEffect = AudioEffects::Get("combo");
+  ctl->bonusBorderHighlight = AudioEffects::Get("unlockSparkle");
+
+  root->SetActive(false);
+  return ctl;
+}
+
+GiveExpController* BuildExpCanvas(SceneObject* parent) { return ExpCanvasPrefab::Build(parent); }

@@ -1,0 +1,219 @@
+#include "progression/GiveExpTable.h"
+
+#include "audio/AudioManager.h"
+#include "exercises/LevelingSystem.h"
+#include "model/DataManager.h"
+#include "model/GameSettingsSO.h"
+#include "model/GameStatus.h"
+#include "platform/system/Crypto.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEffect.h"
+#include "platform/ui/Text.h"
+#include "progression/TableLevelViewer.h"
+#include "uikit/AnimCanvasGroupPlayer.h"
+#include "uikit/AnimRectTransformPositionPlayer.h"
+
+// Sections: set-up and texts; appearing and converting; pouring; settling.
+
+GameSettingsSO& GiveExpTable::Settings() const { return gameSettings ? *gameSettings : GameSettingsSO::Game(); }
+GameStatus& GiveExpTable::Status() const { return gameStatusSO ? *gameStatusSO : GameStatus::Get(); }
+
+// ---------------------------------------------------------------- set-up and texts
+
+void GiveExpTable::SetTableNumber(int table) {
+  tableNumber = table;
+  if (tableNumberText) tableNumberText->SetText(TableLevelViewer::TableLabel(table));
+}
+
+void GiveExpTable::SetUp() {
+  for (AnimCanvasGroupPlayer* p : {tableLevelCGAnim.get(), correctCountCGAnim.get(), expCGAnim.get()})
+    if (p) {
+      p->CancelAnim();
+      p->reverseStartEnd = false;
+      p->SetInitialState();
+    }
+  totalGainExp = 0;
+  bonusApplied_ = false;
+  CalculateCorrectCount();
+  PrepareUI();
+  awardPending_ = true;
+}
+
+void GiveExpTable::CalculateCorrectCount() {
+  correctCount = 0;
+  for (const EjercicioRef& e : Status().GetSolvedExecersicesList())
+    if (e && e->tabla == tableNumber) ++correctCount;
+}
+
+void GiveExpTable::PrepareUI() {
+  SetCurrentLevelUI();
+  SetCorrectCountUI();
+  SetExpUI();
+}
+
+void GiveExpTable::SetCorrectCountUI() {
+  if (correctCountText) {
+    correctCountText->SetText(std::to_string(correctCount));
+    correctCountText->color = correctCount != 0 ? correctColor : Color::White();
+  }
+  if (rightsTextGO) rightsTextGO->SetActive(correctCount != 0);
+}
+
+void GiveExpTable::SetExpUI() {
+  const LevelingSystem* ls = Settings().levelingSystem.get();
+  baseGainExp = correctCount * (ls ? ls->expPerMultiplication : 0);
+  if (gainExpText) gainExpText->SetText(std::to_string(baseGainExp));
+}
+
+void GiveExpTable::AddBonusToExp(float bonusMultiplier) {
+  // Single precision, truncated: 30 x 1.37 gives 41.
+  totalGainExp = int(float(baseGainExp) * bonusMultiplier);
+  bonusApplied_ = true;
+  if (gainExpText) gainExpText->SetText(std::to_string(totalGainExp));
+}
+
+void GiveExpTable::SetCurrentLevelUI() {
+  const LevelingSystem* ls = Settings().levelingSystem.get();
+  if (!ls) return;
+  const int level = ls->GetLevelFromExp(DataManager::GetTableXP(tableNumber));
+  if (currentLevelText) currentLevelText->SetText(TableLevelViewer::LevelText(level, ls->maxLevel));
+  SetFillUI(ls->GetPercentageToNextLevel(tableNumber));
+}
+
+void GiveExpTable::DeactivateFills() {
+  for (Image* f : {fill1.get(), fill2.get(), fill3.get(), fill4.get(), fill5.get()})
+    if (f) f->gameObject()->SetActive(false);
+}
+
+void GiveExpTable::SetFillUI(float fillAmount) {
+  DeactivateFills();
+  auto on = [](const Ref<Image>& f) {
+    if (f) f->gameObject()->SetActive(true);
+  };
+  // The fifth segment stays off: the level rolls over before the bar is full.
+  if (fillAmount > 0) on(fill1);
+  if (fillAmount >= 0.3f) on(fill2);
+  if (fillAmount >= 0.6f) on(fill3);
+  if (fillAmount >= 0.9f) on(fill4);
+}
+
+void GiveExpTable::HideTableLevel() {
+  if (correctCount == 0 && tableLevelCGAnim) tableLevelCGAnim->PlayAnimReverse();
+}
+
+// ---------------------------------------------------------------- appearing and converting
+
+void GiveExpTable::ShowTableAndCorrectCount() { StartRoutine(C_ShowTableAndCorrectCount()); }
+
+Routine GiveExpTable::C_ShowTableAndCorrectCount() {
+  if (tableLevelCGAnim) tableLevelCGAnim->PlayAnim();
+  AudioManager::PlayEffect(expTableFadeInEffect);
+  co_await Seconds(0.1f);
+  if (correctCountCGAnim) correctCountCGAnim->PlayAnim();
+}
+
+void GiveExpTable::ConvertCorrectsToExp() { StartRoutine(C_ConvertCorrectsToExp()); }
+
+Routine GiveExpTable::C_ConvertCorrectsToExp() {
+  if (correctCountCGAnim) correctCountCGAnim->PlayAnimReverse();
+  if (correctCount != 0 && expCGAnim) expCGAnim->PlayAnim();
+  co_await NextFrame();
+}
+
+void GiveExpTable::MoveExpToLevel() { StartRoutine(C_MoveExpToLevel()); }
+
+Routine GiveExpTable::C_MoveExpToLevel() {
+  if (totalGainExp == 0) {
+    awardPending_ = false;  // nothing to give
+    co_return;
+  }
+  if (expMoveAnim) expMoveAnim->PlayAnim();
+  Ref<GiveExpTable> self(this);
+  auto startPour = [self] {
+    if (self && self->awardPending_ && !self->pouring_) self->SaveGivenExp();
+  };
+  if (expCGAnim) expCGAnim->PlayAnimReverse(nullptr, startPour);
+  else startPour();
+  co_await NextFrame();
+}
+
+// ---------------------------------------------------------------- pouring
+
+void GiveExpTable::SaveGivenExp() { StartRoutine(C_SaveGivenExp()); }
+
+Routine GiveExpTable::C_SaveGivenExp() {
+  const LevelingSystem* ls = Settings().levelingSystem.get();
+  if (!ls || ls->expPerLevel <= 0) co_return;
+  pouring_ = true;
+  previousLvlValue = ls->GetCurrentLevel(tableNumber);
+  totalExpLeftToGive = totalGainExp;
+  // A level of fewer than five points still has segments of one point.
+  expPerSegment = std::max(1, ls->expPerLevel / 5);
+  expToCompleteSegment = expPerSegment - (DataManager::GetTableXP(tableNumber) % expPerSegment) - 1;
+  totalNewSegments = totalGainExp / expPerSegment;
+  static const Color levelUpColor = [] {
+    Color c;
+    HtmlColor::TryParse(kLevelUpColor, c);
+    return c;
+  }();
+
+  while (totalExpLeftToGive > 0) {
+    int step;
+    if (totalExpLeftToGive < expPerSegment) {
+      step = totalExpLeftToGive;
+    } else if (expToCompleteSegment != 0) {
+      step = expToCompleteSegment;
+      expToCompleteSegment = 0;
+    } else {
+      step = expPerSegment;
+    }
+    const float p = ls->GetPercentageToNextLevel(tableNumber);
+    if (p + float(step) / float(ls->expPerLevel) >= 1.0f) {
+      AudioManager::PlayEffect(newLevelEffect);
+      if (newLevelParticles && !newLevelParticles->activeSelf()) {
+        newLevelParticles->SetActive(true);
+        AudioManager::PlayEffect(newLevelParticlesEffect);
+      }
+      if (currentLevelText) currentLevelText->color = levelUpColor;
+    } else if (step >= expToCompleteSegment) {
+      AudioManager::PlayEffect(newSegmentEffect);
+    }
+    DataManager::AddExpToTable(tableNumber, step);
+    totalExpLeftToGive -= step;
+    SetCurrentLevelUI();
+    if (totalNewSegments != 0) co_await Seconds(1.0f / float(totalNewSegments));
+  }
+  pouring_ = false;
+  awardPending_ = false;
+  CheckIfANewPieceHorquillaHasBeenReached(ls->GetCurrentLevel(tableNumber), previousLvlValue, tableNumber);
+}
+
+void GiveExpTable::CheckIfANewPieceHorquillaHasBeenReached(int newLvlValue, int previousLvl, int table) {
+  if (previousLvl >= newLvlValue) return;
+  if (RobotPieceHorquilla::HasPassedThreshold(Settings().robotPieceHorquillasList, previousLvl, newLvlValue)) {
+    DataManager::SetIsThereANewPiece(true);
+    DataManager::SetNewPieceTableNumber(table);
+  }
+}
+
+// ---------------------------------------------------------------- settling
+
+void GiveExpTable::FinishAward() {
+  const LevelingSystem* ls = Settings().levelingSystem.get();
+  if (!awardPending_ || !ls) return;
+  awardPending_ = false;
+  if (pouring_) {
+    pouring_ = false;
+    if (totalExpLeftToGive > 0) DataManager::AddExpToTable(tableNumber, totalExpLeftToGive);
+    totalExpLeftToGive = 0;
+  } else {
+    // Stopped before the pour began: the bonus this score earns still counts.
+    if (!bonusApplied_) AddBonusToExp(Status().GetExpMultiplierFromCurrentScore());
+    if (totalGainExp <= 0) return;
+    previousLvlValue = ls->GetCurrentLevel(tableNumber);
+    DataManager::AddExpToTable(tableNumber, totalGainExp);
+  }
+  CheckIfANewPieceHorquillaHasBeenReached(ls->GetCurrentLevel(tableNumber), previousLvlValue, tableNumber);
+}
+
+void GiveExpTable::OnDisable() { FinishAward(); }

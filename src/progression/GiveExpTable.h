@@ -1,0 +1,102 @@
+#pragma once
+// One table's column of the experience screen: counts the right answers of its
+// table in the activity just played, turns them into experience (with the
+// score bonus), then pours the experience into the table's level in segment
+// steps, saving every step, with sounds, a five-segment bar and particles at
+// the first level-up. A level that passes a robot unlock threshold records
+// that a new piece waits.
+//
+// Called by GiveExpController in this order: SetUp, ShowTableAndCorrectCount,
+// ConvertCorrectsToExp, AddBonusToExp, MoveExpToLevel.
+//
+// Earned experience is never lost: if the row is switched off or destroyed
+// (scene left, program quitting) before its pour has finished, the rest of
+// the award is given at once and the new-piece check runs.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+struct AudioEffectSO;
+class AnimCanvasGroupPlayer;
+class AnimRectTransformPositionPlayer;
+class GameSettingsSO;
+class GameStatus;
+class Image;
+class TextGraphic;
+
+class GiveExpTable : public Component {
+ public:
+  int correctCount = 0;
+  int baseGainExp = 0;
+  int totalGainExp = 0;
+  GameSettingsSO* gameSettings = nullptr;  // null: the game's settings
+  GameStatus* gameStatusSO = nullptr;      // null: the game's status
+  const AudioEffectSO* newLevelParticlesEffect = nullptr;
+  const AudioEffectSO* newLevelEffect = nullptr;
+  const AudioEffectSO* newSegmentEffect = nullptr;
+  const AudioEffectSO* expTableFadeInEffect = nullptr;
+  Ref<AnimCanvasGroupPlayer> tableLevelCGAnim;
+  Ref<TextGraphic> tableNumberText;
+  int tableNumber = 1;
+  Ref<TextGraphic> currentLevelText;
+  Ref<SceneObject> newLevelParticles;
+  Ref<Image> fill1, fill2, fill3, fill4, fill5;
+  Ref<AnimCanvasGroupPlayer> correctCountCGAnim;
+  Ref<TextGraphic> correctCountText;
+  Color correctColor = Color::Hex(0x3DBE5A);
+  Ref<SceneObject> rightsTextGO;
+  Ref<TextGraphic> gainExpText;
+  Ref<AnimCanvasGroupPlayer> expCGAnim;
+  Ref<AnimRectTransformPositionPlayer> expMoveAnim;
+
+  // The colour of the level text from the first level-up on.
+  static constexpr const char* kLevelUpColor = "#73FF00";
+
+  void SetUp();
+  void ShowTableAndCorrectCount();
+  void ConvertCorrectsToExp();
+  void AddBonusToExp(float bonusMultiplier);
+  void MoveExpToLevel();
+  Routine C_MoveExpToLevel();
+  void HideTableLevel();
+
+  void CalculateCorrectCount();
+  void PrepareUI();
+  void SetCorrectCountUI();
+  void SetExpUI();
+  void SetCurrentLevelUI();
+  void SetFillUI(float fillAmount);
+  void DeactivateFills();
+  void SaveGivenExp();
+  void CheckIfANewPieceHorquillaHasBeenReached(int newLvlValue, int previousLvlValue, int tableNumber);
+
+  // What the editor does when the table number is set ("7<size=40>X..").
+  void SetTableNumber(int table);
+
+  // True from SetUp until the whole award is in the saved data.
+  bool awardPending() const { return awardPending_; }
+  bool pouring() const { return pouring_; }
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  Routine C_ShowTableAndCorrectCount();
+  Routine C_ConvertCorrectsToExp();
+  Routine C_SaveGivenExp();
+  void FinishAward();  // gives what is left at once
+  GameSettingsSO& Settings() const;
+  GameStatus& Status() const;
+
+  // The pour's working values, kept here so an interrupted pour can finish.
+  int previousLvlValue = 0;
+  int totalExpLeftToGive = 0;
+  int expPerSegment = 0;
+  int expToCompleteSegment = 0;
+  int totalNewSegments = 0;
+  bool bonusApplied_ = false;
+  bool awardPending_ = false;
+  bool pouring_ = false;
+};
