@@ -12,6 +12,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotCustomizeManager.h"
 #include "robot/UIRobotPieceButton.h"
@@ -323,4 +324,22 @@ TEST_F(RobotCustomizeTest, AButtonWithoutAPieceIsNotTappableAndLogsATapThatGetsT
   b->B_Piece();
   EXPECT_EQ(log.Count("Should not be able to press piece withoput SO"), 1);
   EXPECT_EQ(DataManager::GetCurrentRobotPieceID(HAT), 0);
+}
+
+TEST_F(RobotCustomizeTest, ASwipeOverThePiecesScrollsTheGridWithoutPuttingAnythingOn) {
+  SetLevel(2, 1);
+  SeenEverything();
+  RobotCustomizeManager* m = Open();
+  SceneObject* content = m->scrollRect->content;
+  const float x0 = content->transform().anchoredPosition().x;
+  const Vec2 from = Piece(HAT, 1)->transform().WorldRect().center();
+  game.Drag(from, from + Vec2{-420, 0}, 12);
+  game.Advance(1.0f);
+  EXPECT_LT(content->transform().anchoredPosition().x, x0 - 150);
+  EXPECT_EQ(DataManager::GetCurrentRobotPieceID(HAT), 0);
+  // And it stops at the far end: the last column fully in view, not beyond.
+  game.Drag({1700, 500}, {200, 500}, 6);
+  game.Advance(2.0f);
+  const Rect view = m->scrollRect->ViewRect(), bounds = m->scrollRect->ContentBounds();
+  EXPECT_NEAR(bounds.xMax(), view.xMax(), 1.0f);
 }
