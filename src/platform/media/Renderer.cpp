@@ -414,7 +414,9 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     if (const CachedSlice* composed = ComposedSlice(tex, m, local, cells, tint)) {
       // The tint's colour is in the composition; only its alpha is left.
       const Color alphaOnly = Color::White().WithAlpha(tint.a);
-      if (composed->solidMiddle && tint.a >= 1) {
+      const Vec2 q0 = m.Apply(local.min()), q1 = m.Apply(local.max());
+      const bool upright = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps && q1.x >= q0.x && q1.y <= q0.y;
+      if (composed->solidMiddle && tint.a >= 1 && upright) {
         // Ring of four strips blended, the flat middle filled.
         const float W = float(composed->width), H = float(composed->height);
         const SDL_Rect& mr = composed->middle;
@@ -464,12 +466,12 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
 // with the tint's alpha; the cache drops compositions not drawn for a while.
 const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
                                                        const SliceCell (&cells)[9], Color tint) {
-  if (std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps || !tex.texture) return nullptr;
-  const Vec2 p0 = m.Apply(local.min()), p1 = m.Apply(local.max());
-  const int w = int(std::lround(std::fabs(p1.x - p0.x))), h = int(std::lround(std::fabs(p1.y - p0.y)));
+  if (!tex.texture) return nullptr;
+  // Composed at the drawn pixel size; turned or mirrored, it is then drawn
+  // as one quad, so the pieces can never show seams between them.
+  const Vec2 ppu = m.ScaleLengths();
+  const int w = int(std::lround(local.width * ppu.x)), h = int(std::lround(local.height * ppu.y));
   if (w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
-  // Mirrored world matrices (rare) keep the direct path.
-  if (p1.x < p0.x || p1.y > p0.y) return nullptr;
   uint64_t key = Fnv(&tex.texture, sizeof tex.texture);
   // The tint's colour is baked in: a tinted copy is the slow path too.
   const SDL_Color tc = ToSdl(tint);

@@ -366,4 +366,43 @@ TEST_F(RendererTest, TheScreenIsFilledUnlessAnOpaqueBackgroundCoversIt) {
   EXPECT_TRUE(Near(AtRef(1440, 540), 128, 0, 128, 6)) << "a see-through cover still shows the screen under it";
 }
 
+// Nine-slices turned upside down, turned at an angle or faded show no
+// lines where their pieces meet (no gaps, no doubly blended overlaps).
+TEST_F(RendererTest, SlicedPicturesShowNoSeamsTurnedOrFaded) {
+  WriteAsset("sprites/white.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+             "<rect width='100' height='100' fill='#ffffff'/></svg>");
+  const struct {
+    const char* what;
+    float rotation;
+    float alpha;
+    int r;  // expected red inside
+  } cases[] = {
+      {"upright", 0, 1, 255}, {"upside down", 180, 1, 255}, {"turned", 37, 1, 255}, {"faded", 0, 0.5f, 128},
+      {"upside down and faded", 180, 0.5f, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Get().Reset();
+    Build([&](SceneObject* root) {
+      SceneObject* holder = SceneObject::CreateUI("Holder", root);
+      holder->transform().SetFixed({0, 0}, {960.4f, 540.6f}, {10, 10});
+      holder->transform().SetLocalRotation(c.rotation);
+      holder->AddComponent<CanvasGroup>()->alpha = c.alpha;
+      Image* img = AddImage(holder, "Key", {-200.3f, -100.7f, 400.5f, 201.3f}, Color(1, 0, 0));
+      img->sprite = LoadSprite("sprites/white.svg", {30, 30, 30, 30});
+      img->type = Image::Type::Sliced;
+    });
+    renderer_->background = Color::Black();
+    Draw();
+    // Lines through the middle, across every place where pieces meet.
+    int off = 0;
+    for (int d = -60; d <= 60; ++d) {
+      for (const Rgba p : {AtRef(960 + d * 2.5f, 540), AtRef(960, 540 + d * 1.2f)})
+        if (std::abs(p.r - c.r) > 6 || p.g > 6 || p.b > 6) ++off;
+    }
+    EXPECT_EQ(off, 0);
+  }
+}
+
 }  // namespace
