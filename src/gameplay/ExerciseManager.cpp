@@ -70,7 +70,7 @@ void ExerciseManager::OnStart() {
   AudioManager::PlayMusic(PossibleMusics::MENU, 0);
   if (exerciseTitleText && gameStatusSO && gameStatusSO->activity_selected) {
     exerciseTitleText->SetText(LocalizationManager::LocalizeString(gameStatusSO->activity_selected->nameInActivity));
-    if (auto font = LocalizationManager::ObtenerFuenteTMPRO()) exerciseTitleText->font = *font;
+    if (auto font = LocalizationManager::ObtenerFuenteTMPRO()) exerciseTitleText->fontAsset = *font;
   }
 }
 

@@ -21,6 +21,7 @@ class GiveExpController;
 class Player;
 class RobotAnimatorController;
 class TableSelectorController;
+class RichText;
 class Text;
 
 class ExerciseManager : public Component {
@@ -31,7 +32,7 @@ class ExerciseManager : public Component {
   GameSettingsSO* gameSettingsSO = nullptr;
   Ref<EndOfActivityDisplay> endOfActivityDisplay;
   Ref<GiveExpController> giveExpController;
-  Ref<Text> exerciseTitleText;
+  Ref<RichText> exerciseTitleText;
   Ref<AnimCanvasGroupPlayer> timerCG;
   Ref<AnimCanvasGroupPlayer> backButtonCG;
   Ref<AnimCanvasGroupPlayer> scoreCG;

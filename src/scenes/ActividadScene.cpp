@@ -27,6 +27,7 @@
 #include "robot/RobotPrefab.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
+#include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
 #include "uikit/AnimationSO.h"
@@ -61,15 +62,6 @@ Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon
   return t;
 }
 
-// What the player will practise, until the picker screens arrive: the
-// stored choice, in words.
-std::string StoredTablesText(bool practice) {
-  if (practice) return std::to_string(DataManager::SingleTableSelected());
-  std::string s;
-  for (int t = 1; t <= 9; ++t)
-    if (DataManager::GetTableSelectedStatus(t)) s += (s.empty() ? "" : "  ") + std::to_string(t);
-  return s.empty() ? "-" : s;
-}
 }  // namespace
 
 void ActividadScene::Register() { Scenes::Register(kName, [] { Build(); }); }
@@ -80,8 +72,6 @@ void ActividadScene::Build() {
   GameSettingsSO* settings = &GameSettingsSO::Game();
   if (!status->activity_selected && !ActivitySO::GameList().empty())
     status->activity_selected = ActivitySO::GameList().front();
-  const bool practice =
-      !status->activity_selected || status->activity_selected->activity_type == ActivityKind::TABLE_PRACTICE;
 
   SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
   auto* manager = canvas->AddComponent<ExerciseManager>();
@@ -106,7 +96,7 @@ void ActividadScene::Build() {
   // Title, sliding down into place.
   SceneObject* titleObj = SceneObject::CreateUI("Title", canvas);
   titleObj->transform().SetFixed({0.5f, 1}, {-250, -80}, {760, 120});
-  Text* title = SceneKit::Label(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
+  RichText* title = SceneKit::RichLabel(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
   title->bold = true;
   title->autoSize = true;
   title->wrap = false;
@@ -146,26 +136,21 @@ void ActividadScene::Build() {
   SceneObject* stepContent = SceneObject::CreateUI("Content", step);
   stepContent->transform().SetStretch();
   stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
-  Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {160, 20}, {1200, 760}, Palette::Cream);
+  Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {170, 0}, {1400, 680}, Palette::Cream);
   SceneObject* cardObj = card->gameObject();
-  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {1100, 110});
+  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -90}, {1300, 110});
   titleSingle->bold = true;
   Localizator::Add(titleSingle);
   Text* titleMultiple =
-      SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -100}, {1100, 110});
+      SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -90}, {1300, 110});
   titleMultiple->bold = true;
   Localizator::Add(titleMultiple);
-  SceneObject* single = SceneObject::CreateUI("SingleSelector", cardObj);
-  single->transform().SetFixed(kCenter, {0, 20}, {1100, 360});
-  SceneObject* multiple = SceneObject::CreateUI("MultipleSelector", cardObj);
-  multiple->transform().SetFixed(kCenter, {0, 20}, {1100, 360});
-  for (SceneObject* picker : {single, multiple}) {
-    Text* chosen = SceneKit::Label(picker, "Chosen", StoredTablesText(picker == single), 150, kCenter, {0, 0},
-                                   {1100, 300}, Palette::Night);
-    chosen->bold = true;
-    chosen->autoSize = true;
-  }
-  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 130}, {420, 160}, Palette::Green);
+  // The pickers store the choice themselves; three quarters size keeps the
+  // tiles above the minimum touch size and the robot in view.
+  SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, 20}).root;
+  SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, 20}).root;
+  for (SceneObject* picker : {single, multiple}) picker->transform().SetLocalScale({0.75f, 0.75f, 1});
+  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
   if (go.label) Localizator::Add(go.label);
   auto* selector = step->AddComponent<TableSelectorController>();
   selector->exerciseManager = manager;

@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
+#include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
@@ -207,7 +208,8 @@ void Versus1vs1Scene::Build() {
   SceneObject* stepContent = SceneObject::CreateUI("Content", step);
   stepContent->transform().SetStretch();
   stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.6f);
-  Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {0, -160}, {980, 1000});
+  // Kept below the centre line, clear of the back button there.
+  Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {0, -260}, {980, 1100});
   SceneObject* cardObj = card->gameObject();
   Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleSingle);
@@ -219,23 +221,10 @@ void Versus1vs1Scene::Build() {
                                  {900, 90});
     Localizator::Add(rule);
   }
-  SceneObject* single = SceneObject::CreateUI("SingleSelector", cardObj);
-  single->transform().SetFixed(kCenter, {0, 20}, {900, 420});
-  SceneObject* multiple = SceneObject::CreateUI("MultipleSelector", cardObj);
-  multiple->transform().SetFixed(kCenter, {0, 20}, {900, 420});
-  for (SceneObject* picker : {single, multiple}) {
-    std::string chosen;
-    if (picker == single) {
-      chosen = std::to_string(DataManager::SingleTableSelected());
-    } else {
-      for (int t = 1; t <= 9; ++t)
-        if (DataManager::GetTableSelectedStatus(t)) chosen += (chosen.empty() ? "" : "  ") + std::to_string(t);
-    }
-    Text* t = SceneKit::Label(picker, "Chosen", chosen.empty() ? "-" : chosen, 150, kCenter, {0, 0}, {900, 360});
-    t->bold = true;
-    t->autoSize = true;
-  }
-  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 140}, {420, 160}, Palette::Green);
+  // Two rows of tiles fit the upright screen at full size.
+  SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, -80}, 5).root;
+  SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, -80}, 5).root;
+  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
   if (go.label) Localizator::Add(go.label);
   auto* selector = step->AddComponent<TableSelectorController>();
   selector->exerciseManager1vs1 = manager;

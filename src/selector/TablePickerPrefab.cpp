@@ -72,17 +72,26 @@ TableLevelViewer* TablePickerPrefab::LevelBadge(SceneObject* parent, const std::
   return FillBadge(tile, table, size, Palette::Green);
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::Build(SceneObject* parent, Vec2 anchor, Vec2 pos, bool single) {
+TablePickerPrefab::Parts TablePickerPrefab::Build(SceneObject* parent, Vec2 anchor, Vec2 pos, bool single,
+                                                  int columns) {
   Parts parts;
   const int n = 9;
-  const float width = n * kTileSize.x + (n - 1) * kSpacing;
+  // Rows of `columns` tiles (one row by default; narrow portrait screens use two).
+  columns = columns < 1 || columns > n ? n : columns;
+  const int rows = (n + columns - 1) / columns;
+  const float width = columns * kTileSize.x + (columns - 1) * kSpacing;
+  const float height = rows * kTileSize.y + (rows - 1) * kSpacing;
   parts.root = SceneObject::CreateUI(single ? "SingleTablePicker" : "MultipleTablePicker", parent);
-  parts.root->transform().SetFixed(anchor, pos, {width, kTileSize.y});
+  parts.root->transform().SetFixed(anchor, pos, {width, height});
   ToggleGroup* group = single ? parts.root->AddComponent<ToggleGroup>() : nullptr;
 
   for (int table = 1; table <= n; ++table) {
     SceneObject* tile = SceneObject::CreateUI("Table" + std::to_string(table), parts.root);
-    tile->transform().SetFixed({0, 0.5f}, {kTileSize.x / 2 + (table - 1) * (kTileSize.x + kSpacing), 0}, kTileSize);
+    const int col = (table - 1) % columns, row = (table - 1) / columns;
+    tile->transform().SetFixed({0, 1},
+                               {kTileSize.x / 2 + col * (kTileSize.x + kSpacing),
+                                -(kTileSize.y / 2 + row * (kTileSize.y + kSpacing))},
+                               kTileSize);
     Image* face = tile->AddComponent<Image>();
     face->sprite = SceneKit::UiSprite("card");
     face->type = Image::Type::Sliced;
@@ -133,10 +142,10 @@ TablePickerPrefab::Parts TablePickerPrefab::Build(SceneObject* parent, Vec2 anch
   return parts;
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos) {
-  return Build(parent, anchor, pos, true);
+TablePickerPrefab::Parts TablePickerPrefab::BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns) {
+  return Build(parent, anchor, pos, true, columns);
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos) {
-  return Build(parent, anchor, pos, false);
+TablePickerPrefab::Parts TablePickerPrefab::BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns) {
+  return Build(parent, anchor, pos, false, columns);
 }

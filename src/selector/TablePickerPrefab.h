@@ -31,12 +31,13 @@ class TablePickerPrefab {
   static constexpr Vec2 kTileSize{176, 236};
   static constexpr float kSpacing = 16;
 
-  static Parts BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos);
-  static Parts BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos);
+  // `columns` tiles per row (9: one row).
+  static Parts BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns = 9);
+  static Parts BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns = 9);
   // One badge (no toggle), `size` in reference units.
   static TableLevelViewer* LevelBadge(SceneObject* parent, const std::string& name, int table, Vec2 anchor, Vec2 pos,
                                       Vec2 size);
 
  private:
-  static Parts Build(SceneObject* parent, Vec2 anchor, Vec2 pos, bool single);
+  static Parts Build(SceneObject* parent, Vec2 anchor, Vec2 pos, bool single, int columns);
 };

@@ -187,7 +187,9 @@ TEST(ActividadFlow, GoNeedsATableFromTwoToNineForRandomKinds) {
   a.game.Advance(4);
   EXPECT_EQ(a.Current(), nullptr);
   EXPECT_TRUE(a.game.Object("Canvas/TableSelector/Content")->activeSelf()) << "the step stays";
-  DataManager::SetTableSelectedStatus(9, true);
+  // The child picks table 9 on the picker.
+  ASSERT_TRUE(a.game.Tap("Canvas/TableSelector/Content/Card/MultipleTablePicker/Table9"));
+  EXPECT_TRUE(DataManager::GetTableSelectedStatus(9));
   ASSERT_TRUE(a.game.Tap("GO"));
   a.game.Advance(3.6f);
   ASSERT_NE(a.Current(), nullptr);

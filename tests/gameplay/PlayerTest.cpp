@@ -52,7 +52,9 @@ TEST(PlayerTest, KeypadRowOfRightAnswersScoresWithTheCombo) {
       EXPECT_TRUE(b.withScore);
       EXPECT_EQ(b.points, "+10");
       EXPECT_EQ(b.combo, !s.combo.empty());
-      if (!s.combo.empty()) EXPECT_EQ(b.comboText, s.combo);
+      if (!s.combo.empty()) {
+        EXPECT_EQ(b.comboText, s.combo);
+      }
       EXPECT_TRUE(rig.input().isInputBlocked) << "no second answer during the reveal";
       ASSERT_FALSE(rig.status.GetSolvedExecersicesList().empty());
       EXPECT_EQ(rig.status.GetSolvedExecersicesList().back(), shown) << "the record shown is the one kept";
@@ -139,7 +141,9 @@ TEST(PlayerTest, OptionsScoreWithoutComboAndRevealTheRightOne) {
     EXPECT_EQ(rig.status.currentScore, totals[i]) << "10 a pick, the combo is not applied";
     Bubble b = BubbleOf(msg);
     EXPECT_EQ(b.combo, i > 0);
-    if (i > 0) EXPECT_EQ(b.comboText, combos[i]) << "the bubble still shows the row";
+    if (i > 0) {
+      EXPECT_EQ(b.comboText, combos[i]) << "the bubble still shows the row";
+    }
     EXPECT_TRUE(right->shineCorrect->enabled());
     rig.game.Advance(1.1f);
   }
