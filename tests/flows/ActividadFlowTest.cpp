@@ -16,6 +16,8 @@
 #include "gameplay/Player.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
+#include "progression/GiveExpController.h"
+#include "exercises/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
@@ -66,6 +68,8 @@ struct Activity {
   Player* player = nullptr;
 
   void Start(ActivityKind kind, int variant, std::initializer_list<int> tables) {
+    // A player who has been through the selector (a first run would choose table 1 too).
+    DataManager::SetHasSeenSelectorIntro(true);
     for (int t = 1; t <= 9; ++t) DataManager::SetTableSelectedStatus(t, false);
     for (int t : tables) DataManager::SetTableSelectedStatus(t, true);
     GameStatus::Get().activity_selected = ActivitySO::Find(kind, variant);
@@ -168,6 +172,22 @@ TEST(ActividadFlow, PlayFromGoToTimeOver) {
   a.game.Advance(1.5f);
   EXPECT_EQ(GameStatus::Get().currentScore, 40);
   EXPECT_EQ(GameStatus::Get().GetSolvedExecersicesList().size(), 3u);
+
+  // The experience screen pours the right answers into the tables' levels.
+  GiveExpController* exp = a.manager->giveExpController;
+  ASSERT_NE(exp, nullptr);
+  EXPECT_TRUE(exp->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(a.game.AdvanceUntil([&] { return exp->sequenceDone(); }, 20));
+  const int perAnswer = GameSettingsSO::Game().levelingSystem->expPerMultiplication;
+  int rightByTable[10] = {};
+  for (auto& e : GameStatus::Get().GetSolvedExecersicesList()) ++rightByTable[e->tabla];
+  EXPECT_EQ(rightByTable[3] + rightByTable[4], 3);
+  for (int t : {3, 4}) EXPECT_EQ(DataManager::GetTableXP(t), rightByTable[t] * perAnswer) << "table " << t;
+  EXPECT_EQ(DataManager::GetTableXP(5), 0);
+
+  // Its menu button leads back to the selector behind the curtains.
+  ASSERT_TRUE(a.game.Tap(exp->menuButtonGO));
+  ASSERT_TRUE(a.game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
 }
 
 TEST(ActividadFlow, TheCountdownShowsMinutesAndSeconds) {
