@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "audio/AudioEffectSO.h"
 #include "audio/AudioEffects.h"
@@ -13,6 +15,9 @@
 #include "audio/AudioSourceRegister.h"
 #include "model/DataManager.h"
 #include "platform/core/World.h"
+#include "platform/media/AudioMixer.h"
+#include "platform/system/Analytics.h"
+#include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "support/GameHarness.h"
 
@@ -462,4 +467,41 @@ TEST(GameSounds, TheSpawnedManagerPlaysTheMenuMusicAndTheButtonSounds) {
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(AudioManager::s_effectsSources[0]->isPlaying());
   EXPECT_TRUE(AudioManager::s_effectsSources[1]->isPlaying());
+}
+
+TEST_F(AudioManagerTest, MusicHoldsItsPlaceWhileTheApplicationIsPaused) {
+  auto rig = BuildRig(game, 1);
+  AudioSource* menu = rig->music[PM::MENU];
+  AudioManager::PlayMusic(PM::MENU, 0);
+  game.Advance(1.0f);
+  Device::NotifyPause(true);
+  const float at = menu->time();
+  game.Advance(2.0f);
+  EXPECT_NEAR(menu->time(), at, 1e-4);
+  Device::NotifyPause(false);
+  game.Advance(0.5f);
+  EXPECT_NEAR(menu->time(), at + 0.5f, 0.05f);
+}
+
+TEST(GameSounds, AHeadlessRunWritesItsSoundLinesToTheGameLogAndSendsNothing) {
+  GameHarness game;
+  {
+    ConstructionScope scope;
+    AudioManager::Spawn();
+  }
+  game.AdvanceFrames(1);
+  AudioManager::PlayMusic(PM::MENU, 0);
+  game.Advance(0.1f);
+  AudioManager::PlayMusic(PM::MENU, 0);
+  AudioManager::PlayEffect(nullptr);
+  AudioManager::PlayEffect(AudioEffects::Get("right"));
+  game.Advance(1.0f);
+  std::ifstream in(game.dataDir() / "game.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("AudioManager: Same music, not restarting: MENU"), std::string::npos);
+  EXPECT_NE(text.str().find("AudioManager: effectSO is null"), std::string::npos);
+  EXPECT_EQ(text.str().find("Audio clip not found"), std::string::npos);
+  EXPECT_FALSE(AudioMixer::hasDevice());
+  EXPECT_EQ(Analytics::endpoint(), "");
 }

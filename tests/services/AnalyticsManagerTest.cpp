@@ -1,7 +1,11 @@
 // Analytics event names, the event file and the once-per-install tutorial start.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "model/DataManager.h"
@@ -131,5 +135,42 @@ TEST(AnalyticsSink, TheEndpointSettingAcceptsOnlyWebLinks) {
   EXPECT_EQ(Analytics::endpoint(), "");
   EXPECT_EQ(log.Count(LogLevel::Warning, "Analytics: endpoint ignored, not an http or https link"), 1);
   Analytics::Stop();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AnalyticsSink, AConfiguredEndpointGetsTheEventsInBatchesWithoutTimesOrIdentifiers) {
+  httplib::Server server;
+  std::mutex mu;
+  std::vector<nlohmann::json> bodies;
+  server.Post("/events", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lk(mu);
+    bodies.push_back(nlohmann::json::parse(req.body, nullptr, false));
+    res.status = 204;
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.listen_after_bind(); });
+
+  const auto dir = std::filesystem::temp_directory_path() / ("analytics-ep-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "analytics.json") << nlohmann::json{{"endpoint", "http://127.0.0.1:" + std::to_string(port) + "/events"}};
+  Analytics::Start(dir.string());
+  EXPECT_NE(Analytics::endpoint(), "");
+  AnalyticsManager::SendEnterScene(S::home);
+  AnalyticsManager::SendEventWithSingleParameter(S::activity, "End_TABLE_RANDOM_V1", "aciertos", 12);
+  Analytics::Stop();  // sends what is queued before it returns
+  server.stop();
+  serving.join();
+
+  std::vector<nlohmann::json> events;
+  for (auto& b : bodies) {
+    ASSERT_TRUE(b.is_array());
+    for (auto& e : b) events.push_back(e);
+  }
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], (nlohmann::json{{"name", "scene_home"}}));
+  EXPECT_EQ(events[1], (nlohmann::json{{"name", "event_activity_End_TABLE_RANDOM_V1"}, {"param", "aciertos"}, {"value", 12}}));
+  // The local file got them too.
+  EXPECT_EQ(ReadLines(dir / "analytics.jsonl").size(), 2u);
   std::filesystem::remove_all(dir);
 }

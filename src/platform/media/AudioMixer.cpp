@@ -16,6 +16,7 @@ struct MixerState {
   int rate = AudioMixer::kNullRate;
   bool paused = false;
   bool installed = false;
+  int pauseListener = 0;
   double carry = 0;  // null device: fraction of a frame left from the last Update
   std::vector<std::shared_ptr<AudioSourceState>> sources;
   std::vector<float> scratch;  // the audio callback's mono-to-stereo work space
@@ -132,8 +133,11 @@ void AudioMixer::Install(bool tryDevice) {
   if (!m.installed) {
     m.installed = true;
     World::Get().AddHook(HookPhase::PostUpdate, [] { AudioMixer::Update(Time::deltaTime()); });
-    Device::AddPauseListener([](bool paused) { AudioMixer::SetPaused(paused); });
   }
+  // Device forgets its listeners between test boots, so this one is renewed at every boot.
+  if (m.pauseListener) Device::RemovePauseListener(m.pauseListener);
+  m.pauseListener = Device::AddPauseListener([](bool paused) { AudioMixer::SetPaused(paused); });
+  m.paused = false;
   if (!tryDevice || m.device) return;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Info(std::string("Audio: no sound device, playing silently (") + SDL_GetError() + ")");
