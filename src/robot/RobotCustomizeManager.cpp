@@ -77,6 +77,9 @@ Routine RobotCustomizeManager::C_ShowTutorial() {
 }
 
 void RobotCustomizeManager::HideTutorial() {
+  // A fade-in still running must not fight the fade-out.
+  for (CanvasGroup* cg : {tutorialVeil.get(), tutorialFinger.get()})
+    if (cg) Tween::KillTweensOf(cg->gameObject());
   if (tutorialVeil) Tween::Alpha(tutorialVeil, 0, tutorialAnimTime);
   if (!tutorialFinger) return;
   Ref<CanvasGroup> finger = tutorialFinger, veil = tutorialVeil;

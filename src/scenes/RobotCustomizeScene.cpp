@@ -185,6 +185,7 @@ void BuildRobotCustomize() {
   veilImage->color = Palette::Night.WithAlpha(0.45f);
   veilImage->raycastTarget = false;
   manager->tutorialVeil = veil->AddComponent<CanvasGroup>();
+  manager->tutorialVeil->alpha = 0;  // hidden from the first frame; the tutorial fades it in
 
   Text* title = SceneKit::Label(root, "Title", "Dress your robot", 64, {0, 1}, {1260, -80}, {1100, 100},
                                 Palette::White);
@@ -241,6 +242,7 @@ void BuildRobotCustomize() {
   finger->transform().SetSizeDelta({130, 160});
   finger->transform().SetAnchoredPosition({10 + kCell / 2 + 46, -kHeader - 70});
   manager->tutorialFinger = finger->AddComponent<CanvasGroup>();
+  manager->tutorialFinger->alpha = 0;
   Image* hand = SceneKit::Picture(finger, "Hand", "sprites/robot/tutorial_finger.svg", {0.5f, 0.5f}, {0, 0},
                                   {130, 160});
   hand->raycastTarget = false;

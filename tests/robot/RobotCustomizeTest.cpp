@@ -343,3 +343,18 @@ TEST_F(RobotCustomizeTest, ASwipeOverThePiecesScrollsTheGridWithoutPuttingAnythi
   const Rect view = m->scrollRect->ViewRect(), bounds = m->scrollRect->ContentBounds();
   EXPECT_NEAR(bounds.xMax(), view.xMax(), 1.0f);
 }
+
+TEST_F(RobotCustomizeTest, AQuickFirstTapStillHidesTheTutorialWhileItFadesIn) {
+  SetLevel(2, 1);
+  SeenEverything();
+  DataManager::SetIsThereANewPiece(true);
+  DataManager::SetNewPieceTableNumber(2);
+  RobotCustomizeManager* m = Open();
+  game.AdvanceFrames(3);
+  ASSERT_LT(m->tutorialVeil->alpha, 1);
+  TapPiece(Piece(HAT, 1));
+  game.Advance(m->tutorialAnimTime + 0.2f);
+  EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
+  EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(m->tutorialVeil->alpha, 0);
+}
