@@ -12,10 +12,7 @@
 #include "robot/UIRobotPieceButton.h"
 #include "services/AnalyticsManager.h"
 #include "shell/CurtainsManager.h"
-#if __has_include("uikit/ScrollRectExtensions.h")
 #include "uikit/ScrollRectExtensions.h"
-#define ROBOT_HAS_SCROLL_EXTENSIONS 1
-#endif
 
 void RobotCustomizeManager::OnCreate() {
   s_instance = this;
@@ -52,11 +49,7 @@ void RobotCustomizeManager::MoveScrollRectToTableColum(int tableNumber) {
     default: column = column9; break;
   }
   if (!scrollRect || !column) return;
-#ifdef ROBOT_HAS_SCROLL_EXTENSIONS
   ScrollRectExtensions::BringChildIntoView(scrollRect, column);
-#else
-  Log::Error("RobotCustomizeManager: ScrollRectExtensions has not landed yet");
-#endif
 }
 
 Routine RobotCustomizeManager::C_ShowTutorial() {

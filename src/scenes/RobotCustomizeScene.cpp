@@ -24,6 +24,7 @@
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
+#include "uikit/NonDrawingGraphic.h"
 #include "uikit/UIKit.h"
 
 // Sections: grid data, piece button, scene, registration.
@@ -111,7 +112,7 @@ UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, 
   // The touch area: the only raycast target of the button.
   SceneObject* zone = SceneObject::CreateUI("ClickZone", o);
   zone->transform().SetStretch();
-  piece->clickZone = zone->AddComponent<Graphic>();
+  piece->clickZone = zone->AddComponent<NonDrawingGraphic>();
 
   SceneObject* veil = SceneObject::CreateUI("Veil", o);
   veil->transform().SetStretch();

@@ -308,6 +308,7 @@ TEST_F(RobotCustomizeTest, WithoutANewPieceNoTutorialShows) {
   DataManager::SetNewPieceTableNumber(6);
   RobotCustomizeManager* m = Open();
   game.Advance(0.5f);
+  EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0) << "the grid stays where it was";
   EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
   EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
 }
@@ -357,4 +358,39 @@ TEST_F(RobotCustomizeTest, AQuickFirstTapStillHidesTheTutorialWhileItFadesIn) {
   EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
   EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(m->tutorialVeil->alpha, 0);
+}
+
+TEST_F(RobotCustomizeTest, AFlaggedNewPieceScrollsItsColumnIntoView) {
+  struct Case {
+    int table;
+    bool tutorialDone;
+    const char* column;
+    bool centred;  // false: the grid's right end stops it
+  };
+  const Case cases[] = {
+      {5, false, "Column5", true}, {3, true, "Column3", false}, {7, true, "Column7", false},
+      {8, false, "Column8", false}, {12, true, "Column9", false}, {1, true, "Column9", false},
+  };
+  for (const Case& c : cases) {
+    for (int t = 2; t <= 9; ++t) SetLevel(t, 1);
+    DataManager::SetIsThereANewPiece(true);
+    DataManager::SetNewPieceTableNumber(c.table);
+    DataManager::SetHasDonePieceTutorial(c.tutorialDone);
+    RobotCustomizeManager* m = Open();
+    SceneObject* content = m->scrollRect->content;
+    EXPECT_FLOAT_EQ(content->transform().anchoredPosition().x, 0) << c.table << ": not before 0.1 s";
+    game.Advance(0.15f);
+    const Rect view = m->scrollRect->viewport->transform().WorldRect();
+    const Rect col = content->Find(c.column)->transform().WorldRect();
+    EXPECT_GE(col.xMin(), view.xMin() - 0.5f) << c.table;
+    EXPECT_LE(col.xMax(), view.xMax() + 0.5f) << c.table;
+    if (c.centred) {
+      EXPECT_NEAR(col.center().x, view.center().x, 1.0f) << c.table;
+    } else {
+      const Rect bounds = m->scrollRect->ContentBounds(), inView = m->scrollRect->ViewRect();
+      const bool atAnEnd = std::abs(bounds.xMax() - inView.xMax()) < 1 || std::abs(bounds.xMin() - inView.xMin()) < 1;
+      EXPECT_TRUE(atAnEnd) << c.table << ": pulled back to cover the viewport";
+    }
+    EXPECT_EQ(m->tutorialFinger->gameObject()->activeSelf(), !c.tutorialDone) << c.table;
+  }
 }
