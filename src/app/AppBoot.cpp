@@ -16,6 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "scenes/RegisterScenes.h"
 #include "services/DynamicSettings.h"
+#include "shell/StartUpGate.h"
 
 namespace {
 std::string& DataDir() {
@@ -35,6 +36,7 @@ void BootGameServices(const BootOptions& o) {
   DataManager::Init(o.dataDir);
   Analytics::Start(o.dataDir);
   DynamicSettings::Configure(o.dataDir, o.settingsURL);
+  StartUpGate::AllowLoadMenu = false;  // each run asks again
   // Headless runs and machines without a sound card play silently (null device).
   AudioMixer::Install(!o.headless);
   World::Get().Reset();

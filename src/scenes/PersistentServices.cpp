@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "services/AskReviewManager.h"
+#include "shell/AutoScreenRotationManager.h"
 #include "shell/CurtainsManager.h"
 #include "uikit/ProcessingIndicator.h"
 
@@ -10,4 +11,5 @@ void SpawnPersistentServices() {
   if (!CurtainsManager::Instance()) CurtainsManager::Spawn();
   if (!AskReviewManager::Instance()) AskReviewManager::Spawn();
   if (!ProcessingIndicator::Instance()) ProcessingIndicator::Spawn();
+  if (!AutoScreenRotationManager::Instance()) AutoScreenRotationManager::Spawn();
 }

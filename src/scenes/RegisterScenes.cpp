@@ -2,6 +2,9 @@
 
 #include "platform/core/Scenes.h"
 #include "scenes/ActividadScene.h"
+#include "scenes/CompanyScene.h"
+#include "scenes/LaunchScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/DevRobotScene.h"
 #include "scenes/ActivitySelectorScene.h"
 #include "scenes/DevExperienceScene.h"
@@ -19,4 +22,7 @@ void RegisterGameScenes() {
   ActividadScene::Register();
   Versus1vs1Scene::Register();
   RegisterRobotCustomizeScene();
+  RegisterLaunchScene();
+  RegisterCompanyScene();
+  RegisterMenuScene();
 }

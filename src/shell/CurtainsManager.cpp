@@ -227,14 +227,13 @@ SceneObject* CurtainsManager::Spawn() {
   loading->transform().SetStretch();
   static const Color colours[] = {Palette::Red,    Palette::Orange, Palette::Yellow, Palette::Green,
                                   Palette::Sky,    Palette::Blue,   Palette::Purple};
-  const SpriteRef strip = LoadSprite("sprites/shell/curtain_strip.svg", {60, 60, 60, 60});
+  const SpriteRef strip = LoadSprite("sprites/shell/curtain_strip.svg");
   int i = 0;
   for (const Color& c : colours) {
     SceneObject* s = SceneObject::CreateUI("Strip" + std::to_string(i++), loading);
     s->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {100, 100});
     auto* img = s->AddComponent<Image>();
-    img->sprite = strip;
-    img->type = Image::Type::Sliced;
+    img->sprite = strip;  // stretched: the rounded ends become the strips' soft noses
     img->color = c.WithAlpha(0);
   }
   auto* m = root->AddComponent<CurtainsManager>();

@@ -1,0 +1,238 @@
+#include "scenes/MenuScene.h"
+
+// Sections: the menu screen, the settings panel, the credits panel, wiring.
+
+#include "audio/AudioEffects.h"
+#include "localization/LanguagePanelController.h"
+#include "localization/LanguagePanelPrefab.h"
+#include "localization/Localizator.h"
+#include "model/GameStatus.h"
+#include "platform/core/Scenes.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "robot/RobotPrefab.h"
+#include "scenes/PersistentServices.h"
+#include "scenes/SceneKit.h"
+#include "shell/AppVersionUI.h"
+#include "shell/MenuController.h"
+#include "shell/ParentalGate.h"
+#include "shell/SettingsMenuController.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+namespace {
+
+SpriteRef ShellIcon(const std::string& name) { return LoadSprite("sprites/shell/" + name + ".svg"); }
+
+Text* Localized(Text* t) {
+  Localizator::Add(t);
+  return t;
+}
+
+// A wide button with a label and an icon from the shell's or the kit's art.
+UIKit::AnimatedButtonParts MenuButton(SceneObject* parent, const std::string& name, const std::string& label,
+                                  const std::string& shellIcon, Vec2 anchor, Vec2 pos, Vec2 size, Color color) {
+  auto b = UIKit::AnimatedButton(parent, name, label, "icon_play", anchor, pos, size, color);
+  if (!shellIcon.empty()) b.icon->sprite = ShellIcon(shellIcon);
+  if (b.label) Localizator::Add(b.label);
+  return b;
+}
+
+// An option row: a check box with its mark and a label; the whole row is the button.
+struct OptionRow {
+  ButtonAnimated* button = nullptr;
+  Image* check = nullptr;
+};
+OptionRow Option(SceneObject* parent, const std::string& name, const std::string& label, float y) {
+  SceneObject* row = SceneObject::CreateUI(name, parent);
+  row->transform().SetFixed({0.5f, 1}, {0, y}, {740, 120});
+  auto* face = row->AddComponent<Image>();
+  face->sprite = SceneKit::UiSprite("panel");
+  face->type = Image::Type::Sliced;
+  face->color = Palette::White;
+  SceneObject* box = SceneObject::CreateUI("Box", row);
+  box->transform().SetFixed({0, 0.5f}, {80, 0}, {90, 90});
+  auto* boxImg = box->AddComponent<Image>();
+  boxImg->sprite = SceneKit::UiSprite("checkbox");
+  boxImg->color = Palette::Cream;
+  boxImg->raycastTarget = false;
+  SceneObject* mark = SceneObject::CreateUI("Check", box);
+  mark->transform().SetStretch(10, 10, 10, 10);
+  auto* markImg = mark->AddComponent<Image>();
+  markImg->sprite = SceneKit::UiSprite("icon_check");
+  markImg->color = Palette::Green;
+  markImg->raycastTarget = false;
+  Localized(SceneKit::Label(row, "Label", label, 50, {0, 0.5f}, {430, 0}, {560, 100}, Palette::TextDark,
+                            TextAlign::Left));
+  OptionRow r;
+  r.button = UIKit::MakeAnimated(row);
+  r.check = markImg;
+  return r;
+}
+
+// A round audio button with its label below.
+UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
+                                       float x, Color color) {
+  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 110}, 180, color);
+  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, -20}, {240, 64}));
+  return b;
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  SpawnPersistentServices();
+
+  // ---------------------------------------------------------------- the menu screen
+  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
+  Image* backdrop = SceneKit::Picture(canvas, "Backdrop", "sprites/shell/menu_backdrop.svg", {0.5f, 0.5f}, {0, 0},
+                                      {1920, 1080}, false);
+  backdrop->transform().SetStretch();
+  RobotPrefab::Build(canvas, {0.25f, 0}, {0, 470}, 760);  // feet on the hill
+  Text* title = SceneKit::Label(canvas, "Title", "Robotablas", 150, {0.68f, 1}, {0, -250}, {1100, 190}, Palette::White);
+  title->bold = true;
+  Localized(SceneKit::Label(canvas, "Subtitle", "Multiplication tables", 60, {0.68f, 1}, {0, -375}, {1000, 90},
+                            Palette::Night));
+  auto one = MenuButton(canvas, "OnePlayerButton", "1 Player", "icon_one_player", {0.68f, 0.5f}, {0, -10}, {660, 180},
+                    Palette::Orange);
+  auto two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230},
+                    {660, 180}, Palette::Purple);
+  auto gear = UIKit::AnimatedRoundButton(canvas, "SettingsButton", "icon_gear", {1, 1}, {-110, -100}, 150);
+  auto language = LanguagePanelPrefab::Build(canvas, {1, 1}, {-300, -100}, 130);
+  SceneObject* version = SceneObject::CreateUI("Version", canvas);
+  version->transform().SetFixed({1, 0}, {-150, 45}, {260, 60});
+  Text* versionLabel = version->AddComponent<Text>();
+  versionLabel->font = SceneKit::kFont;
+  versionLabel->fontSize = 32;
+  versionLabel->color = Palette::White;
+  versionLabel->alignment = TextAlign::Right;
+  version->AddComponent<AppVersionUI>()->versionText = versionLabel;
+
+  // ---------------------------------------------------------------- the settings panel
+  SceneObject* settings = SceneObject::CreateUI("Settings");
+  settings->AddComponent<Canvas>()->sortingOrder = 100;
+  SceneObject* panel = SceneObject::CreateUI("Panel", settings);
+  panel->transform().SetStretch();
+  panel->AddComponent<CanvasGroup>();
+  Image* dim = panel->AddComponent<Image>();  // taps outside the card do nothing
+  dim->color = Palette::Night.WithAlpha(0.55f);
+  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1000})->gameObject();
+  Localized(SceneKit::Label(card, "Title", "Settings", 76, {0.5f, 1}, {0, -85}, {900, 110}));
+  auto closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
+                                                  Palette::Red);
+  auto music = AudioButton(card, "MusicButton", "Music", -530, Palette::Pink);
+  auto effects = AudioButton(card, "EffectsButton", "Sounds", -320, Palette::Blue);
+  SceneObject* options = SceneObject::CreateUI("Options", card);
+  options->transform().SetFixed({1, 0.5f}, {-430, 60}, {760, 460});
+  OptionRow flicker = Option(options, "ReduceFlicker", "Reduce flicker", -70);
+  OptionRow tutorials = Option(options, "ShowTutorials", "Show tutorials", -220);
+  OptionRow timer = Option(options, "ShowTimer", "Show timer", -370);
+  auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-480, 150}, {300, 140},
+                        Palette::SkyDeep);
+  auto review = UIKit::AnimatedButton(card, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {-160, 150},
+                                      {300, 140}, Palette::Yellow, Palette::TextDark);
+  Localizator::Add(review.label);
+  auto moreGames = MenuButton(card, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {160, 150}, {300, 140},
+                          Palette::Green);
+  auto privacy = MenuButton(card, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {480, 150}, {300, 140},
+                        Palette::Grey);
+  privacy.label->color = Palette::TextDark;
+  privacy.icon->color = Palette::TextDark;
+  panel->SetActive(false);
+
+  // ---------------------------------------------------------------- the credits panel
+  SceneObject* creditsObj = SceneObject::CreateUI("Credits", settings);
+  creditsObj->transform().SetStretch();
+  auto* creditsCanvas = creditsObj->AddComponent<Canvas>();
+  creditsCanvas->overrideSorting = true;
+  creditsCanvas->sortingOrder = 150;
+  SceneObject* creditsPanel = SceneObject::CreateUI("Panel", creditsObj);
+  creditsPanel->transform().SetStretch();
+  creditsPanel->AddComponent<CanvasGroup>();
+  Image* creditsDim = creditsPanel->AddComponent<Image>();
+  creditsDim->color = Palette::Night.WithAlpha(0.6f);
+  SceneObject* creditsCard = SceneKit::Panel(creditsPanel, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 960})->gameObject();
+  Localized(SceneKit::Label(creditsCard, "Title", "Credits", 72, {0.5f, 1}, {0, -80}, {900, 100}));
+  auto closeCredits = UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
+                                                 Palette::Red);
+  struct Line {
+    const char* heading;  // localized
+    const char* text;     // names and licences stay as they are
+  };
+  const Line lines[] = {
+      {"Game design", "The Robotablas team"},
+      {"Programming", "The Robotablas team, in C++ on SDL2"},
+      {"Art", "Hand-drawn vector art by the Robotablas team"},
+      {"Music and sounds", "Made with the game's own synthesiser"},
+      {"Fonts", "Andika by SIL International (SIL Open Font License 1.1); DejaVu fonts (free licence)"},
+      {"Libraries", "SDL2, SDL2_image, SDL2_ttf (zlib); libvorbis (BSD); SQLite (public domain); libcurl (curl "
+                    "licence); OpenSSL (Apache 2.0); pugixml, nlohmann-json, utf8proc (MIT); fontconfig (MIT-style)"},
+  };
+  float y = -190;
+  for (const Line& l : lines) {
+    Localized(SceneKit::Label(creditsCard, std::string(l.heading) + "Heading", l.heading, 40, {0, 1}, {260, y},
+                              {420, 90}, Palette::SkyDeep, TextAlign::Right));
+    Text* t = SceneKit::Label(creditsCard, std::string(l.heading) + "Text", l.text, 32, {0, 1}, {930, y}, {880, 100},
+                              Palette::TextDark, TextAlign::Left);
+    t->autoSize = true;
+    t->minFontSize = 20;
+    y -= 110;
+  }
+  Localized(SceneKit::Label(creditsCard, "Thanks", "Thank you for playing!", 48, {0.5f, 0}, {0, 60}, {1000, 80},
+                            Palette::Orange));
+  creditsCanvas->SetEnabled(false);
+
+  // ---------------------------------------------------------------- wiring
+  auto* settingsAnimator = settings->AddComponent<Animator>();
+  settingsAnimator->LoadController("anim/settingsPanel");
+  auto* creditsAnimator = settings->AddComponent<Animator>();
+  creditsAnimator->LoadController("anim/creditsPanel");
+  ParentalGate* gate = ParentalGate::Build(nullptr, 700);
+
+  auto* sm = settings->AddComponent<SettingsMenuController>();
+  sm->onShowEffect = AudioEffects::Get("panelShow");
+  sm->onHideEffect = AudioEffects::Get("panelHide");
+  sm->m_animator = settingsAnimator;
+  sm->creditsPanelAnimator = creditsAnimator;
+  sm->creditsPanelCanvas = creditsCanvas;
+  sm->flickerLightCheckImage = flicker.check;
+  sm->showTutorialsCheckImage = tutorials.check;
+  sm->timerCheckImage = timer.check;
+  sm->musicOn = SceneKit::UiSprite("icon_music");
+  sm->musicOff = ShellIcon("icon_music_off");
+  sm->musicImage = music.icon;
+  sm->effectsOn = SceneKit::UiSprite("icon_speaker");
+  sm->effectsOff = ShellIcon("icon_speaker_off");
+  sm->effectImage = effects.icon;
+  sm->parentalGate = gate;
+
+  SceneObject* controllerObj = SceneObject::Create("MenuController", canvas);
+  auto* menu = controllerObj->AddComponent<MenuController>();
+  menu->gameStatus = &GameStatus::Get();
+  menu->languagePanelController = language.controller;
+  menu->settingsMenuController = sm;
+  menu->parentalGate = gate;
+
+  auto on = [](const UIKit::AnimatedButtonParts& b, auto fn) { b.animated->OnClickFunction.AddListener(fn); };
+  on(one, [menu] { menu->B_1Player(); });
+  on(two, [menu] { menu->B_1vs1Player(); });
+  on(gear, [sm] { sm->B_OpenSettings(); });
+  on(closeSettings, [sm] { sm->B_CloseSettings(); });
+  on(music, [sm] { sm->B_MusicToggle(); });
+  on(effects, [sm] { sm->B_SoundEffectsToggle(); });
+  flicker.button->OnClickFunction.AddListener([sm] { sm->B_LightFlickerToggle(); });
+  tutorials.button->OnClickFunction.AddListener([sm] { sm->B_ShowTutorialsToggle(); });
+  timer.button->OnClickFunction.AddListener([sm] { sm->B_ShowTimerToggle(); });
+  on(credits, [sm] { sm->B_OpenCredits(); });
+  on(closeCredits, [sm] { sm->B_CloseCredits(); });
+  on(review, [sm] { sm->B_Review(); });
+  on(moreGames, [sm] { sm->B_MoreGames(); });
+  on(privacy, [sm] { sm->B_PrivacyPolicy(); });
+}
+
+void RegisterMenuScene() {
+  Scenes::Register(kMenuSceneName, [] { BuildMenuScene(); });
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The main menu "Menu": the title with the robot, one player and two players,
+// settings (music, sounds, three game options, credits, links behind the
+// grown-ups' gate) and the language panel.
+
+inline constexpr const char* kMenuSceneName = "Menu";
+
+void RegisterMenuScene();
+void BuildMenuScene();

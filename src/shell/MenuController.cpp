@@ -1,0 +1,55 @@
+#include "shell/MenuController.h"
+
+#include "audio/AudioManager.h"
+#include "localization/LanguagePanelController.h"
+#include "model/GameStatus.h"
+#include "platform/core/Scenes.h"
+#include "platform/system/Device.h"
+#include "platform/system/Log.h"
+#include "services/AnalyticsManager.h"
+#include "shell/CurtainsManager.h"
+#include "shell/ParentalGate.h"
+#include "shell/SettingsMenuController.h"
+
+void MenuController::OnStart() {
+  AudioManager::PlayMusic(AudioManager::PossibleMusics::MENU, 0);
+  AnalyticsManager::SendEnterScene(GameAnalyticScene::home);
+}
+
+void MenuController::B_1Player() {
+  AudioManager::PlayButtonForwardEffect();
+  if (gameStatus) gameStatus->multiplayerMode = false;
+  LoadActivitySelector();
+  AnalyticsManager::SendAction(GameAnalyticScene::home, "1Player");
+}
+
+void MenuController::B_1vs1Player() {
+  AudioManager::PlayButtonForwardEffect();
+  if (gameStatus) gameStatus->multiplayerMode = true;
+  AnalyticsManager::SendAction(GameAnalyticScene::home, "1vs1Player");
+  LoadActivitySelector();
+}
+
+void MenuController::LoadActivitySelector() {
+  CurtainsManager* curtains = CurtainsManager::Instance();
+  if (!curtains) {
+    Log::Error("Curtains isntace is null");
+    Scenes::Load("ActivitySelector");
+    return;
+  }
+  curtains->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+}
+
+void MenuController::OnUpdate() {
+  if (!Device::BackKeyDown() || CurtainsManager::AreCurtainsCurrentlyActive()) return;
+  if (parentalGate && parentalGate->IsOpen())
+    parentalGate->B_Close();
+  else if (languagePanelController && languagePanelController->bLanguagePanelOpen)
+    languagePanelController->B_CloseLanguagePanel();
+  else if (settingsMenuController && settingsMenuController->AreCreditsPanelOpen())
+    settingsMenuController->B_CloseCredits();
+  else if (settingsMenuController && settingsMenuController->bSettingsPanelOpen)
+    settingsMenuController->B_CloseSettings();
+  else
+    Device::Quit();
+}

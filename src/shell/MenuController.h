@@ -1,0 +1,29 @@
+#pragma once
+// The main menu "Menu": one player or two players to the activity selector
+// (behind curtains), and the device back key, which closes whatever is open
+// (the grown-ups' gate, the language panel, the credits, the settings, in
+// that order) and quits the game when nothing is. The back key does nothing
+// while a curtain transition is on screen.
+
+#include "platform/core/Component.h"
+
+class GameStatus;
+class LanguagePanelController;
+class ParentalGate;
+class SettingsMenuController;
+
+class MenuController : public Component {
+ public:
+  GameStatus* gameStatus = nullptr;
+  Ref<LanguagePanelController> languagePanelController;
+  Ref<SettingsMenuController> settingsMenuController;
+  Ref<ParentalGate> parentalGate;
+
+  void B_1Player();
+  void B_1vs1Player();
+  void LoadActivitySelector();
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+};

@@ -1,0 +1,105 @@
+#include "shell/StartUpGate.h"
+
+#include "audio/AudioManager.h"
+#include "localization/Localizator.h"
+#include "platform/core/Time.h"
+#include "platform/system/Device.h"
+#include "platform/system/Log.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/SceneKit.h"
+#include "services/DynamicSettings.h"
+#include "services/PelimboGameStatic.h"
+#include "shell/ParentalGate.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+void StartUpGate::OnCreate() {
+  if (created && s_instance && s_instance.get() != this) {
+    SceneObject::Destroy(gameObject());
+    return;
+  }
+  s_instance = this;
+  created = true;
+  gameObject()->SetKeepAcrossScenes();
+}
+
+void StartUpGate::OnDestroy() {
+  if (s_instance.get() == this || !s_instance) {
+    s_instance.Reset();
+    created = false;
+  }
+}
+
+void StartUpGate::OnStart() {
+  if (s_instance.get() != this) return;
+  StartRoutine(DynamicSettings::GetInfoFromServer());
+  StartRoutine(C_WaitForSettings());
+}
+
+Routine StartUpGate::C_WaitForSettings() {
+  const double start = Time::time();
+  while (!DynamicSettings::dataFromServerReceived && !DynamicSettings::dataRescuedFromLocal) {
+    if (Time::time() - start >= maxWaitSeconds) {
+      Log::Warning("StartUpGate: no remote settings after " + std::to_string(int(maxWaitSeconds)) +
+                   " s, going on with the local copy");
+      AllowLoadMenu = true;
+      co_return;
+    }
+    co_await Seconds(1.0f);
+  }
+  if (DynamicSettings::dataFromServerReceived && DynamicSettings::data.forceUpdate)
+    ShowUpdateMessage();
+  else
+    AllowLoadMenu = true;
+}
+
+void StartUpGate::ShowUpdateMessage() {
+  if (UpdateText) UpdateText->SetEnabled(true);
+  if (UpdateButton) UpdateButton->SetActive(true);
+  if (msgAnimator) msgAnimator->Play("FadeIn", 0, 0);
+}
+
+void StartUpGate::B_Update() {
+  AudioManager::PlayButtonForwardEffect();
+  if (parentalGate)
+    parentalGate->Ask([this] { OpenStorePage(); });
+  else
+    OpenStorePage();
+}
+
+void StartUpGate::OpenStorePage() { Device::OpenURL(PelimboGameStatic::GetAppReviewPage()); }
+
+SceneObject* StartUpGate::Spawn() {
+  SceneObject* root = SceneObject::CreateUI("StartUpGate");
+  root->AddComponent<Canvas>()->sortingOrder = 600;  // over the logos
+  SceneObject* msg = SceneObject::CreateUI("UpdateMessage", root);
+  msg->transform().SetStretch();
+  msg->AddComponent<CanvasGroup>()->alpha = 0;
+  Image* dim = msg->AddComponent<Image>();
+  dim->color = Palette::Night.WithAlpha(0.6f);
+  Image* card = SceneKit::Panel(msg, "Card", {0.5f, 0.5f}, {0, 0}, {1200, 640});
+  SceneKit::Picture(card->gameObject(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -150}, {220, 220});
+  Text* text = SceneKit::Label(card->gameObject(), "UpdateText",
+                               "A new version is ready! Please update the game to keep playing.", 54, {0.5f, 0.5f},
+                               {0, -40}, {1040, 180});
+  Localizator::Add(text);
+  text->SetEnabled(false);
+  auto button = UIKit::AnimatedButton(card->gameObject(), "UpdateButton", "Update", "icon_play", {0.5f, 0}, {0, 120},
+                                      {460, 150}, Palette::Green);
+  Localizator::Add(button.label);
+  button.object->SetActive(false);
+  msg->SetActive(false);
+  auto* animator = root->AddComponent<Animator>();
+  animator->LoadController("anim/startUpGate");
+  auto* gate = root->AddComponent<StartUpGate>();
+  gate->UpdateText = text;
+  gate->UpdateButton = button.object;
+  gate->msgAnimator = animator;
+  gate->parentalGate = ParentalGate::Build(root, 650);
+  button.animated->OnClickFunction.AddListener([gate] { gate->B_Update(); });
+  return root;
+}
