@@ -17,9 +17,8 @@
 #if __has_include("shell/AutoScreenRotationManager.h")
 #include "shell/AutoScreenRotationManager.h"
 #define ROBOTABLAS_HAS_ROTATION_MANAGER 1
-#else
-#include "platform/ui/Screen.h"
 #endif
+#include "platform/ui/Screen.h"
 #include "shell/CurtainsManager.h"
 
 namespace {
