@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
+#include "robot/RobotTestButton.h"
+#include "platform/ui/Animator.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 
@@ -46,27 +48,27 @@ const std::vector<std::vector<std::string>> kOutfits = {
 
 struct Reaction {
   const char* label;
-  void (RobotAnimatorController::*play)();
+  bool play;  // a named state; false: the random right-answer draw
 };
 constexpr Reaction kReactions[] = {
-    {"Idle1", &RobotAnimatorController::PlayIdle1},
-    {"ldle2", &RobotAnimatorController::PlayIdle2},
-    {"Combo", &RobotAnimatorController::PlayCombo},
-    {"Empezar Partida", &RobotAnimatorController::PlayEmpezarPartida},
-    {"FinPartida1", &RobotAnimatorController::PlayFinPartida1},
-    {"FinPartida2", &RobotAnimatorController::PlayFinPartida2},
-    {"Nuevo Record", &RobotAnimatorController::PlayNuevoRecord},
-    {"Acierto1", &RobotAnimatorController::PlayAciertoAnimation1},
-    {"Acierto2", &RobotAnimatorController::PlayAciertoAnimation2},
-    {"Acierto3", &RobotAnimatorController::PlayAciertoAnimation3},
-    {"Acierto4", &RobotAnimatorController::PlayAciertoAnimation4},
-    {"Acierto5", &RobotAnimatorController::PlayAciertoAnimation5},
-    {"Fallo1", &RobotAnimatorController::PlayFalloAnimation1},
-    {"Fallo2", &RobotAnimatorController::PlayFalloAnimation2},
-    {"Fallo3", &RobotAnimatorController::PlayFalloAnimation3},
-    {"Fallo4", &RobotAnimatorController::PlayFalloAnimation4},
-    {"Fallo5", &RobotAnimatorController::PlayFalloAnimation5},
-    {"Random right", &RobotAnimatorController::PlayRandomRightAnim},
+    {"Idle1", true},
+    {"ldle2", true},
+    {"Combo", true},
+    {"Empezar Partida", true},
+    {"FinPartida1", true},
+    {"FinPartida2", true},
+    {"Nuevo Record", true},
+    {"Acierto1", true},
+    {"Acierto2", true},
+    {"Acierto3", true},
+    {"Acierto4", true},
+    {"Acierto5", true},
+    {"Fallo1", true},
+    {"Fallo2", true},
+    {"Fallo3", true},
+    {"Fallo4", true},
+    {"Fallo5", true},
+    {"Random right", false},
 };
 
 }  // namespace
@@ -87,7 +89,8 @@ void BuildDevRobot() {
     o->pieceNames = kOutfits[i];
   }
 
-  // Reaction buttons, three rows of six.
+  // Reaction buttons, three rows of six: every state of the robot's
+  // animator, and the right-answer draw from its bag.
   Text* playing = SceneKit::Label(root, "Playing", "", 40, {0, 0}, {1180, 560}, {900, 60}, Palette::Night);
   Ref<RobotAnimatorController> bigRef(big);
   int n = 0;
@@ -95,15 +98,29 @@ void BuildDevRobot() {
     const int row = n / 6, col = n % 6;
     std::string objName = std::string("Play") + r.label;
     std::erase(objName, ' ');  // scripts tap single words
-    auto b = SceneKit::BigButton(root, objName, r.label, "", {0, 0},
-                                 {610.0f + col * 228.0f, 460.0f - row * 150.0f}, {218, 130}, Palette::Blue);
-    if (b.label) b.label->fontSize = 30;
-    auto play = r.play;
-    b.button->onClick.AddListener([bigRef, play, playing] {
-      if (!bigRef) return;
-      ((*bigRef).*play)();
-      playing->SetText("Playing: " + bigRef->lastRequestedState());
-    });
+    auto b = SceneKit::BigButton(root, objName, "", "", {0, 0}, {610.0f + col * 228.0f, 460.0f - row * 150.0f},
+                                 {218, 130}, Palette::Blue);
+    if (!b.label) b.label = SceneKit::Label(b.object, "Label", "", 30, {0.5f, 0.5f}, {0, 4}, {200, 100}, Palette::White);
+    b.label->fontSize = 30;
+    if (r.play) {
+      auto* t = b.object->AddComponent<RobotTestButton>();
+      t->_animator = big->gameObject()->GetComponent<Animator>();
+      t->animToPlay = r.label;
+      t->buttonText = b.label;
+      Ref<RobotTestButton> tref(t);
+      b.button->onClick.AddListener([tref, playing] {
+        if (!tref) return;
+        tref->Pressed();
+        playing->SetText("Playing: " + tref->animToPlay);
+      });
+    } else {
+      b.label->SetText(r.label);
+      b.button->onClick.AddListener([bigRef, playing] {
+        if (!bigRef) return;
+        bigRef->PlayRandomRightAnim();
+        playing->SetText("Playing: " + bigRef->lastRequestedState());
+      });
+    }
     ++n;
   }
 }

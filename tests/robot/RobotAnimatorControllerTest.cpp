@@ -11,6 +11,8 @@
 #include "platform/ui/Animator.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
+#include "robot/RobotTestButton.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -276,4 +278,26 @@ TEST_F(RobotAnimatorTest, EveryReactionEndsBackInTheIdleLoopWithLimbsDown) {
     }
     EXPECT_NEAR(root->Find("Rig/Pose")->transform().localPosition().y, 0, 1e-3) << state << " left the robot airborne";
   }
+}
+
+TEST_F(RobotAnimatorTest, ATestButtonWearsItsStateNameAndPlaysItFromTheStart) {
+  RobotTestButton* button = nullptr;
+  Text* label = nullptr;
+  {
+    ConstructionScope scope;
+    SceneObject* o = SceneObject::CreateUI("Test");
+    label = o->AddComponent<Text>();
+    button = o->AddComponent<RobotTestButton>();
+    button->_animator = robot->anim;
+    button->animToPlay = "Nuevo Record";
+    button->buttonText = label;
+  }
+  EXPECT_EQ(label->text(), "Nuevo Record");
+  button->Pressed();
+  for (int i = 0; i < 30; ++i) World::Get().Tick(1.0f / 60);
+  ASSERT_TRUE(robot->anim->IsInState("Nuevo Record"));
+  const float halfway = robot->anim->normalizedTime();
+  button->Pressed();
+  World::Get().Tick(1.0f / 60);
+  EXPECT_LT(robot->anim->normalizedTime(), halfway) << "pressed again, the reaction starts over";
 }
