@@ -3,6 +3,8 @@
 // Sections: shared looks and animations, one card, the top bar, the strip,
 // the start-button display, the level dropdown, the scene.
 
+#include <cmath>
+
 #include "audio/AudioEffects.h"
 #include "localization/Localizator.h"
 #include "model/ActivitySO.h"
@@ -353,7 +355,7 @@ void Build() {
 
   // The new-piece hint: a bubble and a pointing hand by the robot button.
   SceneObject* hint = SceneObject::CreateUI("NewPieceHint", root);
-  hint->transform().SetFixed({1, 1}, {-560, -290}, {640, 130});
+  hint->transform().SetFixed({1, 1}, {-400, -300}, {600, 130});
   auto* hintCG = hint->AddComponent<CanvasGroup>();
   hintCG->blocksRaycasts = false;
   Image* bubble = hint->AddComponent<Image>();
@@ -394,11 +396,27 @@ void Build() {
   SceneObject* labelObj = SceneObject::CreateUI("StartText", display);
   labelObj->transform().SetStretch(150, 10, 30, 0);
   startUI->startButtonStartTextCG = labelObj->AddComponent<CanvasGroup>();
-  Text* startLabel = LocalizedLabel(labelObj, "Label", "Choose an activity", 42, {0.5f, 0.5f}, {0, 0}, {370, 120},
+  Text* startLabel = LocalizedLabel(labelObj, "Label", "Start", 60, {0.5f, 0.5f}, {0, 0}, {370, 120},
                                     Palette::Yellow);
   startLabel->bold = true;
   startUI->startButtonAnimated = UIKit::MakeAnimated(display);
   startUI->startButtonAnimated->interactable = false;  // the display lights up when the screen is ready
+  // The big start button plays the card in the middle of the screen.
+  startUI->startButtonAnimated->OnClickFunction.AddListener([m] {
+    if (!m || !m->_scrollRect) return;
+    const float middle = m->_scrollRect->viewport->transform().position().x;
+    ActivityInMenu* best = nullptr;
+    float bestDistance = 0;
+    for (auto& card : m->activitiesList) {
+      if (!card || !card->gameObject()->activeInHierarchy()) continue;
+      const float d = std::abs(card->transform().position().x - middle);
+      if (!best || d < bestDistance) {
+        best = card.get();
+        bestDistance = d;
+      }
+    }
+    if (best) best->B_PlayGame();
+  });
   SceneObject* batteryHolder = SceneObject::CreateUI("UnlimitedBattery", display);
   batteryHolder->transform().SetFixed({0, 0.5f}, {84, 6}, {80, 134});
   Image* battery = Sprite(batteryHolder, "Battery", "sprites/selector/battery.svg", {0.5f, 0.5f}, {0, 0}, {80, 134});
@@ -460,7 +478,7 @@ void Build() {
   arrowImg->color = Palette::Cream;
   arrowImg->raycastTarget = false;
   SceneObject* body = SceneObject::CreateUI("Body", dropdown);
-  body->transform().SetFixed({1, 1}, {-440, -230}, {900, 780}, {0.5f, 1});
+  body->transform().SetFixed({1, 1}, {-480, -230}, {880, 780}, {0.5f, 1});
   Image* bodyImg = body->AddComponent<Image>();
   bodyImg->sprite = SceneKit::UiSprite("panel");
   bodyImg->type = Image::Type::Sliced;
@@ -470,7 +488,7 @@ void Build() {
   for (int t = 1; t <= 9; ++t) {
     const int r = (t - 1) / 3, c = (t - 1) % 3;
     TablePickerPrefab::LevelBadge(body, "Table" + std::to_string(t), t, {0.5f, 1},
-                                  {(c - 1) * (badge.x + 24), -230 - r * (badge.y + 20)}, badge);
+                                  {(c - 1) * (badge.x + 22), -230 - r * (badge.y + 20)}, badge);
   }
   dd->dropdownCanvas = ddCanvas;
   dd->dropdownCanvasGroup = ddCG;
