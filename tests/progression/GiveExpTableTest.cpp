@@ -83,9 +83,10 @@ Color LevelUpColor() {
 
 class GiveExpTableTest : public ::testing::Test {
  protected:
-  GameHarness game;
+  // Declared before the harness: rows still alive when it ends read them.
   Tuning tuning;
   GameStatus status;
+  GameHarness game;
 };
 }  // namespace
 

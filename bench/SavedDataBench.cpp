@@ -1,0 +1,75 @@
+// Saved data and the experience screen, measured:
+//   a checked read (presence test, three store reads, one SHA-1), a checked
+//   write (two rows to the SQLite file), and the whole experience screen run
+//   headless (about 10 s of game time per iteration).
+//
+//   build/rel/robotablas_bench --benchmark_filter='SavedData|ExpScreen'
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/AppBoot.h"
+#include "model/DataManager.h"
+#include "model/GameStatus.h"
+#include "platform/core/World.h"
+#include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
+#include "progression/GiveExpController.h"
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+struct Booted {
+  std::filesystem::path dir;
+  Booted() {
+    Log::SetStderr(false);
+    dir = std::filesystem::temp_directory_path() / ("robotablas-bench-data-" + std::to_string(::getpid()));
+    BootOptions o;
+    o.dataDir = dir.string();
+    o.seed = 1;
+    BootGameServices(o);
+  }
+  ~Booted() {
+    ShutdownGameServices();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void BM_SavedDataCheckedRead(benchmark::State& state) {
+  Booted b;
+  DataManager::SetTableXP(4, 230);
+  for (auto _ : state) benchmark::DoNotOptimize(DataManager::GetTableXP(4));
+}
+BENCHMARK(BM_SavedDataCheckedRead)->Unit(benchmark::kMicrosecond);
+
+void BM_SavedDataCheckedWrite(benchmark::State& state) {
+  Booted b;
+  int v = 0;
+  for (auto _ : state) DataManager::SetTableXP(4, ++v);
+}
+BENCHMARK(BM_SavedDataCheckedWrite)->Unit(benchmark::kMicrosecond);
+
+// Game seconds per wall second is 10 s / (time per iteration).
+void BM_ExpScreenHeadless(benchmark::State& state) {
+  Booted b;
+  GameStatus& gs = GameStatus::Get();
+  for (auto _ : state) {
+    gs.CleanSolvedExercices();
+    gs.currentScore = 1500;  // the longer bonus path
+    for (int t = 1; t <= 9; ++t) {
+      auto e = std::make_shared<EjercicioMultiplicacion>(ActivityKind::TABLE_RANDOM);
+      e->tabla = e->mult1 = t;
+      gs.AddSolvedExercised(e);
+    }
+    GiveExpController* exp = BuildExpCanvas(nullptr);
+    exp->ShowExpCanvas(true);
+    for (int f = 0; f < 600; ++f) World::Get().Tick(kStep);
+    SceneObject::Destroy(exp->gameObject());
+    World::Get().Tick(kStep);
+  }
+}
+BENCHMARK(BM_ExpScreenHeadless)->Unit(benchmark::kMillisecond);
+}  // namespace
