@@ -126,15 +126,29 @@ TEST(AnalyticsManager, TutorialStartIsSentOncePerInstallationAcrossRestarts) {
   EXPECT_EQ(spy.events.size(), 3u);
 }
 
-TEST(AnalyticsSink, TheEndpointSettingAcceptsOnlyWebLinks) {
+TEST(AnalyticsSink, TheEndpointMustBeHttpsOrPlainHttpToThisMachine) {
   const auto dir = std::filesystem::temp_directory_path() / ("analytics-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "analytics.json") << R"({"endpoint": "file:///etc/passwd"})";
-  LogCapture log;
-  Analytics::Start(dir.string());
-  EXPECT_EQ(Analytics::endpoint(), "");
-  EXPECT_EQ(log.Count(LogLevel::Warning, "Analytics: endpoint ignored, not an http or https link"), 1);
-  Analytics::Stop();
+  struct Case {
+    const char* endpoint;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"https://school.example.org/events", true}, {"http://127.0.0.1:8080/e", true},
+      {"http://localhost/e", true},                {"http://school.example.org/events", false},
+      {"http://127.0.0.1.evil.example/e", false},  {"file:///etc/passwd", false},
+      {"https://", false},                         {"ftp://school.example.org/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    std::ofstream(dir / "analytics.json") << nlohmann::json{{"endpoint", c.endpoint}};
+    LogCapture log;
+    Analytics::Start(dir.string());
+    EXPECT_EQ(Analytics::endpoint(), c.accepted ? c.endpoint : "");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Analytics: endpoint ignored, it must be an https link (or http to this machine)"),
+              c.accepted ? 0 : 1);
+    Analytics::Stop();
+  }
   std::filesystem::remove_all(dir);
 }
 

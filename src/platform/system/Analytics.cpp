@@ -57,7 +57,14 @@ std::string NowUtc() {
   return buf;
 }
 
-bool IsHttpLink(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
+// https anywhere; plain http only to this machine (a local collector, tests).
+bool IsAcceptedEndpoint(const std::string& s) {
+  if (s.rfind("https://", 0) == 0) return s.size() > 8;
+  for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
+                            "http://[::1]:", "http://[::1]/"})
+    if (s.rfind(local, 0) == 0) return true;
+  return false;
+}
 
 size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
 
@@ -72,6 +79,7 @@ bool Post(const std::string& url, const std::string& body) {
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
   const CURLcode rc = curl_easy_perform(c);
   long status = 0;
@@ -156,8 +164,8 @@ void Analytics::Start(const std::string& dataDir) {
       if (j.is_object() && j.contains("endpoint") && j["endpoint"].is_string()) endpoint = j["endpoint"];
     }
   }
-  if (!endpoint.empty() && !IsHttpLink(endpoint)) {
-    Log::Warning("Analytics: endpoint ignored, not an http or https link");
+  if (!endpoint.empty() && !IsAcceptedEndpoint(endpoint)) {
+    Log::Warning("Analytics: endpoint ignored, it must be an https link (or http to this machine)");
     endpoint.clear();
   }
   std::lock_guard lk(s.mu);

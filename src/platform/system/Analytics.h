@@ -7,7 +7,8 @@
 //
 // Optional endpoint (a school or family deployment): the environment variable
 // ROBOTABLAS_ANALYTICS_ENDPOINT or "endpoint" in <data dir>/analytics.json, an
-// http or https link. Events are then also posted in batches, as a JSON array
+// https link (plain http only to this machine, so events never cross a
+// network in the clear). Events are then also posted in batches, as a JSON array
 // of {"name", "param", "value"}, from a background thread that never blocks a
 // frame; a failed post is dropped after one log line.
 //

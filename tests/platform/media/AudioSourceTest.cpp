@@ -301,3 +301,30 @@ TEST(AudioClip, AStreamedTrackSoundsTheSameAsTheWholeDecodedOne) {
     EXPECT_LT(diff, 1e-4f);
   }
 }
+
+TEST(AudioMixer, ASoundDeviceOpensAndClosesAroundPlayingSources) {
+  // SDL's silent "dummy" driver gives a real device with a callback thread.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioMixer::Install(true);
+  unsetenv("SDL_AUDIODRIVER");
+  if (!AudioMixer::hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+  {
+    AudioSource src;
+    src.SetClip(Constant(0.2f, AudioMixer::outputRate() * 60));
+    src.SetLoop(true);
+    src.Play();
+    src.PlayOneShot(Constant(0.1f, 100));
+    // Every change takes the device lock beside the running callback.
+    src.SetTime(30.0f);
+    src.SetPitch(2.0f);
+    src.SetVolume(0.5f);
+    EXPECT_TRUE(src.isPlaying());
+    src.Pause();
+    src.UnPause();
+    src.Stop();
+    EXPECT_FALSE(src.isPlaying());
+  }
+  AudioMixer::Shutdown();
+  EXPECT_FALSE(AudioMixer::hasDevice());
+  EXPECT_EQ(AudioMixer::outputRate(), AudioMixer::kNullRate);
+}
