@@ -79,8 +79,8 @@ void ReadEndpoints(const std::string& text, const std::string& where) {
 }  // namespace
 
 void DynamicSettings::Configure(const std::string& dataDir, const std::string& commandLineURL) {
-  settingsURL.clear();
-  testSettingsURL.clear();
+  ResetForTests();  // a new run starts from nothing
+
   if (auto text = Resources::LoadText("data/dynamicSettings", {".json"})) ReadEndpoints(*text, "data/dynamicSettings.json");
   if (!dataDir.empty()) {
     std::ifstream f(dataDir + "/config.json");
