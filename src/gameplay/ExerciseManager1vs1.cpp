@@ -14,26 +14,17 @@
 #include "platform/core/Scenes.h"
 #include "services/AnalyticsManager.h"
 #include "services/AskReviewManager.h"
-#if __has_include("shell/AutoScreenRotationManager.h")
 #include "shell/AutoScreenRotationManager.h"
-#define ROBOTABLAS_HAS_ROTATION_MANAGER 1
-#endif
 #include "platform/ui/Screen.h"
 #include "shell/CurtainsManager.h"
 
 namespace {
-// The two players sit at the two ends of the device: portrait for the race.
+// The two players sit at the two ends of the device: upright for the race.
 void Turn(bool portrait) {
-#ifdef ROBOTABLAS_HAS_ROTATION_MANAGER
-  if (AutoScreenRotationManager* r = AutoScreenRotationManager::Instance()) {
-    if (portrait)
-      r->SetVerticalScreen();
-    else
-      r->SetHorizontalScreen();
-    return;
-  }
-#endif
-  Screen::SetOrientation(portrait ? ScreenOrientation::Portrait : ScreenOrientation::Landscape);
+  if (portrait)
+    AutoScreenRotationManager::SetVerticalScreen();
+  else
+    AutoScreenRotationManager::SetHorizontalScreen();
 }
 }  // namespace
 

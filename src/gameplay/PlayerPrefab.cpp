@@ -230,12 +230,22 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   SceneObject* skipGroup = SceneObject::CreateUI("SkipGroup", p.inputs);
   skipGroup->transform().SetStretch();
   auto* skipsCG = skipGroup->AddComponent<CanvasGroup>();
-  auto skip = Key(skipGroup, "Skip", "Skip", "icon_skip", {L.skip.x - 80, L.skip.y}, 130, Palette::Purple,
-                  Palette::White, p.input, VirtualKeyType::SKIP);
-  skip.object->transform().SetSizeDelta({260, 130});
+  auto skip = UIKit::AnimatedButton(skipGroup, "Skip", "Skip", "icon_skip", kBottomLeft, {L.skip.x - 100, L.skip.y},
+                                   {320, 130}, Palette::Purple, Palette::White);
   if (skip.label) {
     skip.label->fontSize = 48;
+    skip.label->minFontSize = 24;
+    skip.label->autoSize = true;
     Localizator::Add(skip.label);
+  }
+  {
+    auto* vk = skip.object->AddComponent<VirtualKey>();
+    vk->input_manager = p.input;
+    vk->key = VirtualKeyType::SKIP;
+    Ref<VirtualKey> ref(vk);
+    skip.animated->OnClickFunction.AddListener([ref] {
+      if (ref) ref->B_OnClick();
+    });
   }
   p.skip = skip.object;
   Image* fills[3]{};

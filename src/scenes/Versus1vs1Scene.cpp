@@ -60,10 +60,10 @@ PlayerPrefab::Layout HalfLayout() {
   L.numberFontSize = 120;
   L.keySize = 130;
   L.keyGap = 14;
-  L.keypad = {760, 325};
+  L.keypad = {790, 325};
   L.options = {540, 400};
   L.optionSize = {360, 190};
-  L.skip = {240, 560};
+  L.skip = {280, 560};
   L.bubble = {250, 380};
   return L;
 }
