@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "platform/media/FontLibrary.h"
 
@@ -177,10 +179,23 @@ class Measurer {
     m.font = fallback ? lib.Fallback(m.px, s.bold) : lib.Open(family_, s.bold, m.px);
     return m;
   }
+  // Measuring shapes the text (tens of microseconds a word), and labels are
+  // laid out again whenever their text changes: word widths are remembered
+  // per font, weight and pixel size.
   float Width(const Piece& pc) const {
     const Metrics m = Font(pc.style, pc.fallback);
+    if (!m.font) return 0;
+    static std::unordered_map<std::string, int> widths;
+    std::string key = pc.fallback ? std::string("\x01") : family_;
+    key += pc.style.bold ? '\x02' : '\x03';
+    key += std::to_string(m.px);
+    key += '\x1f';
+    key += pc.text;
+    if (auto it = widths.find(key); it != widths.end()) return float(it->second);
     int w = 0, h = 0;
-    if (m.font) TTF_SizeUTF8(m.font, pc.text.c_str(), &w, &h);
+    TTF_SizeUTF8(m.font, pc.text.c_str(), &w, &h);
+    if (widths.size() > 20000) widths.clear();  // a bound, far above any screen's words
+    widths.emplace(std::move(key), w);
     return float(w);
   }
   float LineSkip(const Style& s) const {
