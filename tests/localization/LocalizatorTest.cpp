@@ -176,6 +176,27 @@ TEST_F(LocalizatorTest, FontsAndMaterialsSwitchWithTheLanguageAndComeBack) {
   EXPECT_EQ(rich2->fontAsset, "Andika SDF");
 }
 
+TEST_F(LocalizatorTest, RichLabelsOutsideTheInterfaceAreLocalizedToo) {
+  WriteFile("Idiomas/FuentesIdiomas.json", R"({"FuentesIdiomaTMPRO": [{"Idioma": "ru", "Fuente": "DejaVu Sans SDF"}]})");
+  WriteFile("Fonts & Materials/DejaVu Sans SDF Shadow.json", R"({"shader": "Text/Shadow"})");
+  WriteFile("Fonts & Materials/Andika SDF Shadow.json", R"({"shader": "Text/Shadow"})");
+  SceneObject* o = SceneObject::Create("Sign");  // a plain scene object, no rect layout
+  ASSERT_FALSE(o->transform().isRect());
+  auto* rich = o->AddComponent<RichText>();
+  rich->SetText("Play");
+  rich->fontMaterial = FontMaterials::Load("Fonts & Materials/Andika SDF Shadow");
+  Localizator* loc = Localizator::Add(rich);
+  EXPECT_EQ(loc->sufijoMaterialTMP(), " Shadow");
+  LocalizationManager::CambiarIdioma("ru");
+  EXPECT_EQ(rich->text(), "Играть");
+  EXPECT_EQ(rich->fontAsset, "DejaVu Sans SDF");
+  EXPECT_EQ(rich->fontMaterial->name, "DejaVu Sans SDF Shadow");
+  LocalizationManager::CambiarIdioma("es");
+  EXPECT_EQ(rich->text(), "Jugar");
+  EXPECT_EQ(rich->fontAsset, "Andika SDF");
+  EXPECT_EQ(rich->fontMaterial->name, "Andika SDF Shadow");
+}
+
 TEST_F(LocalizatorTest, MisconfiguredLabelsAreLogged) {
   LogCapture log;
   SceneObject* bare = SceneObject::CreateUI("Bare");

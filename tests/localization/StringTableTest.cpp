@@ -9,6 +9,7 @@
 
 #include "localization/LocalizationManager.h"
 #include "localization/Localizator.h"
+#include "model/ActivitySO.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/system/Resources.h"
@@ -59,6 +60,17 @@ TEST(StringTableTest, TheManagerReadsTheShippedTable) {
   LocalizationManager::SetLanguage("de");
   EXPECT_EQ(LocalizationManager::LocalizeString("Play"), "Spielen");
   LocalizationManager::ResetState();
+}
+
+// Captions that code passes in from the data assets.
+TEST(StringTableTest, EveryActivityNameHasAnEntry) {
+  std::vector<std::string> problems;
+  const auto table = ShippedTable(problems);
+  ASSERT_FALSE(ActivitySO::GameList().empty());
+  for (const auto& a : ActivitySO::GameList()) {
+    for (const std::string& key : {a->nameInMenu, a->nameInActivity})
+      EXPECT_TRUE(table.count(key)) << "no string table entry for the activity name \"" << key << "\"";
+  }
 }
 
 // The English key a localized label stands for (quotes stripped as the
