@@ -37,6 +37,12 @@ std::string PlainDecimal(float v) {
 GameStatus& GiveExpController::Status() const { return gameStatus ? *gameStatus : GameStatus::Get(); }
 
 void GiveExpController::ShowExpCanvas(bool bIsNewMaxScore) {
+  // Once per activity: a second opening would count the same answers again.
+  if (opened_) {
+    Log::Warning("GiveExpController: the experience screen is already open");
+    return;
+  }
+  opened_ = true;
   gameObject()->SetActive(true);
   SetUpInitialState();
   if (animator) animator->Play("Show", 0, 0);

@@ -52,6 +52,7 @@ class GiveExpController : public Component {
   float bonusMultiplier = 1;
 
   // Opens the screen (switching its object on) and runs the whole sequence.
+  // Once: a second call is refused with a warning.
   void ShowExpCanvas(bool bIsNewMaxScore);
   // Back to the selector through the one-player activity controller.
   void B_MenuButton();
@@ -76,6 +77,7 @@ class GiveExpController : public Component {
  private:
   GameStatus& Status() const;
   bool sequenceDone_ = false;
+  bool opened_ = false;
 };
 
 // Builds the hidden experience canvas (full screen, above the activity, taking

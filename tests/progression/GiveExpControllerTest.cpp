@@ -11,6 +11,7 @@
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
 #include "platform/core/Time.h"
+#include "platform/system/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -131,4 +132,19 @@ TEST_F(GiveExpControllerTest, TheScreenTakesEveryTapAndItsMenuButtonWorks) {
   game.AdvanceFrames(2);
   EXPECT_EQ(menuPresses, 1);
   EXPECT_EQ(keyPresses, 1);
+}
+
+TEST_F(GiveExpControllerTest, OpenedOnceAnActivityCountsOnce) {
+  Solve(8, 2);
+  GameStatus::Get().currentScore = 300;
+  ctl = BuildExpCanvas(nullptr);
+  ctl->ShowExpCanvas(false);
+  game.Advance(3);
+  LogCapture log;
+  ctl->ShowExpCanvas(true);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "GiveExpController: the experience screen is already open"), 1);
+  EXPECT_EQ(ctl->scoreTitleText->text(), "Score");
+  ASSERT_TRUE(game.AdvanceUntil([&] { return ctl->sequenceDone(); }, 20));
+  game.Advance(2);
+  EXPECT_EQ(DataManager::GetTableXP(8), 20);
 }
