@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "uikit/UIKit.h"
 
 SpriteRef SceneKit::UiSprite(const std::string& name) {
   // Borders match the corner radii the art was drawn with.
@@ -60,6 +61,7 @@ SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string
   b.image->type = Image::Type::Sliced;
   b.image->color = color;
   b.button = b.object->AddComponent<Button>();
+  UIKit::AddPressSquash(b.object);  // every button squashes under a finger
   // The art's bottom shade is 10 units: content sits on the face above it.
   const float iconSize = std::min(size.y * 0.55f, 96.0f);
   float textLeft = 36;
@@ -101,6 +103,7 @@ SceneKit::ButtonParts SceneKit::RoundButton(SceneObject* parent, const std::stri
   b.image->sprite = UiSprite("button_round");
   b.image->color = color;
   b.button = b.object->AddComponent<Button>();
+  UIKit::AddPressSquash(b.object);  // every button squashes under a finger
   SceneObject* io = SceneObject::CreateUI("Icon", b.object);
   io->transform().SetFixed({0.5f, 0.5f}, {0, diameter * 0.04f}, {diameter * 0.52f, diameter * 0.52f});
   b.icon = io->AddComponent<Image>();

@@ -4,6 +4,7 @@
 #include "uikit/AnimScalePlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
+#include "uikit/PressSquash.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ UIKit::AnimatedButtonParts Convert(const SceneKit::ButtonParts& b) {
 
 }  // namespace
 
-ButtonAnimated* UIKit::MakeAnimated(SceneObject* object, AnimScalePlayer** playerOut) {
+namespace {
+AnimScalePlayer* SquashPlayer(SceneObject* object) {
   auto* player = object->AddComponent<AnimScalePlayer>();
   player->targetT = object;
   // The press curve goes 0 -> 1 (squashed), the release curve 1 -> 0 with a
@@ -30,6 +32,23 @@ ButtonAnimated* UIKit::MakeAnimated(SceneObject* object, AnimScalePlayer** playe
   player->startPos = {1, 1, 1};
   player->endPos = {0.9f, 0.9f, 1};
   player->modifyX = player->modifyY = true;
+  return player;
+}
+}  // namespace
+
+PressSquash* UIKit::AddPressSquash(SceneObject* object) {
+  auto* squash = object->AddComponent<PressSquash>();
+  squash->player = SquashPlayer(object);
+  squash->pressAnimSO = AnimationAssets::Get("buttonPress");
+  squash->releaseAnimSO = AnimationAssets::Get("buttonRelease");
+  return squash;
+}
+
+ButtonAnimated* UIKit::MakeAnimated(SceneObject* object, AnimScalePlayer** playerOut) {
+  // A kit button already has a squash player: the animated button takes it over.
+  PressSquash* squash = object->GetComponent<PressSquash>();
+  AnimScalePlayer* player = squash && squash->player ? squash->player.get() : SquashPlayer(object);
+  if (squash) squash->SetEnabled(false);
   auto* button = object->AddComponent<ButtonAnimated>();
   button->animPlayer = player;
   button->pressAnimSO = AnimationAssets::Get("buttonPress");

@@ -14,6 +14,7 @@
 
 class ButtonAnimated;
 class AnimScalePlayer;
+class PressSquash;
 
 class UIKit {
  public:
@@ -37,4 +38,7 @@ class UIKit {
   // Adds the squash-and-spring behaviour to any object with a graphic (a card,
   // a picture): a ButtonAnimated and its scale player.
   static ButtonAnimated* MakeAnimated(SceneObject* object, AnimScalePlayer** playerOut = nullptr);
+  // The same squash and spring for an object that keeps its plain Button
+  // (SceneKit's builders add it to every button they make).
+  static PressSquash* AddPressSquash(SceneObject* object);
 };

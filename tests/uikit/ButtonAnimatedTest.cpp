@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -179,6 +180,41 @@ TEST_F(ButtonAnimatedTest, KitButtonsAreTappableAndSquash) {
   Frames(30);
   EXPECT_EQ(taps, 1);
   EXPECT_NEAR(b.object->transform().localScale().x, 1.0f, 1e-4);
+}
+
+TEST_F(ButtonAnimatedTest, PlainKitButtonsSquashWhileHeldAndStillClickOnce) {
+  SceneKit::ButtonParts b;
+  {
+    ConstructionScope scope;
+    b = SceneKit::BigButton(obj->parent(), "Plain", "Go", "", {0.5f, 0.5f}, {0, -300});
+  }
+  int taps = 0;
+  b.button->onClick.AddListener([&] { ++taps; });
+  const Vec2 at = b.object->transform().WorldRect().center();
+  EventSystem::PointerDown(3, at);
+  Frames(20);  // held
+  EXPECT_NEAR(b.object->transform().localScale().x, 0.9f, 1e-4);
+  EventSystem::PointerUp(3, at);
+  Frames(40);
+  EXPECT_EQ(taps, 1);
+  EXPECT_NEAR(b.object->transform().localScale().x, 1.0f, 1e-4);
+  // A non-interactable button does not squash.
+  b.button->interactable = false;
+  EventSystem::PointerDown(3, at);
+  Frames(20);
+  EXPECT_NEAR(b.object->transform().localScale().x, 1.0f, 1e-4);
+  EventSystem::PointerUp(3, at);
+  Frames(2);
+  // The animated kit button reuses the squash player instead of adding a second one.
+  UIKit::AnimatedButtonParts a;
+  {
+    ConstructionScope scope;
+    a = UIKit::AnimatedButton(obj->parent(), "Anim", "Go", "", {0.5f, 0.5f}, {0, -500});
+  }
+  std::vector<AnimScalePlayer*> players;
+  a.object->GetComponents(players);
+  EXPECT_EQ(players.size(), 1u);
+  EXPECT_EQ(a.animated->animPlayer.get(), players[0]);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "uikit/PressSquash.h"
+
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
+
+void PressSquash::OnUpdate() {
+  const Selectable* s = gameObject()->GetComponent<Selectable>();
+  const bool pressed = EventSystem::IsPressing(gameObject()) && (!s || s->IsInteractable());
+  if (pressed == wasPressed) return;
+  wasPressed = pressed;
+  if (player) player->PlayAnim(pressed ? pressAnimSO : releaseAnimSO);
+}
