@@ -129,6 +129,7 @@ void AudioManager::FadeOutCurrentMusic() {
     return;
   }
   self->StopAllRoutines();
+  StopMusicFadingOut(current.get());
   self->StartRoutine(self->FadeOut(current, true));
 }
 
@@ -138,6 +139,14 @@ void AudioManager::StopAll() {
   self->StopAllRoutines();
   current->Stop();
   current.Reset();
+  StopMusicFadingOut(nullptr);
+}
+
+void AudioManager::StopMusicFadingOut(AudioSource* keep) {
+  // Stopping every routine also stops the fade-out of an earlier track, which
+  // would then sound on for good at whatever volume it had reached.
+  for (auto& [slot, src] : musicAudioSources)
+    if (src && src.get() != keep && src->isPlaying()) src->Stop();
 }
 
 Routine AudioManager::FadeIn(Ref<AudioSource> fadeInMusic) {
@@ -166,7 +175,8 @@ Routine AudioManager::FadeOut(Ref<AudioSource> fadeOutMusic, bool SetCurrentNull
   co_await NextFrame();
   for (;;) {
     AudioSource* s = fadeOutMusic.get();
-    if (!s) co_return;
+    // Asked for again while fading out: it is the music now, so leave it playing.
+    if (!s || (!SetCurrentNull && s == current.get())) co_return;
     s->SetVolume(MoveTowards(s->volume(), 0.f, fadeSpeed * Time::deltaTime()));
     if (s->volume() <= 0.01f) {
       s->SetVolume(0);

@@ -85,6 +85,8 @@ class AudioManager : public Component {
   static void SetSoundEffectsOptionEnable(bool status);
   // The slot's live source, or nullptr.
   static AudioSource* SourceFor(PossibleMusics slot);
+  // Stops every music source but `keep` that still sounds (an earlier track fading out).
+  static void StopMusicFadingOut(AudioSource* keep);
 
   Routine FadeOut(Ref<AudioSource> fadeOutMusic, bool SetCurrentNull);
   Routine FadeIn(Ref<AudioSource> fadeInMusic);

@@ -220,6 +220,48 @@ TEST_F(AudioManagerTest, SwitchingMusicOffStopsItAtOnceAndALaterPlayFadesItInAga
   EXPECT_EQ(AudioManager::current.get(), menu);
 }
 
+TEST_F(AudioManagerTest, StoppingDuringAChangeOfMusicSilencesTheTrackThatWasFadingOutToo) {
+  // Switching the music off, or fading the current music out, stops every fade;
+  // the earlier track must not be left sounding at half volume.
+  struct Case {
+    const char* what;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {{"music off", [] { AudioManager::SetMusic(false); }},
+                        {"fade out", [] { AudioManager::FadeOutCurrentMusic(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rig = BuildRig(game, 1);
+    DataManager::SetMusic(true);
+    AudioManager::PlayMusic(PM::MENU, 0);
+    game.Advance(1.0f);
+    AudioManager::PlayMusic(PM::ACTIVITY, 0);
+    game.Advance(0.2f);
+    c.stop();
+    game.Advance(1.0f);
+    EXPECT_FALSE(rig->music[PM::MENU]->isPlaying());
+    EXPECT_FALSE(rig->music[PM::ACTIVITY]->isPlaying());
+    EXPECT_FALSE(AudioManager::current);
+    SceneObject::Destroy(rig->manager->gameObject());
+    game.AdvanceFrames(1);
+  }
+}
+
+TEST_F(AudioManagerTest, ATrackAskedForAgainWhileItFadesOutComesBackInsteadOfFallingSilent) {
+  auto rig = BuildRig(game, 1);
+  AudioSource* menu = rig->music[PM::MENU];
+  AudioManager::PlayMusic(PM::MENU, 0);
+  game.Advance(1.0f);
+  AudioManager::PlayMusic(PM::ACTIVITY, 0);
+  game.Advance(0.2f);
+  AudioManager::PlayMusic(PM::MENU, 0);
+  game.Advance(1.0f);
+  EXPECT_TRUE(menu->isPlaying());
+  EXPECT_EQ(menu->volume(), 1.f);
+  EXPECT_EQ(AudioManager::current.get(), menu);
+  EXPECT_FALSE(rig->music[PM::ACTIVITY]->isPlaying());
+}
+
 TEST_F(AudioManagerTest, MixMusicCarriesThePositionOver) {
   auto rig = BuildRig(game, 1);
   AudioManager::PlayMusic(PM::MENU, 0);
