@@ -5,6 +5,7 @@
 #include "scenes/CompanyScene.h"
 #include "scenes/LaunchScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/DevEffectsScene.h"
 #include "scenes/DevRobotScene.h"
 #include "scenes/ActivitySelectorScene.h"
 #include "scenes/DevExperienceScene.h"
@@ -25,4 +26,5 @@ void RegisterGameScenes() {
   RegisterLaunchScene();
   RegisterCompanyScene();
   RegisterMenuScene();
+  RegisterDevEffectsScene();
 }

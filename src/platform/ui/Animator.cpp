@@ -348,6 +348,12 @@ void Animator::Pose(LayerRun& run) {
         if (obj->activeSelf() != on) obj->SetActive(on);
         break;
       }
+      case AnimProperty::Interactable:
+        if (auto* g = obj->GetComponent<CanvasGroup>()) g->interactable = v.x > 0.5f;
+        break;
+      case AnimProperty::BlocksRaycasts:
+        if (auto* g = obj->GetComponent<CanvasGroup>()) g->blocksRaycasts = v.x > 0.5f;
+        break;
       case AnimProperty::Sprite: {
         const size_t k = tr.KeyAt(t);
         if (k >= tr.sprites.size()) break;

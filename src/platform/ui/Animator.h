@@ -15,7 +15,8 @@
 //     "loop": false, "speed": 1,
 //     "tracks": [ {"path": "Panel/Title",  // child path; "" = animator object
 //                  "property": "position" | "scale" | "rotation" | "alpha" |
-//                              "color" | "textColor" | "active" | "sprite",
+//                              "color" | "textColor" | "active" | "sprite" |
+//                              "interactable" | "blocksRaycasts",
 //                  "keys": [ [0, [0, -40]], {"t": 0.3, "v": [0, 0], "ease": "outBack"} ]} ],
 //     "events": [ {"t": 0.5, "name": "A_TutorialAsEnded"} ],
 //     "transitions": [ {"trigger": "Next", "to": "Other"},
@@ -23,9 +24,10 @@
 //   }
 //   Values: position/scale [x, y] (scale may be one number), rotation degrees,
 //   alpha 0..1 (the object's CanvasGroup), color/textColor [r, g, b, a] or
-//   "#RRGGBB[AA]", active true/false, sprite "sprites/x.svg". A key's "ease"
-//   ("linear" default, any Ease name) shapes the segment that ends at it;
-//   active and sprite tracks step. Events call OnAnimationEvent(name) on the
+//   "#RRGGBB[AA]", active/interactable/blocksRaycasts true/false (the last two
+//   on the CanvasGroup), sprite "sprites/x.svg". A key's "ease" ("linear"
+//   default, any Ease name) shapes the segment that ends at it; flag and
+//   sprite tracks step. Events call OnAnimationEvent(name) on the
 //   components of the animator's object when the clip time passes them.
 //
 // Timing: a state played (or entered by a transition) during a frame is posed

@@ -26,8 +26,7 @@ Vec4 AnimTrack::Sample(float time) const {
   const size_t i = KeyAt(time);
   const AnimKey& a = keys[i];
   const AnimKey& b = keys[i + 1];
-  const bool stepped = property == AnimProperty::Active || property == AnimProperty::Sprite;
-  if (stepped || b.time <= a.time) return a.value;
+  if (Stepped() || b.time <= a.time) return a.value;
   const float u = EaseValue(b.ease, (time - a.time) / (b.time - a.time));
   return {Lerp(a.value.x, b.value.x, u), Lerp(a.value.y, b.value.y, u), Lerp(a.value.z, b.value.z, u),
           Lerp(a.value.w, b.value.w, u)};
@@ -57,6 +56,7 @@ std::optional<AnimProperty> ParseProperty(const std::string& p) {
       {"rotation", AnimProperty::Rotation}, {"alpha", AnimProperty::Alpha},
       {"color", AnimProperty::Color},       {"textColor", AnimProperty::TextColor},
       {"active", AnimProperty::Active},     {"sprite", AnimProperty::Sprite},
+      {"interactable", AnimProperty::Interactable}, {"blocksRaycasts", AnimProperty::BlocksRaycasts},
   };
   auto it = names.find(p);
   if (it == names.end()) return std::nullopt;
@@ -86,6 +86,8 @@ void ParseValue(const json& v, AnimProperty prop, AnimKey& key, const std::strin
     case AnimProperty::Rotation:
     case AnimProperty::Alpha:
     case AnimProperty::Active:
+    case AnimProperty::Interactable:
+    case AnimProperty::BlocksRaycasts:
       key.value = {Number(v, where), 0, 0, 0};
       break;
     case AnimProperty::Color:

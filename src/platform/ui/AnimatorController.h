@@ -23,6 +23,8 @@ enum class AnimProperty {
   TextColor,  // colour of the text label on the object
   Active,     // the object's active flag (stepped)
   Sprite,     // sprite of the Image or SpriteRenderer on the object (stepped)
+  Interactable,    // interactable flag of the CanvasGroup on the object (stepped)
+  BlocksRaycasts,  // blocksRaycasts flag of the CanvasGroup on the object (stepped)
 };
 
 struct AnimKey {
@@ -40,6 +42,10 @@ struct AnimTrack {
 
   // Value at a time (held before the first and after the last key).
   Vec4 Sample(float time) const;
+  bool Stepped() const {
+    return property == AnimProperty::Active || property == AnimProperty::Sprite ||
+           property == AnimProperty::Interactable || property == AnimProperty::BlocksRaycasts;
+  }
   // Index of the last key at or before `time` (0 before the first).
   size_t KeyAt(float time) const;
 };

@@ -154,6 +154,7 @@ void Press(int id, Vec2 pos) {
   d.pressGraphic = g;
   d.rawPointerPress = hit;
   d.dragging = false;
+  d.beganDragNotice = false;
   d.eligibleForClick = true;
   d.clickCount = 0;
   d.pointerPress = FindHandler(hit, kPointerDown | kPointerClick);
@@ -175,10 +176,19 @@ void Move(int id, Vec2 pos) {
   d.delta = pos - d.position;
   d.position = pos;
   SceneObject* drag = d.pointerDrag.get();
-  // A press target that wants to know of drags (an animated button that must
-  // not click after a swipe) starts one even with nothing to drag.
-  const bool pressWantsDrag = !drag && AnyReceiver(d.pointerPress.get(), kBeginDrag);
-  if (!d.dragging && (drag || pressWantsDrag) && (pos - d.pressPosition).Length() > EventSystem::dragThreshold) {
+  // Without a drag owner, a press target that wants to hear of drags (an
+  // animated button that must not click after a swipe) still learns that the
+  // finger slid away: it gets OnBeginDrag, keeps its press, and cannot click.
+  if (!d.dragging && !drag && !d.beganDragNotice && (pos - d.pressPosition).Length() > EventSystem::dragThreshold) {
+    SceneObject* press = d.pointerPress.get();
+    if (press && AnyReceiver(press, kBeginDrag)) {
+      d.beganDragNotice = true;
+      d.eligibleForClick = false;
+      Send(press, kBeginDrag, d, nullptr, [](Component& c, PointerEventData& e) { c.OnBeginDrag(e); });
+    }
+    return;
+  }
+  if (!d.dragging && drag && (pos - d.pressPosition).Length() > EventSystem::dragThreshold) {
     d.dragging = true;
     d.eligibleForClick = false;
     SceneObject* press = d.pointerPress.get();

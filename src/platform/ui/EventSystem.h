@@ -16,6 +16,9 @@
 //            to the nearest handler of kDrag above the hit (a scroll view), which
 //            then gets OnDrag and OnEndDrag. A drag ends the press (the press
 //            target gets its release) and so it can no longer click.
+//            With no drag handler, a press target that handles kBeginDrag
+//            still gets OnBeginDrag past the threshold; it keeps its press
+//            (released as usual) but can no longer click.
 // Components inside a group that is not interactable (CanvasGroup), and
 // Selectables whose own interactable flag is off, receive no press, click or
 // begin-drag; their graphics still stop the pointer. What a component did
@@ -37,6 +40,7 @@ struct PointerEventData {
   Ref<SceneObject> pointerDrag;      // drag handler object, if any
   Ref<Graphic> pressGraphic;         // graphic hit by the press
   bool dragging = false;
+  bool beganDragNotice = false;  // the press target heard of a drag that nothing owns
   bool eligibleForClick = false;
   bool used = false;  // a handler may mark the event as consumed
   int clickCount = 0; // 1 for a single click, 2 for a quick double, ...

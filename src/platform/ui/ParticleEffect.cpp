@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/system/Crypto.h"
+#include "platform/system/Log.h"
 #include "platform/system/Random.h"
+#include "platform/system/Resources.h"
 
-// Sections: registry and frame hook, emitting, simulating, drawing.
+// Sections: registry and frame hook, presets, emitting, simulating, drawing.
 
 namespace {
 
@@ -57,6 +62,152 @@ void ParticleEffect::OnDisable() {
   particles_.clear();
 }
 
+// ---------------------------------------------------------------- presets
+
+namespace {
+
+using nlohmann::json;
+
+struct PresetError {
+  std::string what;
+};
+
+float Num(const json& v, const char* key) {
+  if (!v.is_number()) throw PresetError{std::string(key) + ": expected a number"};
+  return v.get<float>();
+}
+
+FloatRange RangeOf(const json& v, const char* key) {
+  if (v.is_number()) return FloatRange(v.get<float>());
+  if (v.is_array() && v.size() == 2) return FloatRange(Num(v[0], key), Num(v[1], key));
+  throw PresetError{std::string(key) + ": expected a number or [min, max]"};
+}
+
+Vec2 VecOf(const json& v, const char* key) {
+  if (v.is_array() && v.size() == 2) return {Num(v[0], key), Num(v[1], key)};
+  throw PresetError{std::string(key) + ": expected [x, y]"};
+}
+
+Color ColorOf(const json& v, const char* key) {
+  Color c;
+  if (v.is_string() && HtmlColor::TryParse(v.get<std::string>(), c)) return c;
+  if (v.is_array() && (v.size() == 3 || v.size() == 4))
+    return {Num(v[0], key), Num(v[1], key), Num(v[2], key), v.size() == 4 ? Num(v[3], key) : 1.0f};
+  throw PresetError{std::string(key) + ": expected a colour"};
+}
+
+AnimationCurve CurveOf(const json& v, const char* key) {
+  std::string err;
+  auto c = AnimationCurve::FromJson(v, &err);
+  if (!c) throw PresetError{std::string(key) + ": " + err};
+  return *c;
+}
+
+}  // namespace
+
+bool ParticleEffect::ApplyJson(const std::string& text, std::string* error) {
+  try {
+    const json j = json::parse(text);
+    if (!j.is_object()) throw PresetError{"expected an object"};
+    // Parse into a copy of the settings first, so a bad preset changes nothing.
+    ParticleEffect tmp;
+    auto copyTo = [](const ParticleEffect& from, ParticleEffect& to) {
+      to.sprite = from.sprite;
+      to.burstCount = from.burstCount;
+      to.rate = from.rate;
+      to.duration = from.duration;
+      to.loop = from.loop;
+      to.playOnEnable = from.playOnEnable;
+      to.maxParticles = from.maxParticles;
+      to.lifetime = from.lifetime;
+      to.speed = from.speed;
+      to.angle = from.angle;
+      to.startSize = from.startSize;
+      to.startRotation = from.startRotation;
+      to.spin = from.spin;
+      to.gravity = from.gravity;
+      to.emitArea = from.emitArea;
+      to.startColor = from.startColor;
+      to.endColor = from.endColor;
+      to.palette = from.palette;
+      to.alphaOverLife = from.alphaOverLife;
+      to.sizeOverLife = from.sizeOverLife;
+    };
+    copyTo(*this, tmp);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const json& v = it.value();
+      const char* key = k.c_str();
+      if (k == "sprite") {
+        if (!v.is_string()) throw PresetError{"sprite: expected a path"};
+        tmp.sprite = LoadSprite(v.get<std::string>());
+      } else if (k == "burstCount") {
+        tmp.burstCount = static_cast<int>(Num(v, key));
+      } else if (k == "rate") {
+        tmp.rate = Num(v, key);
+      } else if (k == "duration") {
+        tmp.duration = Num(v, key);
+      } else if (k == "loop" || k == "playOnEnable") {
+        if (!v.is_boolean()) throw PresetError{k + ": expected true or false"};
+        (k == "loop" ? tmp.loop : tmp.playOnEnable) = v.get<bool>();
+      } else if (k == "maxParticles") {
+        tmp.maxParticles = static_cast<int>(Num(v, key));
+      } else if (k == "lifetime") {
+        tmp.lifetime = RangeOf(v, key);
+      } else if (k == "speed") {
+        tmp.speed = RangeOf(v, key);
+      } else if (k == "angle") {
+        tmp.angle = RangeOf(v, key);
+      } else if (k == "startSize") {
+        tmp.startSize = RangeOf(v, key);
+      } else if (k == "startRotation") {
+        tmp.startRotation = RangeOf(v, key);
+      } else if (k == "spin") {
+        tmp.spin = RangeOf(v, key);
+      } else if (k == "gravity") {
+        tmp.gravity = VecOf(v, key);
+      } else if (k == "emitArea") {
+        tmp.emitArea = VecOf(v, key);
+      } else if (k == "startColor") {
+        tmp.startColor = ColorOf(v, key);
+      } else if (k == "endColor") {
+        tmp.endColor = ColorOf(v, key);
+      } else if (k == "palette") {
+        if (!v.is_array()) throw PresetError{"palette: expected a list of colours"};
+        tmp.palette.clear();
+        for (const json& c : v) tmp.palette.push_back(ColorOf(c, key));
+      } else if (k == "alphaOverLife") {
+        tmp.alphaOverLife = CurveOf(v, key);
+      } else if (k == "sizeOverLife") {
+        tmp.sizeOverLife = CurveOf(v, key);
+      } else {
+        throw PresetError{"unknown key " + k};
+      }
+    }
+    copyTo(tmp, *this);
+    return true;
+  } catch (const PresetError& e) {
+    if (error) *error = e.what;
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+  }
+  return false;
+}
+
+bool ParticleEffect::LoadPreset(const std::string& path) {
+  auto text = Resources::LoadText(path, {".json"});
+  if (!text) {
+    Log::Error("ParticleEffect: preset not found: " + path);
+    return false;
+  }
+  std::string err;
+  if (!ApplyJson(*text, &err)) {
+    Log::Error("ParticleEffect: bad preset " + path + ": " + err);
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- emitting
 
 void ParticleEffect::Play() {
@@ -90,6 +241,7 @@ void ParticleEffect::Spawn() {
   p.spin = Pick(spin);
   p.size = Pick(startSize);
   p.lifetime = std::max(0.001f, Pick(lifetime));
+  if (!palette.empty()) p.paletteIndex = Random::Range(0, static_cast<int>(palette.size()));
   particles_.push_back(p);
 }
 
@@ -133,7 +285,10 @@ void ParticleEffect::Simulate(float dt) {
 void ParticleEffect::Populate(DrawList& dl, float alpha) {
   for (const Particle& p : particles_) {
     const float life = Clamp01(p.age / p.lifetime);
-    Color c = Color::Lerp(startColor, endColor, life) * color;
+    Color c = (p.paletteIndex >= 0 && p.paletteIndex < static_cast<int>(palette.size())
+                   ? palette[p.paletteIndex]
+                   : Color::Lerp(startColor, endColor, life)) *
+              color;
     c.a *= alpha * CurveOr1(alphaOverLife, life);
     if (c.a <= 0) continue;
     const float size = p.size * CurveOr1(sizeOverLife, life);

@@ -7,9 +7,16 @@
 // pointer. Particles advance once per frame after OnUpdate.
 //
 //   auto* fx = obj->AddComponent<ParticleEffect>();
-//   fx->sprite = LoadSprite("sprites/fx/star.svg");
-//   fx->burstCount = 30; fx->Play();
+//   fx->LoadPreset("fx/sparkle");   // or set the fields one by one
+//   fx->Play();
+//
+// Presets are JSON files under assets/fx/ (sparkle, confetti, explosion,
+// smoke, stars_rain) whose keys are the field names below: numbers, ranges as
+// a number or [min, max], vectors as [x, y], colours as "#RRGGBB[AA]" or
+// [r, g, b, a], "palette" as a list of colours, curves in AnimationCurve's
+// JSON form, "sprite" as a path under assets/. Keys left out keep their value.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -43,12 +50,19 @@ class ParticleEffect : public Graphic {
   FloatRange spin{0, 0};            // degrees per second
   Vec2 gravity{0, -600};            // reference units per second squared
   Vec2 emitArea{0, 0};              // width/height of the emission rectangle (centred)
-  // Over the particle's life (0..1). Colour goes from startColor to endColor;
-  // the curves multiply alpha and size (empty curve: 1).
+  // Over the particle's life (0..1). Colour goes from startColor to endColor,
+  // or, with a palette, each particle keeps one colour picked from it; the
+  // curves multiply alpha and size (empty curve: 1).
   Color startColor = Color::White();
   Color endColor = Color::White();
+  std::vector<Color> palette;
   AnimationCurve alphaOverLife;
   AnimationCurve sizeOverLife;
+
+  // Sets the fields from a preset under assets/ ("fx/confetti"). False, one
+  // error line and the fields untouched when it is missing or malformed.
+  bool LoadPreset(const std::string& path);
+  bool ApplyJson(const std::string& text, std::string* error = nullptr);
 
   // Emits burstCount at once and starts the stream (when rate > 0).
   void Play();
@@ -68,6 +82,7 @@ class ParticleEffect : public Graphic {
     float size = 0;
     float age = 0;
     float lifetime = 1;
+    int paletteIndex = -1;  // colour from the palette, or -1
   };
   const std::vector<Particle>& particles() const { return particles_; }
 

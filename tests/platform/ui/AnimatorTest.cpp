@@ -216,7 +216,9 @@ TEST_F(AnimatorTest, EveryKindOfTrackDrivesItsProperty) {
       {"path": "star", "property": "active", "keys": [[0, false], [0.5, true]]},
       {"path": "img", "property": "sprite", "keys": [[0, "sprites/a.svg"], [0.6, "sprites/b.svg"]]},
       {"path": "world", "property": "position", "keys": [[0, [0, 0]], [1, [10, 20]]]},
-      {"path": "world", "property": "sprite", "keys": [[0, "sprites/a.svg"], [0.6, "sprites/b.svg"]]}
+      {"path": "world", "property": "sprite", "keys": [[0, "sprites/a.svg"], [0.6, "sprites/b.svg"]]},
+      {"path": "star", "property": "interactable", "keys": [[0, true], [0.6, false]]},
+      {"path": "star", "property": "blocksRaycasts", "keys": [[0, false], [0.5, true]]}
   ]}}})";
   SceneObject *root, *a, *b, *star, *world;
   Image* img;
@@ -231,6 +233,7 @@ TEST_F(AnimatorTest, EveryKindOfTrackDrivesItsProperty) {
     img = SceneObject::CreateUI("img", root)->AddComponent<Image>();
     label = SceneObject::CreateUI("label", root)->AddComponent<Text>();
     star = SceneObject::CreateUI("star", root);
+    group = star->AddComponent<CanvasGroup>();
     world = SceneObject::Create("world", root);
     world->transform().SetLocalPosition({0, 0, 5});
     sr = world->AddComponent<SpriteRenderer>();
@@ -248,6 +251,8 @@ TEST_F(AnimatorTest, EveryKindOfTrackDrivesItsProperty) {
   EXPECT_NEAR(label->color.r, 0.5f, 1e-3f);
   EXPECT_NEAR(label->color.b, 0.5f, 1e-3f);
   EXPECT_TRUE(star->activeSelf());
+  EXPECT_TRUE(group->interactable);
+  EXPECT_TRUE(group->blocksRaycasts);
   ASSERT_TRUE(img->sprite);
   EXPECT_EQ(img->sprite->path, "sprites/a.svg");
   EXPECT_NEAR(world->transform().localPosition().y, 10, 1e-3f);
@@ -256,6 +261,7 @@ TEST_F(AnimatorTest, EveryKindOfTrackDrivesItsProperty) {
   EXPECT_EQ(img->sprite->path, "sprites/b.svg");
   ASSERT_TRUE(sr->sprite);
   EXPECT_EQ(sr->sprite->path, "sprites/b.svg");
+  EXPECT_FALSE(group->interactable);
 }
 
 TEST_F(AnimatorTest, LayersRunSideBySide) {

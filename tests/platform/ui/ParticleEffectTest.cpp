@@ -2,8 +2,12 @@
 // and what they hand to the renderer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/World.h"
+#include "platform/system/Log.h"
 #include "platform/system/Random.h"
+#include "platform/system/Resources.h"
 #include "platform/ui/ParticleEffect.h"
 
 namespace {
@@ -162,6 +166,62 @@ TEST_F(ParticleEffectTest, RandomRangesStayInsideTheirBoundsAndRepeatWithTheSeed
   Random::Seed(7);
   fx->Emit(50);
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(fx->particles()[i].velocity, first[i]);
+}
+
+TEST_F(ParticleEffectTest, EveryShippedPresetLoadsWithItsSprite) {
+  int n = 0;
+  for (const auto& f : std::filesystem::directory_iterator(Resources::Root() + "/fx")) {
+    if (f.path().extension() != ".json") continue;
+    const std::string name = "fx/" + f.path().stem().string();
+    SCOPED_TRACE(name);
+    ParticleEffect* e = obj->AddComponent<ParticleEffect>();
+    LogCapture log;
+    ASSERT_TRUE(e->LoadPreset(name));
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_TRUE(e->sprite);
+    EXPECT_FALSE(Resources::Find(e->sprite->path).empty()) << e->sprite->path;
+    EXPECT_TRUE(e->burstCount > 0 || e->rate > 0);  // it shows something when played
+    ++n;
+  }
+  EXPECT_GE(n, 5);
+}
+
+TEST_F(ParticleEffectTest, APresetSetsOnlyItsKeysAndABadOneChangesNothing) {
+  fx->burstCount = 3;
+  std::string err;
+  ASSERT_TRUE(fx->ApplyJson(R"({"speed": [1, 2], "palette": ["#FF0000", [0, 0, 1]], "loop": true})", &err)) << err;
+  EXPECT_EQ(fx->burstCount, 3);
+  EXPECT_FLOAT_EQ(fx->speed.max, 2);
+  EXPECT_TRUE(fx->loop);
+  ASSERT_EQ(fx->palette.size(), 2u);
+  fx->Emit(40);
+  RecordingList dl;
+  fx->Populate(dl, 1);
+  for (const SpriteDraw& d : dl.sprites) {
+    const bool red = d.tint == Color(1, 0, 0, 1), blue = d.tint == Color(0, 0, 1, 1);
+    EXPECT_TRUE(red || blue);
+  }
+
+  const struct {
+    const char* json;
+    const char* reason;
+  } bad[] = {
+      {R"({"speed": [5, 6], "rate": "fast"})", "rate"},
+      {R"({"gravity": [0]})", "gravity"},
+      {R"({"startColor": "#nothex"})", "startColor"},
+      {R"({"sparkliness": 3})", "sparkliness"},
+      {R"([1, 2])", "object"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.json);
+    EXPECT_FALSE(fx->ApplyJson(b.json, &err));
+    EXPECT_NE(err.find(b.reason), std::string::npos) << err;
+    EXPECT_FLOAT_EQ(fx->speed.max, 2);
+    EXPECT_FLOAT_EQ(fx->gravity.y, 0);
+  }
+  LogCapture log;
+  EXPECT_FALSE(fx->LoadPreset("fx/no_such_effect"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "ParticleEffect: preset not found: fx/no_such_effect"), 1);
 }
 
 }  // namespace

@@ -200,6 +200,33 @@ TEST_F(PointerTest, ADragPastTheThresholdCancelsTheClickAndMovesTheScrollView) {
   EXPECT_EQ(log, expected);
 }
 
+TEST_F(PointerTest, ASlideOverAButtonClicksUnlessTheButtonWantsCleanTaps) {
+  // Without a scroll view nothing owns the drag: a plain button still clicks
+  // after a slide that ends over it; one that hears of drags does not.
+  SceneObject* canvas = MakeCanvas("Canvas");
+  std::vector<std::string> log;
+  int plain = 0, clean = 0;
+  ButtonAt(canvas, "plain", {400, 500}, {300, 300}, &plain);
+  Button* c = ButtonAt(canvas, "clean", {1200, 500}, {300, 300}, &clean);
+  auto* rec = c->gameObject()->AddComponent<Recorder>();
+  rec->log = &log;
+  rec->mask = kPointerDown | kPointerUp | kBeginDrag;
+  for (float x : {400.f, 1200.f}) {
+    EventSystem::PointerDown(-1, {x, 500});
+    Frames();
+    EventSystem::PointerMove(-1, {x + 60, 520});
+    Frames();
+    EventSystem::PointerMove(-1, {x + 80, 520});
+    EventSystem::PointerUp(-1, {x + 80, 520});
+    Frames();
+  }
+  EXPECT_EQ(plain, 1);
+  EXPECT_EQ(clean, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"clean:down#-1", "clean:begindrag#-1", "clean:up#-1"}));
+  Tap({1200, 500});
+  EXPECT_EQ(clean, 1);
+}
+
 TEST_F(PointerTest, TwoFingersInTheSameFrameBothClick) {
   SceneObject* canvas = MakeCanvas("Canvas");
   std::vector<std::string> log;
