@@ -31,7 +31,8 @@ void RobotAnimatorController::DressFromSavedParts() {
                     s.feetDefault);
 }
 
-void RobotAnimatorController::SetSingleSpritePart(SpriteRenderer* spriteRenderer, const RobotPieceSO* robotPartSO,
+void RobotAnimatorController::SetSingleSpritePart(SpriteRenderer* spriteRenderer,
+                                                  const RobotPieceSO* robotPartSO,
                                                   const SpriteRef& defaultSprite) {
   if (!spriteRenderer) return;
   // A piece with no sprite empties the slot on purpose (a head piece that
@@ -41,7 +42,8 @@ void RobotAnimatorController::SetSingleSpritePart(SpriteRenderer* spriteRenderer
 
 void RobotAnimatorController::SetPairSpritePart(SpriteRenderer* mainSpriteRenderer,
                                                 SpriteRenderer* secondSpriteRenderer,
-                                                const RobotPieceSO* robotPartSO, const SpriteRef& defaultSprite,
+                                                const RobotPieceSO* robotPartSO,
+                                                const SpriteRef& defaultSprite,
                                                 const SpriteRef& secondDefaultSprite) {
   if (robotPartSO) {
     if (mainSpriteRenderer) mainSpriteRenderer->sprite = robotPartSO->pieceSprite;
@@ -58,26 +60,35 @@ void RobotAnimatorController::UpdateRobotPart(RobotPartType robotPartType, const
   if (!robotPartsList) return;
   const RobotPartsSettings& s = *robotPartsList;
   switch (robotPartType) {
-    case RobotPartType::HEAD: SetSingleSpritePart(headSpriteRenderer, robotPieceSO, s.headDefault); break;
+    case RobotPartType::HEAD:
+      SetSingleSpritePart(headSpriteRenderer, robotPieceSO, s.headDefault);
+      break;
     case RobotPartType::ARMSHAND:
-      SetPairSpritePart(armLeftSpriteRenderer, handLeftSpriteRenderer, robotPieceSO, s.armDefault, s.handDefault);
+      SetPairSpritePart(armLeftSpriteRenderer, handLeftSpriteRenderer, robotPieceSO, s.armDefault,
+                        s.handDefault);
       SetPairSpritePart(armRightSpriteRenderer, handRightSpriteRenderer, robotPieceSO, s.armDefault,
                         s.handDefault);
       break;
-    case RobotPartType::BODY: SetSingleSpritePart(bodySpriteRenderer, robotPieceSO, s.bodyDefault); break;
+    case RobotPartType::BODY:
+      SetSingleSpritePart(bodySpriteRenderer, robotPieceSO, s.bodyDefault);
+      break;
     case RobotPartType::LEGSFEET:
-      SetPairSpritePart(legLeftSpriteRenderer, feetLeftSpriteRenderer, robotPieceSO, s.legDefault, s.feetDefault);
+      SetPairSpritePart(legLeftSpriteRenderer, feetLeftSpriteRenderer, robotPieceSO, s.legDefault,
+                        s.feetDefault);
       SetPairSpritePart(legRightSpriteRenderer, feetRightSpriteRenderer, robotPieceSO, s.legDefault,
                         s.feetDefault);
       break;
-    case RobotPartType::HAT: SetSingleSpritePart(hatSpriteRenderer, robotPieceSO, s.hatDefault); break;
+    case RobotPartType::HAT:
+      SetSingleSpritePart(hatSpriteRenderer, robotPieceSO, s.hatDefault);
+      break;
     case RobotPartType::ACCESSORY:
       SetSingleSpritePart(accesorySpriteRenderer, robotPieceSO, s.accesoryDefault);
       break;
     case RobotPartType::ACCESSORY_EYES:
       SetSingleSpritePart(accesoryEyesSpriteRenderer, robotPieceSO, s.faceAccesoryDefault);
       break;
-    default: break;  // NaN: nothing to redraw
+    default:
+      break;  // NaN: nothing to redraw
   }
 }
 

@@ -39,14 +39,30 @@ Routine RobotCustomizeManager::C_Start() {
 void RobotCustomizeManager::MoveScrollRectToTableColum(int tableNumber) {
   SceneObject* column = nullptr;
   switch (tableNumber) {
-    case 2: column = column2; break;
-    case 3: column = column3; break;
-    case 4: column = column4; break;
-    case 5: column = column5; break;
-    case 6: column = column6; break;
-    case 7: column = column7; break;
-    case 8: column = column8; break;
-    default: column = column9; break;
+    case 2:
+      column = column2;
+      break;
+    case 3:
+      column = column3;
+      break;
+    case 4:
+      column = column4;
+      break;
+    case 5:
+      column = column5;
+      break;
+    case 6:
+      column = column6;
+      break;
+    case 7:
+      column = column7;
+      break;
+    case 8:
+      column = column8;
+      break;
+    default:
+      column = column9;
+      break;
   }
   if (!scrollRect || !column) return;
   ScrollRectExtensions::BringChildIntoView(scrollRect, column);
@@ -96,7 +112,8 @@ void RobotCustomizeManager::PieceSelected(UIRobotPieceButton* uIRobotPiece) {
   for (const auto& b : buttonList) {
     if (!b || !b->robotPieceSO) continue;
     const RobotPieceSO& q = *b->robotPieceSO;
-    if (q.robotPartType == p.robotPartType || q.excludePartType == p.robotPartType) b->SetSelectedUIStatus(false);
+    if (q.robotPartType == p.robotPartType || q.excludePartType == p.robotPartType)
+      b->SetSelectedUIStatus(false);
   }
 
   if (DataManager::GetCurrentRobotPieceID(p.robotPartType) == p.partID) {
@@ -112,10 +129,12 @@ void RobotCustomizeManager::PieceSelected(UIRobotPieceButton* uIRobotPiece) {
   // A worn piece that excludes this part type comes off too (a helmet when a
   // hat goes on): its button was just unselected, and the robot must match.
   for (RobotPartType t : kWearableRobotPartTypes) {
-    if (t == p.robotPartType || !robotAnimatorController || !robotAnimatorController->robotPartsList) continue;
+    if (t == p.robotPartType || !robotAnimatorController || !robotAnimatorController->robotPartsList)
+      continue;
     const int worn = DataManager::GetCurrentRobotPieceID(t);
     if (worn == 0) continue;
-    auto piece = RobotPartsSettings::GetRobotPieceInList(*robotAnimatorController->robotPartsList->ListFor(t), worn);
+    auto piece =
+        RobotPartsSettings::GetRobotPieceInList(*robotAnimatorController->robotPartsList->ListFor(t), worn);
     if (piece && piece->excludePartType == p.robotPartType) TakeOff(t);
   }
 
@@ -145,7 +164,8 @@ void RobotCustomizeManager::RandomPlayRobotHappy(bool forcePlay) {
 
 void RobotCustomizeManager::B_BackButton() {
   if (auto* curtains = CurtainsManager::Instance())
-    curtains->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+    curtains->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::RIGHT_LEFT,
+                                    0.5f);
   else {
     // Never leave the player stuck on this screen.
     Log::Warning("RobotCustomizeManager: CurtainsManager is null");

@@ -1,8 +1,8 @@
 #include "robot/RobotPartType.h"
 
 namespace {
-constexpr const char* kNames[] = {"HEAD",      "ARMSHAND",       "BODY", "LEGSFEET", "HAT",
-                                  "ACCESSORY", "ACCESSORY_EYES", "NaN"};
+constexpr const char* kNames[] = {"HEAD", "ARMSHAND",  "BODY",           "LEGSFEET",
+                                  "HAT",  "ACCESSORY", "ACCESSORY_EYES", "NaN"};
 }
 
 const char* RobotPartTypeName(RobotPartType type) {

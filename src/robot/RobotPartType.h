@@ -19,9 +19,8 @@ enum class RobotPartType : int {
 
 // The seven wearable types in the order the worn pieces are read.
 inline constexpr RobotPartType kWearableRobotPartTypes[] = {
-    RobotPartType::HEAD,     RobotPartType::ARMSHAND,  RobotPartType::BODY,
-    RobotPartType::LEGSFEET, RobotPartType::HAT,       RobotPartType::ACCESSORY,
-    RobotPartType::ACCESSORY_EYES};
+    RobotPartType::HEAD, RobotPartType::ARMSHAND,  RobotPartType::BODY,          RobotPartType::LEGSFEET,
+    RobotPartType::HAT,  RobotPartType::ACCESSORY, RobotPartType::ACCESSORY_EYES};
 
 // "HEAD", "ARMSHAND", ... "NaN"; "NaN" for a value outside the enumeration.
 const char* RobotPartTypeName(RobotPartType type);

@@ -14,14 +14,22 @@ RobotPieceRef RobotPartsSettings::GetRobotPieceInList(const PieceList& list, int
 
 const RobotPartsSettings::PieceList* RobotPartsSettings::ListFor(RobotPartType type) const {
   switch (type) {
-    case RobotPartType::HEAD: return &headPartsList;
-    case RobotPartType::ARMSHAND: return &armsPartsList;
-    case RobotPartType::BODY: return &bodyPartsList;
-    case RobotPartType::LEGSFEET: return &legFeetPartsList;
-    case RobotPartType::HAT: return &hatsPartsList;
-    case RobotPartType::ACCESSORY: return &accesoriesPartsList;
-    case RobotPartType::ACCESSORY_EYES: return &accesoriesEyesPartsList;
-    default: return nullptr;
+    case RobotPartType::HEAD:
+      return &headPartsList;
+    case RobotPartType::ARMSHAND:
+      return &armsPartsList;
+    case RobotPartType::BODY:
+      return &bodyPartsList;
+    case RobotPartType::LEGSFEET:
+      return &legFeetPartsList;
+    case RobotPartType::HAT:
+      return &hatsPartsList;
+    case RobotPartType::ACCESSORY:
+      return &accesoriesPartsList;
+    case RobotPartType::ACCESSORY_EYES:
+      return &accesoriesEyesPartsList;
+    default:
+      return nullptr;
   }
 }
 
@@ -124,7 +132,8 @@ std::shared_ptr<RobotPartsSettings> RobotPartsSettings::FromJsonText(const std::
 }
 
 const std::shared_ptr<const RobotPartsSettings>& RobotPartsSettings::Game() {
-  static const std::shared_ptr<const RobotPartsSettings> game = []() -> std::shared_ptr<const RobotPartsSettings> {
+  static const std::shared_ptr<const RobotPartsSettings> game =
+      []() -> std::shared_ptr<const RobotPartsSettings> {
     auto text = Resources::LoadText("data/robotParts.json");
     if (!text) {
       Log::Error("RobotPartsSettings: data/robotParts.json is missing");

@@ -30,7 +30,8 @@ void UIRobotPieceButton::OnStart() {
     SetVeil(false);
   }
   if (robotPieceSO) {
-    SetSelectedUIStatus(DataManager::GetCurrentRobotPieceID(robotPieceSO->robotPartType) == robotPieceSO->partID);
+    SetSelectedUIStatus(DataManager::GetCurrentRobotPieceID(robotPieceSO->robotPartType) ==
+                        robotPieceSO->partID);
   } else {
     SetSelectedUIStatus(false);
     SetClickZone(false);
@@ -48,7 +49,8 @@ void UIRobotPieceButton::SetThumbailUI() {
 }
 
 bool UIRobotPieceButton::ShouldShowUnlockAnim() const {
-  return robotPieceSO && !DataManager::GetHasSeenPieceUnlock(robotPieceSO->robotPartType, robotPieceSO->partID);
+  return robotPieceSO &&
+         !DataManager::GetHasSeenPieceUnlock(robotPieceSO->robotPartType, robotPieceSO->partID);
 }
 
 Routine UIRobotPieceButton::C_PlayUnlockAnim() {
@@ -88,7 +90,8 @@ void UIRobotPieceButton::B_Piece() {
 
 void UIRobotPieceButton::SetSelectedUIStatus(bool status) {
   selected_ = status;
-  if (bgImage && gameSettingsSO) bgImage->color = status ? gameSettingsSO->selectedBGColor : gameSettingsSO->notSelectedBGColor;
+  if (bgImage && gameSettingsSO)
+    bgImage->color = status ? gameSettingsSO->selectedBGColor : gameSettingsSO->notSelectedBGColor;
 }
 
 bool UIRobotPieceButton::IsVeiled() const {

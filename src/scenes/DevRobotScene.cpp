@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/core/Scenes.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
 #include "robot/RobotTestButton.h"
-#include "platform/ui/Animator.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 
@@ -51,24 +51,11 @@ struct Reaction {
   bool play;  // a named state; false: the random right-answer draw
 };
 constexpr Reaction kReactions[] = {
-    {"Idle1", true},
-    {"ldle2", true},
-    {"Combo", true},
-    {"Empezar Partida", true},
-    {"FinPartida1", true},
-    {"FinPartida2", true},
-    {"Nuevo Record", true},
-    {"Acierto1", true},
-    {"Acierto2", true},
-    {"Acierto3", true},
-    {"Acierto4", true},
-    {"Acierto5", true},
-    {"Fallo1", true},
-    {"Fallo2", true},
-    {"Fallo3", true},
-    {"Fallo4", true},
-    {"Fallo5", true},
-    {"Random right", false},
+    {"Idle1", true},       {"ldle2", true},         {"Combo", true},        {"Empezar Partida", true},
+    {"FinPartida1", true}, {"FinPartida2", true},   {"Nuevo Record", true}, {"Acierto1", true},
+    {"Acierto2", true},    {"Acierto3", true},      {"Acierto4", true},     {"Acierto5", true},
+    {"Fallo1", true},      {"Fallo2", true},        {"Fallo3", true},       {"Fallo4", true},
+    {"Fallo5", true},      {"Random right", false},
 };
 
 }  // namespace
@@ -83,7 +70,8 @@ void BuildDevRobot() {
 
   // The dressed robots in a row.
   for (size_t i = 0; i < kOutfits.size(); ++i) {
-    auto* r = RobotPrefab::Build(root, {0, 1}, {570.0f + i * 180.0f, -310}, 340, "Outfit" + std::to_string(i + 1));
+    auto* r =
+        RobotPrefab::Build(root, {0, 1}, {570.0f + i * 180.0f, -310}, 340, "Outfit" + std::to_string(i + 1));
     auto* o = r->gameObject()->AddComponent<DevRobotOutfit>();
     o->robot = r;
     o->pieceNames = kOutfits[i];
@@ -98,9 +86,10 @@ void BuildDevRobot() {
     const int row = n / 6, col = n % 6;
     std::string objName = std::string("Play") + r.label;
     std::erase(objName, ' ');  // scripts tap single words
-    auto b = SceneKit::BigButton(root, objName, "", "", {0, 0}, {610.0f + col * 228.0f, 460.0f - row * 150.0f},
-                                 {218, 130}, Palette::Blue);
-    if (!b.label) b.label = SceneKit::Label(b.object, "Label", "", 30, {0.5f, 0.5f}, {0, 4}, {200, 100}, Palette::White);
+    auto b = SceneKit::BigButton(root, objName, "", "", {0, 0},
+                                 {610.0f + col * 228.0f, 460.0f - row * 150.0f}, {218, 130}, Palette::Blue);
+    if (!b.label)
+      b.label = SceneKit::Label(b.object, "Label", "", 30, {0.5f, 0.5f}, {0, 4}, {200, 100}, Palette::White);
     b.label->fontSize = 30;
     if (r.play) {
       auto* t = b.object->AddComponent<RobotTestButton>();
@@ -125,4 +114,6 @@ void BuildDevRobot() {
   }
 }
 
-void RegisterDevRobotScene() { Scenes::Register(kDevRobotSceneName, [] { BuildDevRobot(); }); }
+void RegisterDevRobotScene() {
+  Scenes::Register(kDevRobotSceneName, [] { BuildDevRobot(); });
+}

@@ -86,9 +86,8 @@ constexpr float kHeader = 104;
 
 UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, int table, int row) {
   const RobotPieceSO& p = *cell.piece;
-  SceneObject* o = SceneObject::CreateUI(std::string("Piece_") + RobotPartTypeName(p.robotPartType) + "_" +
-                                             std::to_string(p.partID),
-                                         column);
+  SceneObject* o = SceneObject::CreateUI(
+      std::string("Piece_") + RobotPartTypeName(p.robotPartType) + "_" + std::to_string(p.partID), column);
   o->transform().SetFixed({0.5f, 1}, {0, -kHeader - kPiece / 2 - row * kPiecePitch}, {kPiece, kPiece});
   auto* piece = o->AddComponent<UIRobotPieceButton>();
   GameSettingsSO& settings = GameSettingsSO::Game();
@@ -123,13 +122,14 @@ UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, 
   veilImage->raycastTarget = false;
   piece->notAvailableVeil = veilImage;
   piece->notAvailableVeilCG = veil->AddComponent<CanvasGroup>();
-  SceneKit::Picture(veil, "Lock", "sprites/ui/icon_lock.svg", {0.5f, 0.5f}, {0, 26}, {70, 70}, true, Palette::White)
+  SceneKit::Picture(veil, "Lock", "sprites/ui/icon_lock.svg", {0.5f, 0.5f}, {0, 26}, {70, 70}, true,
+                    Palette::White)
       ->raycastTarget = false;
   Text* levelWord =
       SceneKit::Label(veil, "LevelWord", "Level", 26, {0.5f, 0}, {-22, 34}, {110, 40}, Palette::Yellow);
   Localizator::Add(levelWord);
-  Image* badge = SceneKit::Picture(veil, "LevelBadge", "sprites/ui/circle.svg", {0.5f, 0}, {44, 36}, {58, 58}, true,
-                                   Palette::Yellow);
+  Image* badge = SceneKit::Picture(veil, "LevelBadge", "sprites/ui/circle.svg", {0.5f, 0}, {44, 36}, {58, 58},
+                                   true, Palette::Yellow);
   badge->raycastTarget = false;
   Text* number = SceneKit::Label(badge->gameObject(), "MinLevel", "", 34, {0.5f, 0.5f}, {0, 2}, {58, 50});
   number->bold = true;
@@ -216,8 +216,9 @@ void BuildRobotCustomize() {
   scroll->movementType = ScrollRect::MovementType::Elastic;
   manager->scrollRect = scroll;
 
-  Ref<SceneObject>* columnFields[] = {&manager->column2, &manager->column3, &manager->column4, &manager->column5,
-                                      &manager->column6, &manager->column7, &manager->column8, &manager->column9};
+  Ref<SceneObject>* columnFields[] = {&manager->column2, &manager->column3, &manager->column4,
+                                      &manager->column5, &manager->column6, &manager->column7,
+                                      &manager->column8, &manager->column9};
   for (size_t i = 0; i < grid.size(); ++i) {
     const RobotGridColumn& g = grid[i];
     SceneObject* col = SceneObject::CreateUI("Column" + std::to_string(g.table), content);
@@ -225,11 +226,11 @@ void BuildRobotCustomize() {
     col->transform().SetPivot({0.5f, 0.5f});
     col->transform().SetSizeDelta({kCell - 12, 0});
     col->transform().SetAnchoredPosition({10 + kCell / 2 + kCell * i, 0});
-    Image* header = SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1},
-                                      {0, -52}, {96, 96}, true, Palette::Orange);
+    Image* header = SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1}, {0, -52}, {96, 96},
+                                      true, Palette::Orange);
     header->raycastTarget = false;
-    Text* number = SceneKit::Label(header->gameObject(), "Table", "×" + std::to_string(g.table), 46, {0.5f, 0.5f},
-                                   {0, 2}, {96, 70}, Palette::White);
+    Text* number = SceneKit::Label(header->gameObject(), "Table", "×" + std::to_string(g.table), 46,
+                                   {0.5f, 0.5f}, {0, 2}, {96, 70}, Palette::White);
     number->bold = true;
     for (size_t r = 0; r < g.cells.size(); ++r)
       manager->buttonList.push_back(PieceButton(col, g.cells[r], g.table, static_cast<int>(r)));

@@ -9,10 +9,10 @@
 #include "platform/core/World.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Text.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
 #include "robot/RobotTestButton.h"
-#include "platform/ui/Text.h"
 
 namespace {
 
@@ -59,11 +59,12 @@ class RobotAnimatorTest : public ::testing::Test {
   // Sprite names of the thirteen slots, in field order.
   std::array<std::string, 13> Slots() const {
     const RobotAnimatorController& r = *robot;
-    const SpriteRenderer* all[] = {r.hatSpriteRenderer,     r.headSpriteRenderer,      r.accesorySpriteRenderer,
-                                   r.accesoryEyesSpriteRenderer, r.bodySpriteRenderer, r.legLeftSpriteRenderer,
-                                   r.feetLeftSpriteRenderer, r.legRightSpriteRenderer, r.feetRightSpriteRenderer,
-                                   r.armLeftSpriteRenderer, r.handLeftSpriteRenderer,  r.armRightSpriteRenderer,
-                                   r.handRightSpriteRenderer};
+    const SpriteRenderer* all[] = {
+        r.hatSpriteRenderer,          r.headSpriteRenderer,     r.accesorySpriteRenderer,
+        r.accesoryEyesSpriteRenderer, r.bodySpriteRenderer,     r.legLeftSpriteRenderer,
+        r.feetLeftSpriteRenderer,     r.legRightSpriteRenderer, r.feetRightSpriteRenderer,
+        r.armLeftSpriteRenderer,      r.handLeftSpriteRenderer, r.armRightSpriteRenderer,
+        r.handRightSpriteRenderer};
     std::array<std::string, 13> names;
     for (size_t i = 0; i < 13; ++i) names[i] = all[i]->sprite ? all[i]->sprite->name() : "<empty>";
     return names;
@@ -74,9 +75,10 @@ class RobotAnimatorTest : public ::testing::Test {
 };
 
 const std::array<std::string, 13> kDefaultLook = {
-    "test_hatDefault", "test_headDefault", "test_accesoryDefault", "test_faceAccesoryDefault", "test_bodyDefault",
-    "test_legDefault", "test_feetDefault", "test_legDefault",      "test_feetDefault",         "test_armDefault",
-    "test_handDefault", "test_armDefault", "test_handDefault"};
+    "test_hatDefault",  "test_headDefault", "test_accesoryDefault", "test_faceAccesoryDefault",
+    "test_bodyDefault", "test_legDefault",  "test_feetDefault",     "test_legDefault",
+    "test_feetDefault", "test_armDefault",  "test_handDefault",     "test_armDefault",
+    "test_handDefault"};
 
 }  // namespace
 
@@ -219,10 +221,10 @@ TEST_F(RobotAnimatorTest, AnEmptiedBagRefillsInOrderWhenAsked) {
   EXPECT_EQ(robot->wrongUnplayedAnims.size(), 4u);
 }
 
-const char* const kReactionStates[] = {"Idle1",       "ldle2",       "Combo",    "Empezar Partida", "FinPartida1",
-                                       "FinPartida2", "Nuevo Record", "Acierto1", "Acierto2",        "Acierto3",
-                                       "Acierto4",    "Acierto5",    "Fallo1",   "Fallo2",          "Fallo3",
-                                       "Fallo4",      "Fallo5"};
+const char* const kReactionStates[] = {
+    "Idle1",        "ldle2",    "Combo",    "Empezar Partida", "FinPartida1", "FinPartida2",
+    "Nuevo Record", "Acierto1", "Acierto2", "Acierto3",        "Acierto4",    "Acierto5",
+    "Fallo1",       "Fallo2",   "Fallo3",   "Fallo4",          "Fallo5"};
 
 TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStatesOnTheRobotsAnimator) {
   RobotAnimatorController& r = *robot;
@@ -259,9 +261,15 @@ TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStatesOnTheRobotsAnimator) {
 
 TEST_F(RobotAnimatorTest, EveryReactionEndsBackInTheIdleLoopWithLimbsDown) {
   SceneObject* root = robot->gameObject();
-  const char* joints[] = {"Rig/Pose", "Rig/Pose/Torso", "Rig/Pose/Torso/Neck", "Rig/Pose/Torso/ArmLeft",
-                          "Rig/Pose/Torso/ArmRight", "Rig/Pose/Torso/ArmLeft/HandLeft",
-                          "Rig/Pose/Torso/ArmRight/HandRight", "Rig/Pose/LegLeft", "Rig/Pose/LegRight"};
+  const char* joints[] = {"Rig/Pose",
+                          "Rig/Pose/Torso",
+                          "Rig/Pose/Torso/Neck",
+                          "Rig/Pose/Torso/ArmLeft",
+                          "Rig/Pose/Torso/ArmRight",
+                          "Rig/Pose/Torso/ArmLeft/HandLeft",
+                          "Rig/Pose/Torso/ArmRight/HandRight",
+                          "Rig/Pose/LegLeft",
+                          "Rig/Pose/LegRight"};
   for (const char* state : kReactionStates) {
     // Interrupt a facepalm halfway, then let the reaction run out.
     robot->anim->Play("Fallo2");
@@ -276,7 +284,8 @@ TEST_F(RobotAnimatorTest, EveryReactionEndsBackInTheIdleLoopWithLimbsDown) {
       EXPECT_LT(std::abs(o->transform().localRotation()), 6.0f) << state << " left " << j << " turned";
       EXPECT_NEAR(o->transform().localScale().x, 1.0f, 1e-3) << state << " left " << j << " squashed";
     }
-    EXPECT_NEAR(root->Find("Rig/Pose")->transform().localPosition().y, 0, 1e-3) << state << " left the robot airborne";
+    EXPECT_NEAR(root->Find("Rig/Pose")->transform().localPosition().y, 0, 1e-3)
+        << state << " left the robot airborne";
   }
 }
 

@@ -45,11 +45,14 @@ RobotPieceHorquilla::List Thresholds(std::initializer_list<int> minLevels) {
 }  // namespace
 
 TEST(RobotPartType, NamesAreTheSavedKeySpellings) {
-  const std::map<RobotPartType, std::string> expected = {
-      {RobotPartType::HEAD, "HEAD"},       {RobotPartType::ARMSHAND, "ARMSHAND"},
-      {RobotPartType::BODY, "BODY"},       {RobotPartType::LEGSFEET, "LEGSFEET"},
-      {RobotPartType::HAT, "HAT"},         {RobotPartType::ACCESSORY, "ACCESSORY"},
-      {RobotPartType::ACCESSORY_EYES, "ACCESSORY_EYES"}, {RobotPartType::NaN, "NaN"}};
+  const std::map<RobotPartType, std::string> expected = {{RobotPartType::HEAD, "HEAD"},
+                                                         {RobotPartType::ARMSHAND, "ARMSHAND"},
+                                                         {RobotPartType::BODY, "BODY"},
+                                                         {RobotPartType::LEGSFEET, "LEGSFEET"},
+                                                         {RobotPartType::HAT, "HAT"},
+                                                         {RobotPartType::ACCESSORY, "ACCESSORY"},
+                                                         {RobotPartType::ACCESSORY_EYES, "ACCESSORY_EYES"},
+                                                         {RobotPartType::NaN, "NaN"}};
   int value = 0;
   for (const auto& [type, name] : expected) {
     EXPECT_EQ(static_cast<int>(type), value++) << name;
@@ -83,7 +86,8 @@ TEST(RobotPieceSO, ThumbnailFallsBackToTheWornSprite) {
 TEST(RobotPartsSettings, NothingStoredMeansEveryFieldEmpty) {
   const RobotPartsSettings s = TwoOfEach();
   RobotAssemblyInParts worn = s.GetCurrentRobotParts([](RobotPartType) { return 0; });
-  for (RobotPartType t : kWearableRobotPartTypes) EXPECT_EQ(*worn.PartFor(t), nullptr) << RobotPartTypeName(t);
+  for (RobotPartType t : kWearableRobotPartTypes)
+    EXPECT_EQ(*worn.PartFor(t), nullptr) << RobotPartTypeName(t);
 }
 
 TEST(RobotPartsSettings, StoredIdsFillTheFieldOfTheirOwnPartType) {
@@ -91,8 +95,7 @@ TEST(RobotPartsSettings, StoredIdsFillTheFieldOfTheirOwnPartType) {
   // Every type wears piece 2 except one, checked type by type so that a field
   // filled from another type's list shows up.
   for (RobotPartType odd : kWearableRobotPartTypes) {
-    RobotAssemblyInParts worn =
-        s.GetCurrentRobotParts([odd](RobotPartType t) { return t == odd ? 1 : 2; });
+    RobotAssemblyInParts worn = s.GetCurrentRobotParts([odd](RobotPartType t) { return t == odd ? 1 : 2; });
     for (RobotPartType t : kWearableRobotPartTypes) {
       const RobotPieceRef& got = *worn.PartFor(t);
       ASSERT_NE(got, nullptr) << RobotPartTypeName(t);
@@ -113,8 +116,9 @@ TEST(RobotPartsSettings, StoredIdsFillTheFieldOfTheirOwnPartType) {
 
 TEST(RobotPartsSettings, AnIdMissingFromTheCatalogueLeavesItsFieldEmpty) {
   const RobotPartsSettings s = TwoOfEach();
-  RobotAssemblyInParts worn = s.GetCurrentRobotParts(
-      [](RobotPartType t) { return t == RobotPartType::HAT ? 99 : t == RobotPartType::BODY ? -1 : 2; });
+  RobotAssemblyInParts worn = s.GetCurrentRobotParts([](RobotPartType t) {
+    return t == RobotPartType::HAT ? 99 : t == RobotPartType::BODY ? -1 : 2;
+  });
   EXPECT_EQ(worn.hatPart, nullptr);
   EXPECT_EQ(worn.bodyPart, nullptr);
   ASSERT_NE(worn.headPart, nullptr);
@@ -180,7 +184,8 @@ TEST(RobotPartsSettings, TheGameCatalogueIsComplete) {
     std::set<int> ids;
     for (const auto& p : list) {
       EXPECT_NE(p->partID, 0) << p->name;
-      EXPECT_TRUE(ids.insert(p->partID).second) << "duplicate id in " << RobotPartTypeName(t) << ": " << p->name;
+      EXPECT_TRUE(ids.insert(p->partID).second)
+          << "duplicate id in " << RobotPartTypeName(t) << ": " << p->name;
       EXPECT_EQ(p->robotPartType, t) << p->name;
       EXPECT_NE(p->excludePartType, t) << p->name << " would take itself off";
       EXPECT_TRUE(exists(p->pieceSprite)) << p->name;
@@ -202,7 +207,8 @@ TEST(RobotPieceHorquilla, AvailableFromTheThresholdLevelOn) {
   RobotPieceHorquilla h;
   h.minLevel = 3;
   const std::pair<int, bool> cases[] = {{0, false}, {2, false}, {3, true}, {4, true}, {50, true}};
-  for (auto [level, available] : cases) EXPECT_EQ(RobotPieceHorquilla::IsAvailable(h, level), available) << level;
+  for (auto [level, available] : cases)
+    EXPECT_EQ(RobotPieceHorquilla::IsAvailable(h, level), available) << level;
   h.minLevel = 0;
   EXPECT_TRUE(RobotPieceHorquilla::IsAvailable(h, 0));
 }
@@ -214,18 +220,17 @@ TEST(RobotPieceHorquilla, PassingNeedsADifferentLastThresholdBelow) {
     bool passes;
   };
   const Case cases[] = {
-      {0, 1, true},   // none below 0, the 0 threshold below 1
-      {1, 2, false},  // the 0 threshold below both
-      {2, 3, true},   // 0 below 2, 2 below 3
-      {0, 5, true},   // several at once still count once
-      {5, 6, false},  // inside the last band
-      {3, 4, false},
-      {4, 5, true},
-      {3, 1, false},  // falls never count
+      {0, 1, true},                                // none below 0, the 0 threshold below 1
+      {1, 2, false},                               // the 0 threshold below both
+      {2, 3, true},                                // 0 below 2, 2 below 3
+      {0, 5, true},                                // several at once still count once
+      {5, 6, false},                               // inside the last band
+      {3, 4, false}, {4, 5, true}, {3, 1, false},  // falls never count
       {2, 2, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(RobotPieceHorquilla::HasPassedThreshold(list, c.from, c.to), c.passes) << c.from << " -> " << c.to;
+    EXPECT_EQ(RobotPieceHorquilla::HasPassedThreshold(list, c.from, c.to), c.passes)
+        << c.from << " -> " << c.to;
 
   EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 0), nullptr);
   EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 1), list[0].get());
@@ -250,15 +255,16 @@ TEST(RobotPieceHorquilla, TwoThresholdsAtOneLevelAreDifferentElements) {
 TEST(RobotPieceHorquilla, ParsesSortsAndRejects) {
   std::string error;
   auto list = RobotPieceHorquilla::FromJsonText(
-      R"({"horquillas": [{"name": "b", "minLevel": 5}, {"name": "a", "minLevel": 1}, {"minLevel": 3}]})", &error);
+      R"({"horquillas": [{"name": "b", "minLevel": 5}, {"name": "a", "minLevel": 1}, {"minLevel": 3}]})",
+      &error);
   EXPECT_TRUE(error.empty()) << error;
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]->name, "a");
   EXPECT_EQ(list[1]->minLevel, 3);
   EXPECT_EQ(list[2]->name, "b");
 
-  for (const char* bad : {"[]", R"({"horquillas": [{"name": "x"}]})", R"({"horquillas": [{"minLevel": 1.5}]})",
-                          R"({"thresholds": []})"}) {
+  for (const char* bad : {"[]", R"({"horquillas": [{"name": "x"}]})",
+                          R"({"horquillas": [{"minLevel": 1.5}]})", R"({"thresholds": []})"}) {
     error.clear();
     EXPECT_TRUE(RobotPieceHorquilla::FromJsonText(bad, &error).empty()) << bad;
     EXPECT_FALSE(error.empty()) << bad;

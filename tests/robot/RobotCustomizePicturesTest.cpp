@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "exercises/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
-#include "exercises/LevelingSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "robot/RobotCustomizeManager.h"
 #include "robot/UIRobotPieceButton.h"
@@ -19,7 +19,8 @@ namespace {
 
 std::string PicturePath(const std::string& name) {
   const char* bin = std::getenv("ROBOTABLAS_TEST_BINARY_DIR");
-  std::filesystem::path dir = bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
+  std::filesystem::path dir =
+      bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
   std::filesystem::create_directories(dir);
   return (dir / ("robot_" + name + ".png")).string();
 }
@@ -55,8 +56,8 @@ TEST(RobotCustomizePictures, LockedUnlockingDressedAndTutorial) {
   EXPECT_EQ(Veiled(), all - 10);
 
   // Dressed with a piece of each kind the player has.
-  for (const char* name : {"Piece_HAT_1", "Piece_ACCESSORY_EYES_1", "Piece_ACCESSORY_3", "Piece_LEGSFEET_2",
-                           "Piece_BODY_2"})
+  for (const char* name :
+       {"Piece_HAT_1", "Piece_ACCESSORY_EYES_1", "Piece_ACCESSORY_3", "Piece_LEGSFEET_2", "Piece_BODY_2"})
     ASSERT_TRUE(game.Tap(name)) << name;
   game.Advance(2.5f);
   EXPECT_TRUE(game.Screenshot(PicturePath("dressed")));

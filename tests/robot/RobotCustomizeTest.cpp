@@ -29,7 +29,8 @@ void SetLevel(int table, int level) {
 // Marks every piece as already seen unlocked, so no unlock animation runs.
 void SeenEverything() {
   for (const auto& col : RobotCustomizeGrid())
-    for (const auto& c : col.cells) DataManager::SetHasSeenPieceUnlock(c.piece->robotPartType, c.piece->partID, true);
+    for (const auto& c : col.cells)
+      DataManager::SetHasSeenPieceUnlock(c.piece->robotPartType, c.piece->partID, true);
 }
 
 class RobotCustomizeTest : public ::testing::Test {
@@ -89,9 +90,12 @@ TEST(RobotCustomizeGrid, RejectsUnknownTablesPiecesAndThresholds) {
   const std::pair<const char*, const char*> cases[] = {
       {"{}", "columns"},
       {R"({"columns": [{"table": 10, "pieces": []}]})", "table"},
-      {R"({"columns": [{"table": 2, "pieces": [{"part": "EARS", "partID": 1, "minLevel": 1}]}]})", "unknown part"},
-      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 99, "minLevel": 1}]}]})", "no HAT piece 99"},
-      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 1, "minLevel": 2}]}]})", "minLevel 2"},
+      {R"({"columns": [{"table": 2, "pieces": [{"part": "EARS", "partID": 1, "minLevel": 1}]}]})",
+       "unknown part"},
+      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 99, "minLevel": 1}]}]})",
+       "no HAT piece 99"},
+      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 1, "minLevel": 2}]}]})",
+       "minLevel 2"},
   };
   GameHarness game;
   for (const auto& [text, why] : cases) {
@@ -308,7 +312,8 @@ TEST_F(RobotCustomizeTest, WithoutANewPieceNoTutorialShows) {
   DataManager::SetNewPieceTableNumber(6);
   RobotCustomizeManager* m = Open();
   game.Advance(0.5f);
-  EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0) << "the grid stays where it was";
+  EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0)
+      << "the grid stays where it was";
   EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
   EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
 }
@@ -368,7 +373,7 @@ TEST_F(RobotCustomizeTest, AFlaggedNewPieceScrollsItsColumnIntoView) {
     bool centred;  // false: the grid's right end stops it
   };
   const Case cases[] = {
-      {5, false, "Column5", true}, {3, true, "Column3", false}, {7, true, "Column7", false},
+      {5, false, "Column5", true},  {3, true, "Column3", false},  {7, true, "Column7", false},
       {8, false, "Column8", false}, {12, true, "Column9", false}, {1, true, "Column9", false},
   };
   for (const Case& c : cases) {
@@ -388,7 +393,8 @@ TEST_F(RobotCustomizeTest, AFlaggedNewPieceScrollsItsColumnIntoView) {
       EXPECT_NEAR(col.center().x, view.center().x, 1.0f) << c.table;
     } else {
       const Rect bounds = m->scrollRect->ContentBounds(), inView = m->scrollRect->ViewRect();
-      const bool atAnEnd = std::abs(bounds.xMax() - inView.xMax()) < 1 || std::abs(bounds.xMin() - inView.xMin()) < 1;
+      const bool atAnEnd =
+          std::abs(bounds.xMax() - inView.xMax()) < 1 || std::abs(bounds.xMin() - inView.xMin()) < 1;
       EXPECT_TRUE(atAnEnd) << c.table << ": pulled back to cover the viewport";
     }
     EXPECT_EQ(m->tutorialFinger->gameObject()->activeSelf(), !c.tutorialDone) << c.table;

@@ -42,10 +42,10 @@ TEST(RobotSavedLook, AFreshInstallWearsOnlyTheDefaults) {
 
 TEST(RobotSavedLook, StoredPiecesAreWornAndUnknownOnesFallBackToTheDefault) {
   GameHarness game;
-  DataManager::SetCurrentRobotPieceID(RobotPartType::HAT, 3);        // crown
-  DataManager::SetCurrentRobotPieceID(RobotPartType::ARMSHAND, 1);   // crab claws
-  DataManager::SetCurrentRobotPieceID(RobotPartType::LEGSFEET, 4);   // dino feet
-  DataManager::SetCurrentRobotPieceID(RobotPartType::BODY, 777);     // not in the catalogue
+  DataManager::SetCurrentRobotPieceID(RobotPartType::HAT, 3);       // crown
+  DataManager::SetCurrentRobotPieceID(RobotPartType::ARMSHAND, 1);  // crab claws
+  DataManager::SetCurrentRobotPieceID(RobotPartType::LEGSFEET, 4);  // dino feet
+  DataManager::SetCurrentRobotPieceID(RobotPartType::BODY, 777);    // not in the catalogue
   RobotAnimatorController* robot = BuildRobot();
   EXPECT_EQ(SpriteName(robot->hatSpriteRenderer), "hat_crown");
   EXPECT_EQ(SpriteName(robot->armLeftSpriteRenderer), "arm_claw");

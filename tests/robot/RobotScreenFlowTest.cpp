@@ -22,7 +22,8 @@
 namespace {
 std::string PicturePath(const std::string& name) {
   const char* bin = std::getenv("ROBOTABLAS_TEST_BINARY_DIR");
-  std::filesystem::path dir = bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
+  std::filesystem::path dir =
+      bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
   std::filesystem::create_directories(dir);
   return (dir / ("robot_flow_" + name + ".png")).string();
 }
