@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
+#include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
 #include "platform/ui/CanvasGroup.h"
@@ -20,6 +21,10 @@ void RobotCustomizeManager::OnCreate() {
 }
 
 void RobotCustomizeManager::OnStart() { StartRoutine(C_Start()); }
+
+void RobotCustomizeManager::OnUpdate() {
+  if (Device::BackKeyDown() && !CurtainsManager::AreCurtainsCurrentlyActive()) B_BackButton();
+}
 
 Routine RobotCustomizeManager::C_Start() {
   AnalyticsManager::SendEnterScene(GameAnalyticScene::robotCustomize);

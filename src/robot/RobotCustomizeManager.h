@@ -50,6 +50,8 @@ class RobotCustomizeManager : public Component {
  protected:
   void OnCreate() override;
   void OnStart() override;
+  // The device back key (Escape on a desktop) works as the back button.
+  void OnUpdate() override;
 
  private:
   Routine C_Start();

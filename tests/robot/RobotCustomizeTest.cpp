@@ -400,3 +400,20 @@ TEST_F(RobotCustomizeTest, AFlaggedNewPieceScrollsItsColumnIntoView) {
     EXPECT_EQ(m->tutorialFinger->gameObject()->activeSelf(), !c.tutorialDone) << c.table;
   }
 }
+
+TEST_F(RobotCustomizeTest, TheBackButtonAndTheBackKeyReturnToTheSelectorBehindTheCurtains) {
+  for (bool useKey : {false, true}) {
+    Open();
+    game.Advance(0.2f);
+    if (useKey)
+      ASSERT_TRUE(game.Key("Escape"));
+    else
+      ASSERT_TRUE(game.Tap("BackButton"));
+    game.AdvanceFrames(2);
+    EXPECT_TRUE(CurtainsManager::AreCurtainsCurrentlyActive()) << (useKey ? "key" : "button");
+    EXPECT_EQ(Scenes::ActiveSceneName(), kRobotCustomizeSceneName)
+        << "the scene changes once the curtains close";
+    ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
+    ASSERT_TRUE(game.AdvanceUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }, 5));
+  }
+}
