@@ -17,6 +17,8 @@
 //
 // A component so it can sit on a scene object, but it also works on its own
 // (a plain member or local): it registers with the mixer when constructed.
+// On a scene object it falls silent (Stop) when the object is deactivated or
+// the component disabled, as a hidden panel's sounds should.
 
 #include "platform/core/Component.h"
 #include "platform/media/AudioClip.h"
@@ -50,6 +52,9 @@ class AudioSource : public Component {
 
   void PlayOneShot(const AudioClipRef& clip, float volumeScale = 1.0f);
   int oneShotCount() const;  // one-shots still sounding
+
+ protected:
+  void OnDisable() override { Stop(); }
 
  private:
   std::shared_ptr<AudioSourceState> state_;

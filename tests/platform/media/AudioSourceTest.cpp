@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/AudioSource.h"
 
@@ -327,4 +328,19 @@ TEST(AudioMixer, ASoundDeviceOpensAndClosesAroundPlayingSources) {
   AudioMixer::Shutdown();
   EXPECT_FALSE(AudioMixer::hasDevice());
   EXPECT_EQ(AudioMixer::outputRate(), AudioMixer::kNullRate);
+}
+
+TEST(AudioSource, ASourceOnAnObjectThatIsHiddenFallsSilent) {
+  World::Get().Reset();
+  SceneObject* o = SceneObject::Create("Speaker");
+  auto* src = o->AddComponent<AudioSource>();
+  World::Get().Tick(1.0f / 60.0f);
+  src->SetClip(Constant(0.5f, kRate));
+  src->Play();
+  src->PlayOneShot(Constant(0.5f, kRate));
+  EXPECT_TRUE(src->isPlaying());
+  o->SetActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(src->oneShotCount(), 0);
+  World::Get().Reset();
 }
