@@ -234,6 +234,20 @@ TEST_F(MenuTest, LinksOpenOnlyAfterTheGrownUpsGate) {
   EXPECT_FALSE(DataManager::CanBeAskedForReview());  // the review page was opened
 }
 
+TEST_F(MenuTest, ChoosingGermanRelabelsTheMenuAndItsPanels) {
+  ASSERT_TRUE(game->Tap("LanguageButton"));
+  game->Advance(0.8f);
+  ASSERT_TRUE(game->Tap("Lang_de"));
+  game->Advance(1.0f);
+  EXPECT_EQ(game->Get<Text>("OnePlayerButton/Label")->text(), "1 Spieler");
+  // Hidden panels take the language when they show.
+  OpenSettings();
+  EXPECT_EQ(game->Get<Text>("Settings/Panel/Card/Title")->text(), "Einstellungen");
+  settings->B_PrivacyPolicy();
+  game->AdvanceFrames(1);
+  EXPECT_EQ(game->Get<Text>("ParentalGate/Panel/Card/Task")->text(), "Halte den Knopf drei Sekunden gedrückt");
+}
+
 TEST_F(MenuTest, VersionLabelShowsTheInstalledVersion) {
   EXPECT_EQ(game->Get<Text>("Version")->text(), "v" + Device::versionText());
 }
