@@ -414,31 +414,7 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     if (const CachedSlice* composed = ComposedSlice(tex, m, local, cells, tint)) {
       // The tint's colour is in the composition; only its alpha is left.
       const Color alphaOnly = Color::White().WithAlpha(tint.a);
-      const Vec2 q0 = m.Apply(local.min()), q1 = m.Apply(local.max());
-      const bool upright = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps && q1.x >= q0.x && q1.y <= q0.y;
-      if (composed->solidMiddle && tint.a >= 1 && upright) {
-        // Ring of four strips blended, the flat middle filled.
-        const float W = float(composed->width), H = float(composed->height);
-        const SDL_Rect& mr = composed->middle;
-        const float fx0 = mr.x / W, fx1 = (mr.x + mr.w) / W, fy0 = mr.y / H, fy1 = (mr.y + mr.h) / H;
-        auto part = [&](float u0, float v0, float u1, float v1) {
-          // Texture fractions (v down) to the local rect (y up).
-          const Rect r{local.x + local.width * u0, local.y + local.height * (1 - v1), local.width * (u1 - u0),
-                       local.height * (v1 - v0)};
-          DrawQuad(composed->texture, composed->width, composed->height, m, r, u0, v0, u1, v1, alphaOnly);
-        };
-        part(0, 0, 1, fy0);
-        part(0, fy1, 1, 1);
-        part(0, fy0, fx0, fy1);
-        part(fx1, fy0, 1, fy1);
-        const uint32_t c = composed->middleColor;
-        const Rect mid{local.x + local.width * fx0, local.y + local.height * (1 - fy1), local.width * (fx1 - fx0),
-                       local.height * (fy1 - fy0)};
-        DrawQuad(nullptr, 0, 0, m, mid, 0, 0, 1, 1,
-                 Color{((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1});
-      } else {
-        DrawQuad(composed->texture, composed->width, composed->height, m, local, 0, 0, 1, 1, alphaOnly);
-      }
+      DrawQuad(composed->texture, composed->width, composed->height, m, local, 0, 0, 1, 1, alphaOnly);
     } else {
       for (const SliceCell& c : cells)
         DrawQuad(tex.texture, tex.width, tex.height, m, c.local, c.u0, c.v0, c.u1, c.v1, tint);
@@ -529,37 +505,6 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
     if (c.v1 < c.v0) flip |= SDL_FLIP_VERTICAL;
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(sdl_, tex.texture, &src, &dst);
     else SDL_RenderCopyEx(sdl_, tex.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-  }
-  // A flat, opaque middle (panels, buttons) is filled, not blended, when drawn.
-  {
-    const SliceCell& mid = cells[4];
-    const int x0 = int(std::lround((mid.local.xMin() - local.xMin()) * sx)) + 1;
-    const int x1 = int(std::lround((mid.local.xMax() - local.xMin()) * sx)) - 1;
-    const int y0 = int(std::lround((local.yMax() - mid.local.yMax()) * sy)) + 1;
-    const int y1 = int(std::lround((local.yMax() - mid.local.yMin()) * sy)) - 1;
-    if (x1 - x0 >= 8 && y1 - y0 >= 8) {
-      // The middle's edges and centre lines: enough to tell a flat middle from a picture.
-      const SDL_Rect probes[] = {{x0, y0, x1 - x0, 1}, {x0, y1 - 1, x1 - x0, 1}, {x0, (y0 + y1) / 2, x1 - x0, 1},
-                                 {x0, y0, 1, y1 - y0}, {x1 - 1, y0, 1, y1 - y0}, {(x0 + x1) / 2, y0, 1, y1 - y0}};
-      std::vector<uint32_t> px;
-      bool flat = true;
-      uint32_t first = 0;
-      for (const SDL_Rect& r : probes) {
-        px.resize(size_t(r.w) * r.h);
-        if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, px.data(), r.w * 4) != 0) {
-          flat = false;
-          break;
-        }
-        if (&r == probes) first = px[0];
-        for (uint32_t p : px) flat = flat && p == first;
-        if (!flat) break;
-      }
-      if (flat && (first >> 24) == 0xFF) {
-        e.solidMiddle = true;
-        e.middle = {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
-        e.middleColor = first;
-      }
-    }
   }
   SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);

@@ -84,9 +84,6 @@ class Renderer final : public DrawList {
     SDL_Texture* texture = nullptr;
     SDL_Texture* source = nullptr;  // the sprite texture it was made from
     int width = 0, height = 0;
-    bool solidMiddle = false;  // the middle is one opaque colour
-    SDL_Rect middle{};         // texture pixels
-    uint32_t middleColor = 0;  // ARGB
     int64_t lastUsed = 0;
   };
   struct SliceCell {

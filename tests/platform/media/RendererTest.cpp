@@ -377,29 +377,42 @@ TEST_F(RendererTest, SlicedPicturesShowNoSeamsTurnedOrFaded) {
     float rotation;
     float alpha;
     int r;  // expected red inside
+    Rect rect;
   } cases[] = {
-      {"upright", 0, 1, 255}, {"upside down", 180, 1, 255}, {"turned", 37, 1, 255}, {"faded", 0, 0.5f, 128},
-      {"upside down and faded", 180, 0.5f, 128},
+      {"upright", 0, 1, 255, {-200.3f, -100.7f, 400.5f, 201.3f}},
+      {"upside down", 180, 1, 255, {-200.3f, -100.7f, 400.5f, 201.3f}},
+      {"turned", 37, 1, 255, {-200.3f, -100.7f, 400.5f, 201.3f}},
+      {"faded", 0, 0.5f, 128, {-200.3f, -100.7f, 400.5f, 201.3f}},
+      {"upside down and faded", 180, 0.5f, 128, {-200.3f, -100.7f, 400.5f, 201.3f}},
+      {"a wide button", 0, 1, 255, {-329.6f, -90.2f, 660.7f, 180.4f}},
+      {"a long strip", 0, 1, 255, {-900.25f, -40.5f, 1800.5f, 81.0f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     World::Get().Reset();
     Build([&](SceneObject* root) {
       SceneObject* holder = SceneObject::CreateUI("Holder", root);
-      holder->transform().SetFixed({0, 0}, {960.4f, 540.6f}, {10, 10});
+      holder->transform().SetFixed({0, 0}, {960.4f, 540.6f}, {0, 0});
       holder->transform().SetLocalRotation(c.rotation);
       holder->AddComponent<CanvasGroup>()->alpha = c.alpha;
-      Image* img = AddImage(holder, "Key", {-200.3f, -100.7f, 400.5f, 201.3f}, Color(1, 0, 0));
+      Image* img = AddImage(holder, "Key", c.rect, Color(1, 0, 0));
       img->sprite = LoadSprite("sprites/white.svg", {30, 30, 30, 30});
       img->type = Image::Type::Sliced;
     });
     renderer_->background = Color::Black();
     Draw();
-    // Lines through the middle, across every place where pieces meet.
+    // Every window pixel along lines through the middle, across every place
+    // where pieces meet (2 pixels in from the rect's edges).
+    const float reach = std::min(c.rect.width, c.rect.height) / 2 - 3;
+    const float along = c.rotation == 0 ? c.rect.width / 2 - 3 : reach;
     int off = 0;
-    for (int d = -60; d <= 60; ++d) {
-      for (const Rgba p : {AtRef(960 + d * 2.5f, 540), AtRef(960, 540 + d * 1.2f)})
-        if (std::abs(p.r - c.r) > 6 || p.g > 6 || p.b > 6) ++off;
+    for (float d = -along; d <= along; d += 1) {
+      const Rgba p = AtRef(960.4f + d, 540.6f);
+      if (std::abs(p.r - c.r) > 6 || p.g > 6 || p.b > 6) ++off;
+    }
+    for (float d = -reach; d <= reach; d += 1) {
+      const Rgba p = AtRef(960.4f, 540.6f + d);
+      if (std::abs(p.r - c.r) > 6 || p.g > 6 || p.b > 6) ++off;
     }
     EXPECT_EQ(off, 0);
   }
