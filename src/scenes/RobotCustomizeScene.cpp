@@ -126,7 +126,11 @@ UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, 
                     Palette::White)
       ->raycastTarget = false;
   Text* levelWord =
-      SceneKit::Label(veil, "LevelWord", "Level", 26, {0.5f, 0}, {-22, 34}, {110, 40}, Palette::Yellow);
+      SceneKit::Label(veil, "LevelWord", "Level", 26, {0.5f, 0}, {-30, 34}, {94, 40}, Palette::Yellow);
+  // Left of the badge in every language ("Уровень" is twice "Level").
+  levelWord->wrap = false;
+  levelWord->autoSize = true;
+  levelWord->minFontSize = 14;
   Localizator::Add(levelWord);
   Image* badge = SceneKit::Picture(veil, "LevelBadge", "sprites/ui/circle.svg", {0.5f, 0}, {44, 36}, {58, 58},
                                    true, Palette::Yellow);
