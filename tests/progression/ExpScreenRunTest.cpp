@@ -55,3 +55,25 @@ TEST(ExpScreenRun, FromGoToTheMenuButtonTheAwardIsSaved) {
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
+
+TEST(ExpScreenRun, QuittingWhileTheTablesPourKeepsTheWholeAward) {
+  if (RobotablasProgram().empty()) GTEST_SKIP() << "run through ctest (ROBOTABLAS_TEST_BINARY_DIR)";
+  const fs::path dir = FreshTempDir("robotablas-exp-quit");
+  ASSERT_FALSE(dir.empty());
+  // The developer screen pours from about 6.4 s (score 820, no bonus); table 9
+  // takes four steps a third of a second apart, so at 6.6 s every table with
+  // right answers is still pouring.
+  std::ofstream(dir / "quit.txt") << "wait 6.6\nquit\n";
+  EXPECT_EQ(RunRobotablas({"--headless", "--data-dir", (dir / "data").string(), "--start-scene", "DevExperience",
+                           "--script", (dir / "quit.txt").string()}),
+            0);
+  const auto xp = IntRows(dir / "data" / "prefs.sqlite3", "tablaXP_");
+  const std::map<std::string, long long> awarded = {{"tablaXP2", 30}, {"tablaXP3", 50}, {"tablaXP4", 10},
+                                                    {"tablaXP5", 20}, {"tablaXP7", 40}, {"tablaXP9", 60}};
+  for (const auto& [key, value] : awarded) {
+    ASSERT_EQ(xp.count(key), 1u) << key;
+    EXPECT_EQ(xp.at(key), value) << key;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
