@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/core/Scenes.h"
+#include "platform/core/World.h"
 #include "support/GameHarness.h"
 
 TEST(AllScenesTest, EverySceneOpensAndDrawsSomething) {
@@ -33,5 +34,30 @@ TEST(AllScenesTest, EverySceneOpensAndDrawsSomething) {
       for (int x = 0; x < s->w; x += 17) colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
     SDL_FreeSurface(s);
     EXPECT_GT(colours.size(), 4u);
+  }
+}
+
+// A harness is a fresh game: a scene opened in a second harness builds the
+// same world as in the first (nothing left over in class-level state such as
+// one-per-program flags or instances).
+TEST(AllScenesTest, ASecondHarnessBuildsTheSameWorld) {
+  std::vector<std::string> names;
+  {
+    GameHarness probe;
+    names = Scenes::Names();
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    int64_t counts[2] = {0, 0};
+    size_t components[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+      GameHarness game;
+      ASSERT_TRUE(game.LoadScene(name));
+      game.Advance(0.5f);
+      counts[run] = World::Get().liveObjectCount();
+      components[run] = World::Get().liveComponentCount();
+    }
+    EXPECT_EQ(counts[0], counts[1]) << "objects";
+    EXPECT_EQ(components[0], components[1]) << "components";
   }
 }
