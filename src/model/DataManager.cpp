@@ -1,5 +1,6 @@
 #include "model/DataManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -197,7 +198,11 @@ void DataManager::SetTableSelectedStatus(int tableNumber, bool active) { Guardar
 
 int DataManager::GetTableXP(int table) { return Existe(TableXPKey(table), 0); }
 void DataManager::SetTableXP(int table, int xp) { Guardar(TableXPKey(table), xp); }
-void DataManager::AddExpToTable(int table, int expToAdd) { SetTableXP(table, GetTableXP(table) + expToAdd); }
+void DataManager::AddExpToTable(int table, int expToAdd) {
+  // No upper limit, but an int must not wrap round to a negative total.
+  const long long sum = (long long)GetTableXP(table) + expToAdd;
+  SetTableXP(table, int(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+}
 
 int DataManager::GetActivityScore(ActivityKind ak, int variant) { return Leer(ScoreKey(ak, variant), 0); }
 

@@ -167,6 +167,9 @@ TEST_F(DataManagerTest, TamperedExperienceReadsZeroThenGrowsAgain) {
   EXPECT_EQ(DM::GetTableXP(4), 30);
   DM::AddExpToTable(4, 2000000);  // no upper limit
   EXPECT_EQ(DM::GetTableXP(4), 2000030);
+  DM::SetTableXP(4, 2147483600);
+  DM::AddExpToTable(4, 100);  // but no wrapping round to a negative total
+  EXPECT_EQ(DM::GetTableXP(4), 2147483647);
 }
 
 TEST_F(DataManagerTest, AlteredLanguageBecomesEnglishWhateverTheDevice) {
