@@ -153,8 +153,8 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   number->raycastTarget = false;
   card->numberText = number;
   // Two players have their mark on the band's right: the title makes room.
-  Text* title = multiplayer ? LocalizedLabel(cardObj, "Title", activity->nameInMenu, 40, {0.5f, 1}, {0, -70},
-                                             {226, 116}, Palette::White)
+  Text* title = multiplayer ? LocalizedLabel(cardObj, "Title", activity->nameInMenu, 38, {0.5f, 1}, {-10, -70},
+                                             {196, 116}, Palette::White)
                             : LocalizedLabel(cardObj, "Title", activity->nameInMenu, 44, {0.5f, 1}, {46, -70},
                                              {300, 116}, Palette::White);
   title->bold = true;
@@ -274,6 +274,13 @@ void Build() {
   const ActivitySO::List& activities = ActivitySO::GameList();
   content->transform().SetSizeDelta(
       {2 * kStripMargin + activities.size() * kCardSize.x + (activities.size() - 1) * kCardGap, 0});
+  // Two players see fewer cards; when they fit the screen they sit in its middle.
+  if (multiplayer) {
+    size_t shown = 0;
+    for (const auto& a : activities) shown += a->canBePlayedInMultiplayer ? 1 : 0;
+    const float cards = shown * kCardSize.x + (shown > 0 ? shown - 1 : 0) * kCardGap;
+    if (cards + 2 * kStripMargin <= 1920) row->padding.left = row->padding.right = (1920 - cards) / 2;
+  }
   for (size_t i = 0; i < activities.size(); ++i) BuildCard(content, int(i), activities[i], multiplayer);
   auto* scroll = view->AddComponent<ScrollRect>();
   scroll->content = content;

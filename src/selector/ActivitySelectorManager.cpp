@@ -124,8 +124,10 @@ Routine ActivitySelectorManager::FirstTimeAnim() {
 void ActivitySelectorManager::OnUpdate() {
   if (_scrollRect) {
     const float x = _scrollRect->horizontalNormalizedPosition();
-    if (leftArrowGO) leftArrowGO->SetActive(!(x < 0.01f));
-    if (rightArrowGO) rightArrowGO->SetActive(!(x > 0.98f));
+    // A strip that fits the screen cannot scroll: no arrows at all.
+    const bool scrolls = _scrollRect->ContentBounds().width > _scrollRect->ViewRect().width + 0.5f;
+    if (leftArrowGO) leftArrowGO->SetActive(scrolls && !(x < 0.01f));
+    if (rightArrowGO) rightArrowGO->SetActive(scrolls && !(x > 0.98f));
   }
   const bool blocked = inputBlocker && inputBlocker->activeSelf();
   if (Device::BackKeyDown() && !blocked && !CurtainsManager::AreCurtainsCurrentlyActive()) B_BackToMenu();

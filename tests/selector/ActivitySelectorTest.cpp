@@ -156,6 +156,18 @@ TEST(ActivitySelectorTest, ArrowsStepTheStripAndHideAtTheEnds) {
   EXPECT_FLOAT_EQ(s.m->_scrollRect->horizontalNormalizedPosition(), 0);
 }
 
+TEST(ActivitySelectorTest, AStripThatFitsTheScreenHasNoArrows) {
+  Selector s(true);  // three two-player cards fit
+  s.game.AdvanceFrames(2);
+  ASSERT_LE(s.m->_scrollRect->ContentBounds().width, s.m->_scrollRect->ViewRect().width + 0.5f);
+  EXPECT_FALSE(s.m->leftArrowGO->activeSelf());
+  EXPECT_FALSE(s.m->rightArrowGO->activeSelf());
+  // ...and sits in the middle.
+  const Rect bounds = s.m->_scrollRect->ContentBounds();
+  const Rect view = s.m->_scrollRect->ViewRect();
+  EXPECT_NEAR(bounds.x + bounds.width / 2, view.x + view.width / 2, 2);
+}
+
 TEST(ActivitySelectorTest, BackKeyIsIgnoredDuringTheIntroAndTheStart) {
   {
     Selector s(false, false);  // intro running
