@@ -331,6 +331,14 @@ TEST(ActividadFlow, ReducedFlickerFadesTheGroupsInWithTheSoftCurve) {
     EXPECT_EQ(a.manager->titleAnimPlayer->animSO, titleOwn) << "the title keeps its own curve";
     GameSettingsSO::Game().softFlickerAnimation = saved;
   }
+  // The game's settings name their soft curve; the activity finds it by that name.
+  Activity a;
+  a.Start(ActivityKind::TABLE_PRACTICE, 0, {});
+  if (!GameSettingsSO::Game().softFlickerAnimation) {
+    ASSERT_FALSE(GameSettingsSO::Game().softFlickerAnimationName.empty());
+    EXPECT_EQ(a.manager->SoftFlickerCurve(), AnimationAssets::Get(GameSettingsSO::Game().softFlickerAnimationName));
+  }
+  EXPECT_NE(a.manager->SoftFlickerCurve(), nullptr);
 }
 
 }  // namespace

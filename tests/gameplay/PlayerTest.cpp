@@ -4,6 +4,8 @@
 
 #include "gameplay/ActivityMessagesController.h"
 #include "gameplay/ExerciseManager1vs1.h"
+#include "gameplay/ScoreUIController.h"
+#include "platform/ui/Animator.h"
 #include "gameplay/Option.h"
 #include "gameplay/OptionsManager.h"
 #include "model/DataManager.h"
@@ -255,6 +257,37 @@ TEST(PlayerTest, InARaceTheTargetRightAnswerWinsAndNothingScores) {
   EXPECT_TRUE(rig.input().IsClosedForGood());
   EXPECT_EQ(rig.status.currentScore, 0);
   EXPECT_TRUE(rig.status.GetSolvedExecersicesList().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScoreUIControllerTest, ShowsTheTotalAndPopsTheAddedPoints) {
+  GameHarness game;
+  ScoreUIController* score = nullptr;
+  Animator* pop = nullptr;
+  {
+    ConstructionScope scope;
+    SceneObject* root = SceneObject::CreateUI("Score");
+    score = root->AddComponent<ScoreUIController>();
+    score->currentScoreText = SceneObject::CreateUI("Total", root)->AddComponent<Text>();
+    SceneObject* add = SceneObject::CreateUI("Add", root);
+    add->AddComponent<CanvasGroup>();
+    score->scoreToAddText = add->AddComponent<Text>();
+    pop = add->AddComponent<Animator>();
+    pop->LoadController("anim/gameplay_bubbles");
+    score->addScoreAnimator = pop;
+  }
+  game.AdvanceFrames(1);
+  score->SetScoreUIValue(120);
+  EXPECT_EQ(score->currentScoreText->text(), "120");
+  EXPECT_NE(pop->currentStateName(), "FadeIn");
+  score->GivePointsAnim(150, 30);
+  EXPECT_EQ(score->currentScoreText->text(), "150");
+  EXPECT_EQ(score->scoreToAddText->text(), "+30");
+  game.AdvanceFrames(1);
+  EXPECT_EQ(pop->currentStateName(), "FadeIn");
 }
 
 }  // namespace
