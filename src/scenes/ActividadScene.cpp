@@ -89,6 +89,10 @@ void ActividadScene::Build() {
   auto* areaCG = area->AddComponent<CanvasGroup>();
   manager->activitiesContainer = areaCG;
   PlayerPrefab::Layout layout;
+  if (status->activity_selected && status->activity_selected->variant == 1) {
+    // No keypad on the right: the exercise and its two answers take the middle.
+    for (Vec2* at : {&layout.exercise, &layout.options, &layout.skip, &layout.bubble}) at->x = 1120;
+  }
   PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", layout, status, settings, true);
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);
