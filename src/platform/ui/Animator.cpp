@@ -27,11 +27,14 @@ void InstallHook() {
   if (installed) return;
   installed = true;
   World::Get().AddHook(HookPhase::PostUpdate, [] {
-    // Copy: an animation event may enable or disable animators.
-    std::vector<Ref<Animator>> now = Live();
+    // A copy, since an animation event may enable or disable animators; the
+    // scratch keeps its storage, so a steady frame allocates nothing.
+    static std::vector<Ref<Animator>> now;
+    now.assign(Live().begin(), Live().end());
     const float dt = Time::deltaTime();
     for (auto& a : now)
       if (Animator* p = a.get(); p && p->isActiveAndEnabled()) p->Advance(dt);
+    now.clear();
   });
 }
 
@@ -178,7 +181,7 @@ void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSe
     SceneObject* t = tr.path.empty() ? self : self->Find(tr.path);
     if (!t)
       Log::Warning("Animator: " + st->name + ": no object " + tr.path + " under " + self->Path());
-    run.targets.emplace_back(t);
+    run.targets.push_back({t, t ? FindAnimated(t, tr.property) : nullptr});
   }
   Pose(run);
 }
@@ -294,6 +297,32 @@ void Animator::Evaluate() {
 
 // ---------------------------------------------------------------- posing
 
+Component* Animator::FindAnimated(SceneObject* obj, AnimProperty p) {
+  switch (p) {
+    case AnimProperty::Alpha:
+    case AnimProperty::Interactable:
+    case AnimProperty::BlocksRaycasts:
+      return obj->GetComponent<CanvasGroup>();
+    case AnimProperty::Color: {
+      // The image (or sprite) colour: the first graphic that is not a label.
+      Graphic* any = nullptr;
+      for (const auto& c : obj->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+          if (!dynamic_cast<TextGraphic*>(g)) return g;
+          if (!any) any = g;
+        }
+      return any;
+    }
+    case AnimProperty::TextColor:
+      return obj->GetComponent<TextGraphic>();
+    case AnimProperty::Sprite:
+      if (auto* im = obj->GetComponent<Image>()) return im;
+      return obj->GetComponent<SpriteRenderer>();
+    default:
+      return nullptr;
+  }
+}
+
 void Animator::Pose(LayerRun& run) {
   if (!run.state) return;
   const AnimState& st = *run.state;
@@ -306,9 +335,18 @@ void Animator::Pose(LayerRun& run) {
     t = std::min(t, st.length);
   }
   for (size_t i = 0; i < st.tracks.size() && i < run.targets.size(); ++i) {
-    SceneObject* obj = run.targets[i].get();
+    LayerRun::Target& target = run.targets[i];
+    SceneObject* obj = target.obj.get();
     if (!obj) continue;
     const AnimTrack& tr = st.tracks[i];
+    Component* comp = target.comp.get();
+    if (!comp && tr.property != AnimProperty::Position && tr.property != AnimProperty::Scale &&
+        tr.property != AnimProperty::Rotation && tr.property != AnimProperty::Active) {
+      // Added after the state began, or replaced: look again.
+      comp = FindAnimated(obj, tr.property);
+      target.comp = comp;
+      if (!comp) continue;
+    }
     const Vec4 v = tr.Sample(t);
     Transform& x = obj->transform();
     switch (tr.property) {
@@ -325,23 +363,11 @@ void Animator::Pose(LayerRun& run) {
         x.SetLocalRotation(v.x);
         break;
       case AnimProperty::Alpha:
-        if (auto* g = obj->GetComponent<CanvasGroup>()) g->alpha = v.x;
+        static_cast<CanvasGroup*>(comp)->alpha = v.x;
         break;
-      case AnimProperty::Color: {
-        Graphic* target = nullptr;
-        std::vector<Graphic*> gs;
-        obj->GetComponents(gs);
-        for (Graphic* g : gs)
-          if (!dynamic_cast<TextGraphic*>(g)) {
-            target = g;
-            break;
-          }
-        if (!target && !gs.empty()) target = gs.front();
-        if (target) target->color = {v.x, v.y, v.z, v.w};
-        break;
-      }
+      case AnimProperty::Color:
       case AnimProperty::TextColor:
-        if (auto* tx = obj->GetComponent<TextGraphic>()) tx->color = {v.x, v.y, v.z, v.w};
+        static_cast<Graphic*>(comp)->color = {v.x, v.y, v.z, v.w};
         break;
       case AnimProperty::Active: {
         const bool on = v.x > 0.5f;
@@ -349,17 +375,17 @@ void Animator::Pose(LayerRun& run) {
         break;
       }
       case AnimProperty::Interactable:
-        if (auto* g = obj->GetComponent<CanvasGroup>()) g->interactable = v.x > 0.5f;
+        static_cast<CanvasGroup*>(comp)->interactable = v.x > 0.5f;
         break;
       case AnimProperty::BlocksRaycasts:
-        if (auto* g = obj->GetComponent<CanvasGroup>()) g->blocksRaycasts = v.x > 0.5f;
+        static_cast<CanvasGroup*>(comp)->blocksRaycasts = v.x > 0.5f;
         break;
       case AnimProperty::Sprite: {
         const size_t k = tr.KeyAt(t);
         if (k >= tr.sprites.size()) break;
-        if (auto* im = obj->GetComponent<Image>())
+        if (auto* im = dynamic_cast<Image*>(comp))
           im->sprite = tr.sprites[k];
-        else if (auto* sr = obj->GetComponent<SpriteRenderer>())
+        else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp))
           sr->sprite = tr.sprites[k];
         break;
       }

@@ -90,11 +90,16 @@ class Animator : public Component {
     bool justEntered = false;
     int64_t enteredFrame = -1;
     int serial = 0;  // bumped on every entry, so a handler's Play is noticed
-    std::vector<Ref<SceneObject>> targets;  // per track
+    struct Target {
+      Ref<SceneObject> obj;
+      Ref<Component> comp;  // the animated component (group, graphic, label), found once
+    };
+    std::vector<Target> targets;  // per track
   };
   void EnsureLayers();
   void Enter(LayerRun& run, int layer, const AnimState* st, float timeSec);
   void Pose(LayerRun& run);
+  static Component* FindAnimated(SceneObject* obj, AnimProperty p);
   void FireEvents(const AnimState& st, float from, float to, bool inclusiveFrom);
   void CheckTransitions(int layer);
   bool ConsumeTrigger(const std::string& name);

@@ -26,10 +26,12 @@ void InstallHook() {
   if (installed) return;
   installed = true;
   World::Get().AddHook(HookPhase::PostUpdate, [] {
-    std::vector<Ref<ParticleEffect>> now = Live();
+    static std::vector<Ref<ParticleEffect>> now;  // reused: no allocation per frame
+    now.assign(Live().begin(), Live().end());
     const float dt = Time::deltaTime();
     for (auto& p : now)
       if (ParticleEffect* fx = p.get(); fx && fx->isActiveAndEnabled()) fx->Simulate(dt);
+    now.clear();
   });
 }
 
