@@ -3,10 +3,13 @@
 // the result event, the best score and the review counters.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/ScriptRunner.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/EndOfActivityDisplay.h"
 #include "gameplay/ExerciseManager.h"
@@ -339,6 +342,36 @@ TEST(ActividadFlow, ReducedFlickerFadesTheGroupsInWithTheSoftCurve) {
     EXPECT_EQ(a.manager->SoftFlickerCurve(), AnimationAssets::Get(GameSettingsSO::Game().softFlickerAnimationName));
   }
   EXPECT_NE(a.manager->SoftFlickerCurve(), nullptr);
+}
+
+TEST(ActividadFlow, ScriptedPracticeFromGoToTheExperienceScreen) {
+  GameHarness game;
+  Events events;
+  GameStatus::Get().activity_selected = ActivitySO::GameList().front();  // what --start-scene shows
+  ASSERT_EQ(GameStatus::Get().activity_selected->activity_type, ActivityKind::TABLE_PRACTICE);
+  ASSERT_EQ(DataManager::SingleTableSelected(), 2);
+  ASSERT_TRUE(game.LoadScene("Actividad"));
+  std::ifstream in(std::string(ROBOTABLAS_SOURCE_ASSETS) + "/../tests/flows/actividad_practice.txt");
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  ScriptRunner runner;
+  std::string error;
+  ASSERT_TRUE(runner.Load(text.str(), error)) << error;
+  for (int i = 0; i < 60 * 100 && !runner.finished() && !runner.quit(); ++i) {
+    runner.Step();
+    ASSERT_FALSE(runner.failed()) << runner.error();
+    game.AdvanceFrames(1);
+  }
+  EXPECT_TRUE(runner.quit());
+  EXPECT_EQ(GameStatus::Get().currentScore, 60);
+  const Events::E* end = events.Find("event_activity_End_TABLE_PRACTICE_V0");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->value, 6);
+  EXPECT_EQ(DataManager::GetActivityScore(ActivityKind::TABLE_PRACTICE, 0), 60);
+  EXPECT_EQ(DataManager::GetTableXP(2), 4 * GameSettingsSO::Game().levelingSystem->expPerMultiplication);
+  ASSERT_TRUE(ExerciseManager::Instance());
+  EXPECT_TRUE(ExerciseManager::Instance()->giveExpController->sequenceDone());
 }
 
 }  // namespace
