@@ -279,4 +279,37 @@ TEST_F(PointerTest, AReleaseReachesAPressTargetThatStoppedBeingInteractable) {
   EXPECT_EQ(log, (std::vector<std::string>{"pad:down#3", "pad:up#3"}));  // closed, but no click
 }
 
+TEST_F(PointerTest, TargetsDestroyedOrHiddenMidPressEndQuietly) {
+  // Each case takes the pressed button away in a different way before the
+  // release; nothing clicks, nothing dangles, and the next tap works.
+  const char* ways[] = {"destroy", "hide", "disable component", "disable canvas"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    SceneObject* canvas = MakeCanvas("Canvas");
+    int clicks = 0;
+    Button* b = ButtonAt(canvas, "b", {500, 500}, {200, 200}, &clicks);
+    EventSystem::PointerDown(4, {500, 500});
+    Frames();
+    ASSERT_TRUE(b->isPressed());
+    const std::string w = way;
+    if (w == "destroy") SceneObject::Destroy(b->gameObject());
+    if (w == "hide") b->gameObject()->SetActive(false);
+    if (w == "disable component") b->SetEnabled(false);
+    if (w == "disable canvas") canvas->GetComponent<Canvas>()->SetEnabled(false);
+    Frames();
+    EventSystem::PointerMove(4, {560, 500});
+    EventSystem::PointerUp(4, {500, 500});
+    Frames();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(EventSystem::PressedPointerCount(), 0);
+    SceneObject::Destroy(canvas);
+    Frames();
+  }
+  SceneObject* canvas = MakeCanvas("Canvas");
+  int clicks = 0;
+  ButtonAt(canvas, "again", {500, 500}, {200, 200}, &clicks);
+  Tap({500, 500}, 4);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
