@@ -12,6 +12,7 @@
 #include "shell/NeverSleepTimeout.h"
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"
+#include "uikit/ShineEffect.h"
 
 void BuildLaunchScene() {
   SpawnPersistentServices();
@@ -21,7 +22,12 @@ void BuildLaunchScene() {
   SceneObject* logo = SceneObject::CreateUI("Logo", canvas);
   logo->transform().SetStretch();
   logo->AddComponent<CanvasGroup>();
-  SceneKit::Picture(logo, "GameLogo", "sprites/shell/logo_robotablas.svg", {0.5f, 0.5f}, {0, 90}, {520, 520});
+  Image* gameLogo =
+      SceneKit::Picture(logo, "GameLogo", "sprites/shell/logo_robotablas.svg", {0.5f, 0.5f}, {0, 90}, {520, 520});
+  gameLogo->material = std::make_shared<Material>("UI/Shine");
+  auto* shine = gameLogo->gameObject()->AddComponent<ShineEffect>();
+  shine->firstWait = 0.3f;
+  shine->waitBetweenShines = 1.5f;
   Image* gear = SceneKit::Picture(logo, "LoadingGear", "sprites/shell/loading_gear.svg", {0.5f, 0}, {0, 150},
                                   {150, 150});
   Localizator::Add(SceneKit::Label(logo, "Loading", "Loading...", 44, {0.5f, 0}, {0, 50}, {600, 70}, Palette::White));

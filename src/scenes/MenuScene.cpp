@@ -21,6 +21,7 @@
 #include "shell/ParentalGate.h"
 #include "shell/SettingsMenuController.h"
 #include "uikit/ButtonAnimated.h"
+#include "uikit/ShineEffect.h"
 #include "uikit/UIKit.h"
 
 namespace {
@@ -98,6 +99,11 @@ void BuildMenuScene() {
                             Palette::Night));
   auto one = MenuButton(canvas, "OnePlayerButton", "1 Player", "icon_one_player", {0.68f, 0.5f}, {0, -10}, {660, 180},
                     Palette::Orange);
+  // The main action glints now and then to draw the eye.
+  one.image->material = std::make_shared<Material>("UI/Shine");
+  auto* shine = one.object->AddComponent<ShineEffect>();
+  shine->firstWait = 1.0f;
+  shine->waitBetweenShines = 3.0f;
   auto two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230},
                     {660, 180}, Palette::Purple);
   auto gear = UIKit::AnimatedRoundButton(canvas, "SettingsButton", "icon_gear", {1, 1}, {-110, -100}, 150);
