@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -382,6 +383,48 @@ TextLayoutResult LayoutText(const TextLayoutParams& p) {
   if (!p.autoSize || full.fits || p.size <= p.minSize) return full;
   // Largest whole size in [minSize, size) that fits; the minimum when none does.
   int lo = int(std::ceil(p.minSize)), hi = int(std::ceil(p.size)) - 1;
+  if (lo > hi) return LayoutAt(p, pieces, lo / p.size);
+  // Every size tried opens and shapes with a font of that size (the costly
+  // part of a first frame), so start next to where the text would fit if it
+  // scaled evenly, step a little, and search only what is left.
+  const float boxW = p.box.x * p.pixelsPerUnit, boxH = p.box.y * p.pixelsPerUnit;
+  if (full.width > 0 && full.height > 0 && boxW > 0 && boxH > 0) {
+    float k = p.wrap ? std::sqrt(std::min(1.0f, boxW / full.width) * boxH / full.height)
+                     : std::min(boxW / full.width, boxH / full.height);
+    const int guess = std::clamp(int(std::floor(p.size * k)), lo, hi);
+    TextLayoutResult g = LayoutAt(p, pieces, guess / p.size);
+    if (g.fits) {
+      int at = guess;
+      for (int step = 0; step < 3; ++step) {
+        if (at == hi) return g;
+        TextLayoutResult up = LayoutAt(p, pieces, (at + 1) / p.size);
+        if (!up.fits) return g;
+        g = std::move(up);
+        ++at;
+      }
+      lo = at;  // fits; the answer is in [at, hi]
+      TextLayoutResult best = std::move(g);
+      while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        TextLayoutResult t = LayoutAt(p, pieces, mid / p.size);
+        if (t.fits) {
+          lo = mid;
+          best = std::move(t);
+        } else {
+          hi = mid - 1;
+        }
+      }
+      return best;
+    }
+    int at = guess;
+    for (int step = 0; step < 3 && at > lo; ++step) {
+      TextLayoutResult down = LayoutAt(p, pieces, (at - 1) / p.size);
+      if (down.fits) return down;
+      --at;
+    }
+    hi = at - 1;  // nothing from `at` up fits
+    if (hi < lo) return LayoutAt(p, pieces, lo / p.size);
+  }
   TextLayoutResult best = LayoutAt(p, pieces, lo / p.size);
   if (!best.fits) return best;
   while (lo < hi) {

@@ -135,6 +135,46 @@ TEST(TextLayoutTest, AutoSizePicksTheLargestSizeThatFits) {
   EXPECT_EQ(LayoutText(tiny).appliedSize, 12);
 }
 
+// The size chosen is exactly the largest whole size that fits, whatever the
+// shape of the box (checked against trying every size in turn).
+TEST(TextLayoutTest, AutoSizeAgreesWithTryingEverySize) {
+  const struct {
+    const char* text;
+    Vec2 box;
+    float size;
+    bool wrap;
+  } cases[] = {
+      {"\u00d71", {58, 110}, 52, false},
+      {"Off", {76, 110}, 48, false},
+      {"1 Player", {300, 120}, 96, false},
+      {"Elige la tabla que quieres practicar hoy", {500, 160}, 120, true},
+      {"Таблица умножения: семь × восемь", {420, 300}, 90, true},
+      {"¡Muy bien!", {900, 40}, 80, false},
+      {"supercalifragilistico", {120, 400}, 60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextLayoutParams p = Params(c.text, c.box, c.size);
+    p.wrap = c.wrap;
+    p.autoSize = true;
+    p.minSize = 10;
+    const float chosen = LayoutText(p).appliedSize;
+    int expected = 10;
+    for (int s = int(c.size) - 1; s >= 10; --s) {
+      TextLayoutParams q = Params(c.text, c.box, float(s));
+      q.wrap = c.wrap;
+      if (LayoutText(q).fits) {
+        expected = s;
+        break;
+      }
+    }
+    TextLayoutParams whole = Params(c.text, c.box, c.size);
+    whole.wrap = c.wrap;
+    if (LayoutText(whole).fits) expected = int(c.size);
+    EXPECT_FLOAT_EQ(chosen, float(expected));
+  }
+}
+
 TEST(TextLayoutTest, PixelScaleLaysOutInWindowPixels) {
   TextLayoutParams one = Params("Tablas", {1000, 200});
   TextLayoutParams half = one;
