@@ -36,6 +36,9 @@ void BootGameServices(const BootOptions& o) {
   DataManager::Init(o.dataDir);
   Analytics::Start(o.dataDir);
   DynamicSettings::Configure(o.dataDir, o.settingsURL);
+  // Headless frames take no wall time: let a settings request in flight keep
+  // pace with the game clock (a few ms per frame, only while it waits).
+  if (o.headless) DynamicSettings::httpOptions.pollWaitMs = 5;
   StartUpGate::AllowLoadMenu = false;  // each run asks again
   // Headless runs and machines without a sound card play silently (null device).
   AudioMixer::Install(!o.headless);

@@ -81,14 +81,14 @@ SceneObject* StartUpGate::Spawn() {
   msg->AddComponent<CanvasGroup>()->alpha = 0;
   Image* dim = msg->AddComponent<Image>();
   dim->color = Palette::Night.WithAlpha(0.6f);
-  Image* card = SceneKit::Panel(msg, "Card", {0.5f, 0.5f}, {0, 0}, {1200, 640});
-  SceneKit::Picture(card->gameObject(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -150}, {220, 220});
+  Image* card = SceneKit::Panel(msg, "Card", {0.5f, 0.5f}, {0, 0}, {1200, 720});
+  SceneKit::Picture(card->gameObject(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -140}, {220, 220});
   Text* text = SceneKit::Label(card->gameObject(), "UpdateText",
                                "A new version is ready! Please update the game to keep playing.", 54, {0.5f, 0.5f},
-                               {0, -40}, {1040, 180});
+                               {0, 10}, {1040, 180});
   Localizator::Add(text);
   text->SetEnabled(false);
-  auto button = UIKit::AnimatedButton(card->gameObject(), "UpdateButton", "Update", "icon_play", {0.5f, 0}, {0, 120},
+  auto button = UIKit::AnimatedButton(card->gameObject(), "UpdateButton", "Update", "icon_play", {0.5f, 0}, {0, 110},
                                       {460, 150}, Palette::Green);
   Localizator::Add(button.label);
   button.object->SetActive(false);

@@ -120,6 +120,7 @@ TEST(StartUpTest, OfflineOrSlowSettingsNeverKeepAChildFromPlaying) {
     GameHarness game;
     DynamicSettings::settingsURL = "http://127.0.0.1:" + std::to_string(port) + "/settings";
     DynamicSettings::httpOptions.timeoutMs = 60000;  // only the gate's own cap can end the wait
+    DynamicSettings::httpOptions.pollWaitMs = 0;
     LogCapture log;
     ASSERT_TRUE(game.LoadScene("Launch"));
     game.Advance(c.notMenuBefore);
