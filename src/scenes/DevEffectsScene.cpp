@@ -20,7 +20,7 @@ struct Preset {
   const char* caption;
 };
 constexpr Preset kPresets[] = {
-    {"fx/sparkle", "sparkle"}, {"fx/confetti", "confetti"}, {"fx/explosion", "explosion"},
+    {"fx/sparkle", "sparkle"}, {"fx/confetti", "confetti"},     {"fx/explosion", "explosion"},
     {"fx/smoke", "smoke"},     {"fx/stars_rain", "stars_rain"},
 };
 
@@ -60,7 +60,8 @@ class EaseRow : public Component {
   void OnStart() override {
     for (size_t i = 0; i < boxes.size() && i < std::size(kEases); ++i)
       if (SceneObject* b = boxes[i].get())
-        Tween::Position(b, {b->transform().anchoredPosition().x + 560, b->transform().anchoredPosition().y}, 1.2f)
+        Tween::Position(b, {b->transform().anchoredPosition().x + 560, b->transform().anchoredPosition().y},
+                        1.2f)
             .SetEase(kEases[i].ease)
             .SetLoopPingPong(-1);
   }
@@ -79,8 +80,8 @@ void BuildDevEffects() {
   const int n = static_cast<int>(std::size(kPresets));
   for (int i = 0; i < n; ++i) {
     const float x = 200.0f + i * 380.0f;
-    Image* cell = SceneKit::Panel(root, std::string("Cell_") + kPresets[i].caption, {0, 1}, {x, -330}, {340, 380},
-                                  Palette::SkyDeep);
+    Image* cell = SceneKit::Panel(root, std::string("Cell_") + kPresets[i].caption, {0, 1}, {x, -330},
+                                  {340, 380}, Palette::SkyDeep);
     SceneKit::Label(cell->gameObject(), "Caption", kPresets[i].caption, 36, {0.5f, 0}, {0, 40}, {320, 60},
                     Palette::White);
     SceneObject* emitter = SceneObject::CreateUI("Emitter", cell->gameObject());
@@ -97,14 +98,15 @@ void BuildDevEffects() {
   }
 
   // ---------------------------------------------------------------- easings
-  SceneObject* lane = SceneKit::Panel(root, "Easings", {0, 0}, {560, 300}, {1000, 460}, Palette::Cream)->gameObject();
+  SceneObject* lane =
+      SceneKit::Panel(root, "Easings", {0, 0}, {560, 300}, {1000, 460}, Palette::Cream)->gameObject();
   auto* row = lane->AddComponent<EaseRow>();
   for (size_t i = 0; i < std::size(kEases); ++i) {
     const float y = -60.0f - static_cast<float>(i) * 66.0f;
     SceneKit::Label(lane, std::string("Ease_") + kEases[i].caption, kEases[i].caption, 30, {0, 1}, {110, y},
                     {200, 56}, Palette::TextDark, TextAlign::Left);
-    Image* box = SceneKit::Picture(lane, std::string("Box_") + kEases[i].caption, "sprites/ui/circle.svg", {0, 1},
-                                   {260, y}, {52, 52}, true, i % 2 ? Palette::Blue : Palette::Orange);
+    Image* box = SceneKit::Picture(lane, std::string("Box_") + kEases[i].caption, "sprites/ui/circle.svg",
+                                   {0, 1}, {260, y}, {52, 52}, true, i % 2 ? Palette::Blue : Palette::Orange);
     row->boxes.emplace_back(box->gameObject());
   }
 
@@ -119,10 +121,14 @@ void BuildDevEffects() {
   auto* anim = host->AddComponent<Animator>();
   anim->LoadController("anim/panel");
   anim->Play("FadeIn");
-  auto show = SceneKit::BigButton(root, "ShowPanel", "In", "", {1, 0}, {-650, 170}, {240, 130}, Palette::Green);
+  auto show =
+      SceneKit::BigButton(root, "ShowPanel", "In", "", {1, 0}, {-650, 170}, {240, 130}, Palette::Green);
   show.button->onClick.AddListener([anim] { anim->Play("FadeIn", 0, 0); });
-  auto hide = SceneKit::BigButton(root, "HidePanel", "Out", "", {1, 0}, {-310, 170}, {240, 130}, Palette::Red);
+  auto hide =
+      SceneKit::BigButton(root, "HidePanel", "Out", "", {1, 0}, {-310, 170}, {240, 130}, Palette::Red);
   hide.button->onClick.AddListener([anim] { anim->Play("FadeOut", 0, 0); });
 }
 
-void RegisterDevEffectsScene() { Scenes::Register(kDevEffectsSceneName, [] { BuildDevEffects(); }); }
+void RegisterDevEffectsScene() {
+  Scenes::Register(kDevEffectsSceneName, [] { BuildDevEffects(); });
+}

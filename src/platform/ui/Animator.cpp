@@ -138,9 +138,9 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   }
   if (!isActiveAndEnabled()) {
     // Remembered until the object is enabled; the last request per layer wins.
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const Pending& p) { return p.layer == layer; }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.layer == layer; }),
+        pending_.end());
     pending_.push_back({state, layer, normalizedTime});
     return;
   }
@@ -179,8 +179,7 @@ void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSe
   SceneObject* self = gameObject();
   for (const AnimTrack& tr : st->tracks) {
     SceneObject* t = tr.path.empty() ? self : self->Find(tr.path);
-    if (!t)
-      Log::Warning("Animator: " + st->name + ": no object " + tr.path + " under " + self->Path());
+    if (!t) Log::Warning("Animator: " + st->name + ": no object " + tr.path + " under " + self->Path());
     run.targets.push_back({t, t ? FindAnimated(t, tr.property) : nullptr});
   }
   Pose(run);

@@ -86,7 +86,7 @@ class Animator : public Component {
  private:
   struct LayerRun {
     const AnimState* state = nullptr;
-    float time = 0;          // seconds into the state
+    float time = 0;  // seconds into the state
     bool justEntered = false;
     int64_t enteredFrame = -1;
     int serial = 0;  // bumped on every entry, so a handler's Play is noticed

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/system/Crypto.h"
@@ -52,11 +51,16 @@ struct ParseError {
 
 std::optional<AnimProperty> ParseProperty(const std::string& p) {
   static const std::map<std::string, AnimProperty> names = {
-      {"position", AnimProperty::Position}, {"scale", AnimProperty::Scale},
-      {"rotation", AnimProperty::Rotation}, {"alpha", AnimProperty::Alpha},
-      {"color", AnimProperty::Color},       {"textColor", AnimProperty::TextColor},
-      {"active", AnimProperty::Active},     {"sprite", AnimProperty::Sprite},
-      {"interactable", AnimProperty::Interactable}, {"blocksRaycasts", AnimProperty::BlocksRaycasts},
+      {"position", AnimProperty::Position},
+      {"scale", AnimProperty::Scale},
+      {"rotation", AnimProperty::Rotation},
+      {"alpha", AnimProperty::Alpha},
+      {"color", AnimProperty::Color},
+      {"textColor", AnimProperty::TextColor},
+      {"active", AnimProperty::Active},
+      {"sprite", AnimProperty::Sprite},
+      {"interactable", AnimProperty::Interactable},
+      {"blocksRaycasts", AnimProperty::BlocksRaycasts},
   };
   auto it = names.find(p);
   if (it == names.end()) return std::nullopt;
@@ -94,7 +98,8 @@ void ParseValue(const json& v, AnimProperty prop, AnimKey& key, const std::strin
     case AnimProperty::TextColor: {
       Color c;
       if (v.is_string()) {
-        if (!HtmlColor::TryParse(v.get<std::string>(), c)) Fail(where + ": bad colour " + v.get<std::string>());
+        if (!HtmlColor::TryParse(v.get<std::string>(), c))
+          Fail(where + ": bad colour " + v.get<std::string>());
       } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         c = {Number(v[0], where), Number(v[1], where), Number(v[2], where),
              v.size() == 4 ? Number(v[3], where) : 1.0f};
@@ -112,7 +117,8 @@ void ParseValue(const json& v, AnimProperty prop, AnimKey& key, const std::strin
 }
 
 AnimTransition ParseTransition(const json& j, const std::string& where) {
-  if (!j.is_object() || !j.contains("to") || !j["to"].is_string()) Fail(where + ": a transition needs \"to\"");
+  if (!j.is_object() || !j.contains("to") || !j["to"].is_string())
+    Fail(where + ": a transition needs \"to\"");
   AnimTransition t;
   t.to = j["to"].get<std::string>();
   if (j.contains("trigger")) t.trigger = j["trigger"].get<std::string>();
@@ -138,8 +144,7 @@ AnimState ParseState(const std::string& name, const json& j) {
       if (!p) Fail(where + ": unknown property \"" + prop + "\"");
       tr.property = *p;
       const std::string tw = where + " track " + tr.path + "." + prop;
-      if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
-        Fail(tw + ": needs keys");
+      if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) Fail(tw + ": needs keys");
       for (const json& kj : tj["keys"]) {
         AnimKey k;
         if (kj.is_array() && kj.size() >= 2) {
@@ -226,7 +231,8 @@ std::optional<AnimatorController> AnimatorController::FromJson(const std::string
     AnimatorController c;
     if (j.contains("states")) c.layers.push_back(ParseLayer(j, "Base Layer"));
     if (j.contains("layers"))
-      for (const json& l : j["layers"]) c.layers.push_back(ParseLayer(l, "Layer " + std::to_string(c.layers.size())));
+      for (const json& l : j["layers"])
+        c.layers.push_back(ParseLayer(l, "Layer " + std::to_string(c.layers.size())));
     if (c.layers.empty()) Fail("no states");
     return c;
   } catch (const ParseError& e) {

@@ -15,29 +15,29 @@
 #include "platform/ui/Sprite.h"
 
 enum class AnimProperty {
-  Position,   // anchoredPosition on a rect transform, local position otherwise
-  Scale,      // local scale
-  Rotation,   // local rotation, degrees counter-clockwise
-  Alpha,      // alpha of the CanvasGroup on the object
-  Color,      // colour of the Graphic on the object (image, sprite renderer)
-  TextColor,  // colour of the text label on the object
-  Active,     // the object's active flag (stepped)
-  Sprite,     // sprite of the Image or SpriteRenderer on the object (stepped)
+  Position,        // anchoredPosition on a rect transform, local position otherwise
+  Scale,           // local scale
+  Rotation,        // local rotation, degrees counter-clockwise
+  Alpha,           // alpha of the CanvasGroup on the object
+  Color,           // colour of the Graphic on the object (image, sprite renderer)
+  TextColor,       // colour of the text label on the object
+  Active,          // the object's active flag (stepped)
+  Sprite,          // sprite of the Image or SpriteRenderer on the object (stepped)
   Interactable,    // interactable flag of the CanvasGroup on the object (stepped)
   BlocksRaycasts,  // blocksRaycasts flag of the CanvasGroup on the object (stepped)
 };
 
 struct AnimKey {
-  float time = 0;  // seconds from the state's start
-  Vec4 value{};    // x,y(,z,w): position/scale xy, rotation/alpha/active in x, colour rgba
-  std::string sprite;  // Sprite tracks
+  float time = 0;            // seconds from the state's start
+  Vec4 value{};              // x,y(,z,w): position/scale xy, rotation/alpha/active in x, colour rgba
+  std::string sprite;        // Sprite tracks
   Ease ease = Ease::Linear;  // shape of the segment that ends at this key
 };
 
 struct AnimTrack {
   std::string path;  // child path from the animator's object ("" = the object itself)
   AnimProperty property = AnimProperty::Position;
-  std::vector<AnimKey> keys;  // sorted by time
+  std::vector<AnimKey> keys;       // sorted by time
   std::vector<SpriteRef> sprites;  // Sprite tracks: one per key, loaded once
 
   // Value at a time (held before the first and after the last key).
@@ -57,8 +57,8 @@ struct AnimEvent {
 
 struct AnimTransition {
   std::string to;
-  std::string trigger;   // empty: taken on exit time only
-  float exitTime = -1;   // normalized time at which it is taken; < 0: none
+  std::string trigger;  // empty: taken on exit time only
+  float exitTime = -1;  // normalized time at which it is taken; < 0: none
 };
 
 struct AnimState {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Time.h"
@@ -35,7 +34,9 @@ void InstallHook() {
   });
 }
 
-float Pick(FloatRange r) { return r.min == r.max ? r.min : Random::Range(std::min(r.min, r.max), std::max(r.min, r.max)); }
+float Pick(FloatRange r) {
+  return r.min == r.max ? r.min : Random::Range(std::min(r.min, r.max), std::max(r.min, r.max));
+}
 
 float CurveOr1(const AnimationCurve& c, float t) { return c.empty() ? 1.0f : c.Evaluate(t); }
 
@@ -56,9 +57,9 @@ void ParticleEffect::OnEnable() {
 
 void ParticleEffect::OnDisable() {
   auto& v = Live();
-  v.erase(std::remove_if(v.begin(), v.end(),
-                         [&](const Ref<ParticleEffect>& r) { return !r || r.get() == this; }),
-          v.end());
+  v.erase(
+      std::remove_if(v.begin(), v.end(), [&](const Ref<ParticleEffect>& r) { return !r || r.get() == this; }),
+      v.end());
   registered_ = false;
   playing_ = false;
   particles_.clear();

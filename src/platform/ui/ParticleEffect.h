@@ -34,22 +34,22 @@ class ParticleEffect : public Graphic {
  public:
   ParticleEffect() { raycastTarget = false; }
 
-  SpriteRef sprite;            // none: small solid squares of the colour
-  int burstCount = 0;          // particles emitted at once by Play()
-  float rate = 0;              // particles per second while playing (stream)
-  float duration = 1;          // seconds the stream emits
-  bool loop = false;           // stream again after `duration`, until Stop()
+  SpriteRef sprite;    // none: small solid squares of the colour
+  int burstCount = 0;  // particles emitted at once by Play()
+  float rate = 0;      // particles per second while playing (stream)
+  float duration = 1;  // seconds the stream emits
+  bool loop = false;   // stream again after `duration`, until Stop()
   bool playOnEnable = false;
   int maxParticles = 200;
 
-  FloatRange lifetime{1.0f};        // seconds
-  FloatRange speed{200, 400};       // reference units per second
-  FloatRange angle{0, 360};         // direction, degrees counter-clockwise from +x
-  FloatRange startSize{24, 40};     // reference units (square)
-  FloatRange startRotation{0, 0};   // degrees
-  FloatRange spin{0, 0};            // degrees per second
-  Vec2 gravity{0, -600};            // reference units per second squared
-  Vec2 emitArea{0, 0};              // width/height of the emission rectangle (centred)
+  FloatRange lifetime{1.0f};       // seconds
+  FloatRange speed{200, 400};      // reference units per second
+  FloatRange angle{0, 360};        // direction, degrees counter-clockwise from +x
+  FloatRange startSize{24, 40};    // reference units (square)
+  FloatRange startRotation{0, 0};  // degrees
+  FloatRange spin{0, 0};           // degrees per second
+  Vec2 gravity{0, -600};           // reference units per second squared
+  Vec2 emitArea{0, 0};             // width/height of the emission rectangle (centred)
   // Over the particle's life (0..1). Colour goes from startColor to endColor,
   // or, with a palette, each particle keeps one colour picked from it; the
   // curves multiply alpha and size (empty curve: 1).

@@ -117,7 +117,8 @@ Vec2 ScrollRect::LocalPointer(Vec2 referencePos) const {
 
 void ScrollRect::NotifyIfMoved() {
   const Vec2 n = normalizedPosition();
-  if (haveLast_ && std::fabs(n.x - lastNotified_.x) < 1e-6f && std::fabs(n.y - lastNotified_.y) < 1e-6f) return;
+  if (haveLast_ && std::fabs(n.x - lastNotified_.x) < 1e-6f && std::fabs(n.y - lastNotified_.y) < 1e-6f)
+    return;
   haveLast_ = true;
   lastNotified_ = n;
   onValueChanged.Invoke(n);

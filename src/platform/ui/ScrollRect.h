@@ -28,7 +28,7 @@ class ScrollRect : public Component {
   bool horizontal = true;
   bool vertical = false;
   MovementType movementType = MovementType::Elastic;
-  float elasticity = 0.1f;         // seconds to spring back (roughly)
+  float elasticity = 0.1f;  // seconds to spring back (roughly)
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   CallbackList<Vec2> onValueChanged;

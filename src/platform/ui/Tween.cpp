@@ -26,10 +26,10 @@ struct Tween::State {
   bool started = false;  // start value taken
   float duration = 0;
   float delay = 0;
-  float elapsed = 0;     // seconds into the current pass (after the delay)
+  float elapsed = 0;  // seconds into the current pass (after the delay)
   float delayLeft = 0;
-  int loops = 1;         // passes in all; -1 for ever
-  int pass = 0;          // passes done
+  int loops = 1;  // passes in all; -1 for ever
+  int pass = 0;   // passes done
   bool useCurve = false;
   Ease ease = Ease::Linear;
   AnimationCurve curve;
@@ -39,29 +39,39 @@ struct Tween::State {
 
   bool TargetGone() const {
     switch (kind) {
-      case Kind::Alpha: return !group;
+      case Kind::Alpha:
+        return !group;
       case Kind::Scale:
-      case Kind::Position: return !obj;
-      case Kind::Float: return hasOwner && !obj;
+      case Kind::Position:
+        return !obj;
+      case Kind::Float:
+        return hasOwner && !obj;
     }
     return true;
   }
   Vec3 Read() const {
     switch (kind) {
-      case Kind::Alpha: return {group->alpha, 0, 0};
-      case Kind::Scale: return obj->transform().localScale();
+      case Kind::Alpha:
+        return {group->alpha, 0, 0};
+      case Kind::Scale:
+        return obj->transform().localScale();
       case Kind::Position: {
         const Transform& t = obj->transform();
         return t.isRect() ? Vec3(t.anchoredPosition()) : t.localPosition();
       }
-      case Kind::Float: return {get ? get() : 0.0f, 0, 0};
+      case Kind::Float:
+        return {get ? get() : 0.0f, 0, 0};
     }
     return {};
   }
   void Write(Vec3 v) {
     switch (kind) {
-      case Kind::Alpha: group->alpha = v.x; break;
-      case Kind::Scale: obj->transform().SetLocalScale(v); break;
+      case Kind::Alpha:
+        group->alpha = v.x;
+        break;
+      case Kind::Scale:
+        obj->transform().SetLocalScale(v);
+        break;
       case Kind::Position: {
         Transform& t = obj->transform();
         if (t.isRect())
@@ -137,7 +147,9 @@ Tween Tween::Alpha(CanvasGroup* group, float to, float duration) {
   return Start(std::move(s));
 }
 
-Tween Tween::Scale(SceneObject* obj, float to, float duration) { return Scale(obj, Vec3{to, to, to}, duration); }
+Tween Tween::Scale(SceneObject* obj, float to, float duration) {
+  return Scale(obj, Vec3{to, to, to}, duration);
+}
 
 Tween Tween::Scale(SceneObject* obj, Vec3 to, float duration) {
   auto s = std::make_shared<State>();

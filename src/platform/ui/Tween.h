@@ -37,8 +37,8 @@ class Tween {
   static Tween Position(SceneObject* obj, Vec2 to, float duration);
   // Any float: `get` reads the start value, `set` writes each frame. `owner`
   // (optional) ties the tween's life to an object.
-  static Tween Float(std::function<float()> get, std::function<void(float)> set, float to,
-                     float duration, SceneObject* owner = nullptr);
+  static Tween Float(std::function<float()> get, std::function<void(float)> set, float to, float duration,
+                     SceneObject* owner = nullptr);
 
   Tween& SetEase(Ease ease);
   Tween& SetEase(AnimationCurve curve);  // evaluated over 0..1

@@ -63,7 +63,8 @@ TEST_F(InputTest, DigitDownReadsTheTopRowAndTheKeypad) {
   const struct {
     Key key;
     int digit;
-  } cases[] = {{Key::D0, 0}, {Key::D4, 4}, {Key::D9, 9}, {Key::Keypad0, 0}, {Key::Keypad7, 7}, {Key::Return, -1}};
+  } cases[] = {{Key::D0, 0},      {Key::D4, 4},      {Key::D9, 9},
+               {Key::Keypad0, 0}, {Key::Keypad7, 7}, {Key::Return, -1}};
   for (const auto& c : cases) {
     Input::InjectKeyDown(c.key);
     Frame();

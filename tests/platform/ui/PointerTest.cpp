@@ -1,7 +1,6 @@
 // Pointer input: hit-testing order, groups, drags against clicks, and several
 // fingers at once.
 #include "UiFixture.h"
-
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/RectMask.h"
@@ -52,9 +51,8 @@ TEST_F(PointerTest, TheLastDrawnGraphicIsHitFirst) {
     Vec2 at;
     const char* expected;
   } cases[] = {
-      {{500, 500}, "child"},      {{430, 430}, "front"},        {{250, 700}, "back"},
-      {{850, 500}, "popup"},      {{300, 300}, "nestedCanvas"}, {{700, 700}, "back"},
-      {{1500, 900}, nullptr},
+      {{500, 500}, "child"},        {{430, 430}, "front"}, {{250, 700}, "back"},   {{850, 500}, "popup"},
+      {{300, 300}, "nestedCanvas"}, {{700, 700}, "back"},  {{1500, 900}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected ? c.expected : "nothing");
@@ -87,8 +85,8 @@ TEST_F(PointerTest, MasksGroupsAndRaycastFlagsDecideWhatCatchesThePointer) {
   Image* decor = Box(canvas, "decor", {700, 300}, {100, 100});
   decor->raycastTarget = false;
 
-  EXPECT_EQ(EventSystem::RaycastAt({350, 300}), wide);    // inside the mask
-  EXPECT_EQ(EventSystem::RaycastAt({600, 300}), below);   // the strip's clipped part
+  EXPECT_EQ(EventSystem::RaycastAt({350, 300}), wide);   // inside the mask
+  EXPECT_EQ(EventSystem::RaycastAt({600, 300}), below);  // the strip's clipped part
   EXPECT_EQ(EventSystem::RaycastAt({700, 700}), below);  // through the ghost group
   EXPECT_EQ(EventSystem::RaycastAt({700, 300}), below);  // through the decoration
 }
@@ -247,8 +245,8 @@ TEST_F(PointerTest, TwoFingersInTheSameFrameBothClick) {
   Frames();
   EXPECT_EQ(left, 1);
   EXPECT_EQ(right, 1);
-  const std::vector<std::string> expected = {"left:down#1", "right:down#2", "right:up#2", "right:click#2",
-                                             "left:up#1", "left:click#1"};
+  const std::vector<std::string> expected = {"left:down#1",   "right:down#2", "right:up#2",
+                                             "right:click#2", "left:up#1",    "left:click#1"};
   EXPECT_EQ(log, expected);
 
   // One finger held while the other taps twice: the held one does not click.

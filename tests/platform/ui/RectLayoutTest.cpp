@@ -1,7 +1,6 @@
 // Rectangle layout: anchors, pivots and world corners, and the row/column
 // layout groups built on them.
 #include "UiFixture.h"
-
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -17,13 +16,29 @@ struct AnchorCase {
 
 TEST_F(RectLayoutTest, AnchorsPivotAndOffsetsPlaceTheWorldCorners) {
   const AnchorCase cases[] = {
-      {"centred fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {500, 400, 200, 100}},
+      {"centred fixed size",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {200, 100},
+       {500, 400, 200, 100}},
       {"bottom-left pivot at an offset", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}, {110, 220, 50, 60}},
       {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 40}, {995, 655, 100, 40}},
       {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {120, 210, 960, 480}},
-      {"stretched horizontally, fixed height at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 80},
+      {"stretched horizontally, fixed height at the top",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, -10},
+       {0, 80},
        {100, 610, 1000, 80}},
-      {"anchors spanning the middle half", {0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}, {0, 0}, {0, 0},
+      {"anchors spanning the middle half",
+       {0.25f, 0.25f},
+       {0.75f, 0.75f},
+       {0, 0},
+       {0, 0},
+       {0, 0},
        {350, 325, 500, 250}},
   };
   SceneObject* canvas = MakeCanvas("Canvas");

@@ -1,9 +1,8 @@
 // The horizontal scroll view: normalized position, clamping, elastic ends and
 // inertia, all under a fixed frame step.
-#include "UiFixture.h"
-
 #include <cmath>
 
+#include "UiFixture.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -119,8 +118,8 @@ TEST_F(ScrollRectTest, PullingPastAnEndStretchesThenSpringsBackWithoutOvershoot)
   float prev = x();
   for (int i = 0; i < 120; ++i) {
     Frames(1, kDt);
-    EXPECT_GE(x(), 0);      // never past the end the other way
-    EXPECT_LE(x(), prev);   // always on the way back
+    EXPECT_GE(x(), 0);     // never past the end the other way
+    EXPECT_LE(x(), prev);  // always on the way back
     prev = x();
   }
   EXPECT_NEAR(x(), 0, 0.5f);

@@ -1,6 +1,5 @@
 // Toggles, their change notification and one-of-many groups.
 #include "UiFixture.h"
-
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"

@@ -78,10 +78,10 @@ TEST_F(TweenTest, PingPongLoopsGoThereAndBackAndEndOnTheRightSide) {
     float afterOne, afterOneAndHalf, atEnd;
     bool ends;
   } cases[] = {
-      {1, 2, 2, 2, true},        // one way only
-      {2, 2, 1.5f, 1, true},     // there and back
-      {3, 2, 1.5f, 2, true},     // there, back, there
-      {-1, 2, 1.5f, 2, false},   // for ever
+      {1, 2, 2, 2, true},       // one way only
+      {2, 2, 1.5f, 1, true},    // there and back
+      {3, 2, 1.5f, 2, true},    // there, back, there
+      {-1, 2, 1.5f, 2, false},  // for ever
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.loops);
@@ -131,7 +131,7 @@ TEST_F(TweenTest, DelaysFromValuesAndChainsFromTheCallback) {
   });
   Frames(2);
   EXPECT_FLOAT_EQ(o->transform().localScale().x, 1);  // still waiting: untouched
-  Frames(2);  // 0.1 s past the delay, from 0
+  Frames(2);                                          // 0.1 s past the delay, from 0
   EXPECT_NEAR(o->transform().localScale().x, 0.4f, 1e-4f);
   Frames(4);
   EXPECT_EQ(seen, (std::vector<float>{2}));
