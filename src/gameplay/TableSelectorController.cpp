@@ -27,6 +27,8 @@ void TableSelectorController::OnStart() {
 }
 
 void TableSelectorController::B_GO() {
+  // A second tap while the step fades out would start a second game.
+  if (started) return;
   const bool practice = !gameStatus || !gameStatus->activity_selected ||
                         gameStatus->activity_selected->activity_type == ActivityKind::TABLE_PRACTICE;
   if (!practice) {
@@ -35,6 +37,7 @@ void TableSelectorController::B_GO() {
     for (int t = 2; t <= 9 && !any; ++t) any = DataManager::GetTableSelectedStatus(t);
     if (!any) return;
   }
+  started = true;
   if (animator) animator->Play("Hide");
   if (exerciseManager)
     exerciseManager->StartGame();

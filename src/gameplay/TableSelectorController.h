@@ -24,7 +24,12 @@ class TableSelectorController : public Component {
   Ref<SceneObject> robotContainerGO;
 
   void B_GO();
+  // GO has started the play (the step is on its way out; more taps do nothing).
+  bool Started() const { return started; }
 
  protected:
   void OnStart() override;
+
+ private:
+  bool started = false;
 };

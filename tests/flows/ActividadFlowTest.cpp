@@ -11,6 +11,7 @@
 
 #include "app/ScriptRunner.h"
 #include "exercises/Multiplicacion.h"
+#include "exercises/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay.h"
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/InputManager.h"
@@ -218,6 +219,17 @@ TEST(ActividadFlow, GoNeedsATableFromTwoToNineForRandomKinds) {
   ASSERT_NE(a.Current(), nullptr);
   EXPECT_FALSE(a.game.Object("Canvas/TableSelector/Content")->activeSelf());
   EXPECT_TRUE(a.game.Object("Canvas/Activities/Player/Exercise/MissingFactor")->activeSelf());
+}
+
+TEST(ActividadFlow, ASecondTapOnGoStartsNothingMore) {
+  Activity a;
+  a.Start(ActivityKind::TABLE_RANDOM, 0, {6});
+  ASSERT_TRUE(a.game.Tap("GO"));
+  ASSERT_TRUE(a.game.Tap("GO"));  // the step is still fading out
+  a.game.Advance(3.6f);
+  ASSERT_NE(a.Current(), nullptr);
+  const size_t batch = size_t(GameSettingsSO::Game().nEjercicios + GameSettingsSO::maxSkips);
+  EXPECT_EQ(a.player->multiplicationManager->ejercicios.size(), batch - 1) << "one batch, one first exercise";
 }
 
 TEST(ActividadFlow, HiddenTimerStillEndsTheActivity) {
