@@ -132,6 +132,12 @@ Tween Tween::Start(std::shared_ptr<State> s) {
     s->alive = false;
     return Tween(std::move(s));
   }
+  // Two tweens driving one value would fight, and the longer one would win at
+  // the end whatever was asked last: the newer one takes over.
+  if (s->kind != State::Kind::Float)
+    for (auto& other : Live())
+      if (other->alive && other->kind == s->kind && !other->TargetGone() && other->Target() == s->Target())
+        other->alive = false;
   Live().push_back(s);
   return Tween(std::move(s));
 }

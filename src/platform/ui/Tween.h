@@ -10,7 +10,9 @@
 // target then and advances from the next frame on. It dies silently (no
 // callback) with its target. A ping-pong loop is one way there or back:
 // SetLoopPingPong(2) goes there and back, -1 never ends. The callback runs
-// once, when the last loop ends, with the target at its end value.
+// once, when the last loop ends, with the target at its end value. A new
+// alpha, scale or position tween of a target replaces the one of the same
+// kind already running on it (which stops where it is, without its callback).
 //
 // `Tween` is a small shared handle: copies refer to the same tween, and an
 // empty or finished handle ignores every call.

@@ -175,4 +175,21 @@ TEST_F(TweenTest, KillingStopsQuietlyOrCompletesAndATweenDiesWithItsTarget) {
   EXPECT_FALSE(empty);
 }
 
+TEST_F(TweenTest, ANewTweenOfTheSameValueTakesOverFromTheRunningOne) {
+  // A panel faded out slowly, then asked to come back quickly: it must end
+  // shown, and the fade-out's callback (hide the panel) must not run.
+  SceneObject* o = SceneObject::CreateUI("panel");
+  auto* g = o->AddComponent<CanvasGroup>();
+  bool hidden = false;
+  Tween out = Tween::Alpha(g, 0, 2).OnComplete([&] { hidden = true; });
+  Tween::Scale(o, 2, 2);  // another value of the same object keeps running
+  Frames(5);
+  Tween in = Tween::Alpha(g, 1, 0.5f);
+  EXPECT_FALSE(out.IsActive());
+  Frames(30);
+  EXPECT_FLOAT_EQ(g->alpha, 1);
+  EXPECT_FALSE(hidden);
+  EXPECT_FLOAT_EQ(o->transform().localScale().x, 2);
+}
+
 }  // namespace
