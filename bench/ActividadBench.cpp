@@ -32,7 +32,8 @@ constexpr float kStep = 1.0f / 60.0f;
 
 void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
   Log::SetStderr(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("robotablas-bench-act-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("robotablas-bench-act-" + std::to_string(::getpid()));
   BootOptions o;
   o.dataDir = dir.string();
   o.seed = 1;
@@ -57,7 +58,8 @@ void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
       // An answer every 1.5 s of play, one in four wrong.
       if (f % 90 == 0 && !p->input_manager->isInputBlocked && p->GetCurrentSol() >= 0) {
         const int answer = p->GetCurrentSol() + (++n % 4 == 0 ? 1 : 0);
-        for (char c : std::to_string(answer)) p->input_manager->HandleInput(static_cast<VirtualKeyType>(c - '0'));
+        for (char c : std::to_string(answer))
+          p->input_manager->HandleInput(static_cast<VirtualKeyType>(c - '0'));
         p->input_manager->HandleInput(VirtualKeyType::CHECK);
       }
       if (m->PlayEnded() && m->giveExpController && m->giveExpController->sequenceDone()) break;

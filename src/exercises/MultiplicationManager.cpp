@@ -21,7 +21,9 @@ namespace {
 ActivityKind KindOf(const GameStatus* gs) {
   return gs && gs->activity_selected ? gs->activity_selected->activity_type : ActivityKind::TABLE_PRACTICE;
 }
-int VariantOf(const GameStatus* gs) { return gs && gs->activity_selected ? gs->activity_selected->variant : 0; }
+int VariantOf(const GameStatus* gs) {
+  return gs && gs->activity_selected ? gs->activity_selected->variant : 0;
+}
 }  // namespace
 
 void MultiplicationManager::SetMultiplicationGUI() {

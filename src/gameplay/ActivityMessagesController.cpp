@@ -7,9 +7,7 @@
 #include "platform/ui/Text.h"
 
 namespace {
-void PlaySound(AudioEffectSO* effect) {
-  AudioManager::PlayEffect(effect);
-}
+void PlaySound(AudioEffectSO* effect) { AudioManager::PlayEffect(effect); }
 void Show(const Ref<SceneObject>& o, bool on) {
   if (o) o->SetActive(on);
 }

@@ -7,7 +7,8 @@
 void ActivityPlayerCounter1vs1::OnCreate() {
   possiblesCounterPointsList.clear();
   for (const auto& child : gameObject()->children())
-    if (auto* fill = child->GetComponent<ActivityPlayerCounterFill1vs1>()) possiblesCounterPointsList.emplace_back(fill);
+    if (auto* fill = child->GetComponent<ActivityPlayerCounterFill1vs1>())
+      possiblesCounterPointsList.emplace_back(fill);
 }
 
 void ActivityPlayerCounter1vs1::OnStart() {

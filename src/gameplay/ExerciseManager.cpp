@@ -59,7 +59,8 @@ void ExerciseManager::OnCreate() {
   if (timerDisplay) timerDisplay->gameObject()->SetActive(DataManager::ShowActivityTimer());
   if (tableSelectorController) tableSelectorController->gameObject()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
-  if (gameSettingsSO && gameSettingsSO->levelingSystem) gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
+  if (gameSettingsSO && gameSettingsSO->levelingSystem)
+    gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
 }
 
 void ExerciseManager::OnDestroy() {
@@ -69,7 +70,8 @@ void ExerciseManager::OnDestroy() {
 void ExerciseManager::OnStart() {
   AudioManager::PlayMusic(PossibleMusics::MENU, 0);
   if (exerciseTitleText && gameStatusSO && gameStatusSO->activity_selected) {
-    exerciseTitleText->SetText(LocalizationManager::LocalizeString(gameStatusSO->activity_selected->nameInActivity));
+    exerciseTitleText->SetText(
+        LocalizationManager::LocalizeString(gameStatusSO->activity_selected->nameInActivity));
     if (auto font = LocalizationManager::ObtenerFuenteTMPRO()) exerciseTitleText->fontAsset = *font;
   }
 }
@@ -124,9 +126,11 @@ Routine ExerciseManager::StartGameCoroutine() {
 
 AnimationSO* ExerciseManager::SoftFlickerCurve() const {
   if (!gameSettingsSO) return nullptr;
-  if (gameSettingsSO->softFlickerAnimation) return const_cast<AnimationSO*>(gameSettingsSO->softFlickerAnimation.get());
+  if (gameSettingsSO->softFlickerAnimation)
+    return const_cast<AnimationSO*>(gameSettingsSO->softFlickerAnimation.get());
   // The settings name the curve; the animation kit holds it.
-  if (!gameSettingsSO->softFlickerAnimationName.empty()) return AnimationAssets::Get(gameSettingsSO->softFlickerAnimationName);
+  if (!gameSettingsSO->softFlickerAnimationName.empty())
+    return AnimationAssets::Get(gameSettingsSO->softFlickerAnimationName);
   return nullptr;
 }
 
@@ -143,11 +147,10 @@ Routine ExerciseManager::StartGameAnimation() {
   }
   AnimationSO* forced = DataManager::ReduceLightFlicker() ? SoftFlickerCurve() : nullptr;
   if (activitiesContainer) activitiesContainer->alpha = 0.1f;
-  for (AnimCurvePlayer* a : {static_cast<AnimCurvePlayer*>(titleAnimPlayer.get()),
-                             static_cast<AnimCurvePlayer*>(timerCG.get()),
-                             static_cast<AnimCurvePlayer*>(backButtonCG.get()),
-                             static_cast<AnimCurvePlayer*>(scoreCG.get()),
-                             static_cast<AnimCurvePlayer*>(inputsCG.get())})
+  for (AnimCurvePlayer* a :
+       {static_cast<AnimCurvePlayer*>(titleAnimPlayer.get()), static_cast<AnimCurvePlayer*>(timerCG.get()),
+        static_cast<AnimCurvePlayer*>(backButtonCG.get()), static_cast<AnimCurvePlayer*>(scoreCG.get()),
+        static_cast<AnimCurvePlayer*>(inputsCG.get())})
     if (a) a->SetInitialState();
   co_await Seconds(1.0f);
   if (titleAnimPlayer) titleAnimPlayer->PlayAnim();
@@ -178,10 +181,11 @@ Routine ExerciseManager::StartCountdown() {
 void ExerciseManager::ShowEndOfGamePanel() {
   if (playEnded) return;  // one end per activity, however many players report it
   playEnded = true;
-  const int pointsPerRight = gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
+  const int pointsPerRight =
+      gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
-  AnalyticsManager::SendEventWithSingleParameter(GameAnalyticScene::activity, "End_" + ActivityTail(gameStatusSO),
-                                                 "aciertos", score / pointsPerRight);
+  AnalyticsManager::SendEventWithSingleParameter(
+      GameAnalyticScene::activity, "End_" + ActivityTail(gameStatusSO), "aciertos", score / pointsPerRight);
   CheckForPopUp();
   if (MultiplayerOn(gameStatusSO)) {
     if (endOfActivityDisplay) endOfActivityDisplay->Show(false);
@@ -189,8 +193,9 @@ void ExerciseManager::ShowEndOfGamePanel() {
   }
   bool isNew = false;
   if (gameStatusSO && gameStatusSO->activity_selected)
-    isNew = bIsNewMaxScore = gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
-                                           gameStatusSO->activity_selected->variant, float(score));
+    isNew = bIsNewMaxScore =
+        gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
+                                       gameStatusSO->activity_selected->variant, float(score));
 #ifdef ROBOTABLAS_HAS_EXP_SCREEN
   if (giveExpController) {
     giveExpController->ShowExpCanvas(isNew);

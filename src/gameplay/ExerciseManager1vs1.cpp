@@ -12,10 +12,10 @@
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
+#include "platform/ui/Screen.h"
 #include "services/AnalyticsManager.h"
 #include "services/AskReviewManager.h"
 #include "shell/AutoScreenRotationManager.h"
-#include "platform/ui/Screen.h"
 #include "shell/CurtainsManager.h"
 
 namespace {
@@ -33,16 +33,15 @@ void ExerciseManager1vs1::OnCreate() {
   instance = this;
   if (tableSelectorController) tableSelectorController->gameObject()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
-  if (gameSettingsSO && gameSettingsSO->levelingSystem) gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
+  if (gameSettingsSO && gameSettingsSO->levelingSystem)
+    gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
 }
 
 void ExerciseManager1vs1::OnDestroy() {
   if (instance.get() == this) instance.Reset();
 }
 
-void ExerciseManager1vs1::OnStart() {
-  AudioManager::PlayMusic(PossibleMusics::MENU, 0);
-}
+void ExerciseManager1vs1::OnStart() { AudioManager::PlayMusic(PossibleMusics::MENU, 0); }
 
 void ExerciseManager1vs1::StartGame() {
   SetExercises();
@@ -76,11 +75,12 @@ void ExerciseManager1vs1::ShowEndOfGamePanel(bool upperPlayerWin) {
   raceEnded = true;
   for (auto& p : players)
     if (p && p->input_manager) p->input_manager->CloseForGood();
-  const int pointsPerRight = gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
+  const int pointsPerRight =
+      gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
   AnalyticsManager::SendEventWithSingleParameter(GameAnalyticScene::activity,
-                                                 "End_" + ExerciseManager::ActivityTail(gameStatusSO), "aciertos",
-                                                 score / pointsPerRight);
+                                                 "End_" + ExerciseManager::ActivityTail(gameStatusSO),
+                                                 "aciertos", score / pointsPerRight);
   CheckForPopUp();
   if (endOfActivityDisplay1vs1) endOfActivityDisplay1vs1->Show(upperPlayerWin);
 }
@@ -111,7 +111,8 @@ void ExerciseManager1vs1::GoToSelectorFromEndOfGamePanel() {
 void ExerciseManager1vs1::B_BackButton() {
   if (leaving) return;
   leaving = true;
-  AnalyticsManager::SendAction(GameAnalyticScene::activity, "Abandon1vs1_" + ExerciseManager::ActivityTail(gameStatusSO));
+  AnalyticsManager::SendAction(GameAnalyticScene::activity,
+                               "Abandon1vs1_" + ExerciseManager::ActivityTail(gameStatusSO));
   AudioManager::PlayButtonBackEffect();
   Leave();
 }

@@ -5,7 +5,9 @@
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
 
-void InputManager::SubscribeToKeyNumberInput(KeyNumberInput k) { keyNumberInputBroadcast.AddListener(std::move(k)); }
+void InputManager::SubscribeToKeyNumberInput(KeyNumberInput k) {
+  keyNumberInputBroadcast.AddListener(std::move(k));
+}
 
 void InputManager::SubscribeToSpecialInput(KeySpecialInput k, VirtualKeyType vkt) {
   switch (vkt) {
@@ -50,7 +52,8 @@ void InputManager::HandleOptionPressed(Option* op) {
 }
 
 void InputManager::ActiveInputSource() {
-  const bool keypad = !gameStatusSO || !gameStatusSO->activity_selected || gameStatusSO->activity_selected->variant == 0;
+  const bool keypad =
+      !gameStatusSO || !gameStatusSO->activity_selected || gameStatusSO->activity_selected->variant == 0;
   if (keyboardContainer) keyboardContainer->SetActive(keypad);
   if (optionContainer) optionContainer->SetActive(!keypad);
 }

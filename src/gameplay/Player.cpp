@@ -142,7 +142,8 @@ void Player::OptionCallback(Option* op) {
     }
     nExercisesSolved += 1;
     StartRoutine(StartNewMultiplicationWithAnimation(true, found));
-    if (activityMessagesController) activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
+    if (activityMessagesController)
+      activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
     comboCounter += 1;
     return;
   }

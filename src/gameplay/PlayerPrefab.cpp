@@ -31,7 +31,8 @@ constexpr Color kSlotSelected = Palette::Yellow;
 constexpr Color kSlotWrong = Palette::Red;
 constexpr Color kExercisePanel = Palette::Night;
 
-Text* Number(SceneObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos, Vec2 box) {
+Text* Number(SceneObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos,
+             Vec2 box) {
   Text* t = SceneKit::Label(parent, name, text, size, kBottomLeft, pos, box, Palette::White);
   t->bold = true;
   t->wrap = false;
@@ -52,7 +53,8 @@ NumberSelection* Slot(SceneObject* parent, Vec2 pos, Vec2 size, int fontSize) {
   border->sprite = LoadSprite("sprites/gameplay/slot_border.svg");
   border->color = kSlotIdle;
   border->raycastTarget = false;
-  Text* number = SceneKit::Label(o, "Number", "", fontSize, {0.5f, 0.5f}, {0, 0}, size * 0.92f, Palette::White);
+  Text* number =
+      SceneKit::Label(o, "Number", "", fontSize, {0.5f, 0.5f}, {0, 0}, size * 0.92f, Palette::White);
   number->bold = true;
   number->wrap = false;
   number->autoSize = true;
@@ -75,7 +77,8 @@ struct ExerciseRow {
 };
 
 // "a x b = [ ]" or, for the missing factor, "a x [ ] = p".
-ExerciseRow Row(SceneObject* parent, const std::string& name, bool missingFactor, const PlayerPrefab::Layout& L) {
+ExerciseRow Row(SceneObject* parent, const std::string& name, bool missingFactor,
+                const PlayerPrefab::Layout& L) {
   ExerciseRow r{};
   r.root = SceneObject::CreateUI(name, parent);
   r.root->transform().SetStretch();
@@ -168,8 +171,8 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   p.input->numberInputEffect = AudioEffects::Get("keyTap");
 
   // The exercise, on a dark panel so white and green numbers stand out.
-  Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise, {L.exerciseWidth, L.exerciseHeight},
-                                 kExercisePanel);
+  Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise,
+                                 {L.exerciseWidth, L.exerciseHeight}, kExercisePanel);
   p.exercise = panel->gameObject();
   ExerciseRow normal = Row(p.exercise, "Normal", false, L);
   ExerciseRow missing = Row(p.exercise, "MissingFactor", true, L);
@@ -183,7 +186,9 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   p.keypad = SceneObject::CreateUI("Keypad", p.inputs);
   p.keypad->transform().SetStretch();
   const float step = L.keySize + L.keyGap;
-  auto keyPos = [&](int col, int row) { return Vec2{L.keypad.x + (col - 1) * step, L.keypad.y + (1.5f - row) * step}; };
+  auto keyPos = [&](int col, int row) {
+    return Vec2{L.keypad.x + (col - 1) * step, L.keypad.y + (1.5f - row) * step};
+  };
   std::array<SceneObject*, 10> digits{};
   for (int d = 1; d <= 9; ++d) {
     const int row = (d - 1) / 3, col = (d - 1) % 3;
@@ -191,13 +196,13 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
                     Palette::Cream, Palette::Night, p.input, static_cast<VirtualKeyType>(d))
                     .object;
   }
-  auto erase = Key(p.keypad, "KeyErase", "", "icon_erase", keyPos(0, 3), L.keySize, Palette::Orange, Palette::White,
-                   p.input, VirtualKeyType::BORRAR);
+  auto erase = Key(p.keypad, "KeyErase", "", "icon_erase", keyPos(0, 3), L.keySize, Palette::Orange,
+                   Palette::White, p.input, VirtualKeyType::BORRAR);
   digits[0] = Key(p.keypad, "Key0", "0", "", keyPos(1, 3), L.keySize, Palette::Cream, Palette::Night, p.input,
                   VirtualKeyType::CERO)
                   .object;
-  auto check = Key(p.keypad, "KeyCheck", "", "icon_check", keyPos(2, 3), L.keySize, Palette::Green, Palette::White,
-                   p.input, VirtualKeyType::CHECK);
+  auto check = Key(p.keypad, "KeyCheck", "", "icon_check", keyPos(2, 3), L.keySize, Palette::Green,
+                   Palette::White, p.input, VirtualKeyType::CHECK);
 
   // Two offered answers, each with its right and wrong glow.
   p.optionContainer = SceneObject::CreateUI("Options", p.inputs);
@@ -205,8 +210,9 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   p.options->input_manager = p.input;
   for (int i = 0; i < 2; ++i) {
     const float dx = (i == 0 ? -1 : 1) * (L.optionSize.x + L.optionGap) / 2;
-    auto b = UIKit::AnimatedButton(p.optionContainer, "Option" + std::to_string(i), "0", "", kBottomLeft,
-                                   {L.options.x + dx, L.options.y}, L.optionSize, Palette::Blue, Palette::White);
+    auto b =
+        UIKit::AnimatedButton(p.optionContainer, "Option" + std::to_string(i), "0", "", kBottomLeft,
+                              {L.options.x + dx, L.options.y}, L.optionSize, Palette::Blue, Palette::White);
     if (b.label) {
       b.label->fontSize = int(L.optionSize.y * 0.55f);
       b.label->autoSize = true;
@@ -230,8 +236,8 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   SceneObject* skipGroup = SceneObject::CreateUI("SkipGroup", p.inputs);
   skipGroup->transform().SetStretch();
   auto* skipsCG = skipGroup->AddComponent<CanvasGroup>();
-  auto skip = UIKit::AnimatedButton(skipGroup, "Skip", "Skip", "icon_skip", kBottomLeft, {L.skip.x - 100, L.skip.y},
-                                   {320, 130}, Palette::Purple, Palette::White);
+  auto skip = UIKit::AnimatedButton(skipGroup, "Skip", "Skip", "icon_skip", kBottomLeft,
+                                    {L.skip.x - 100, L.skip.y}, {320, 130}, Palette::Purple, Palette::White);
   if (skip.label) {
     skip.label->fontSize = 48;
     skip.label->minFontSize = 24;
@@ -251,8 +257,8 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   Image* fills[3]{};
   for (int i = 0; i < 3; ++i) {
     const Vec2 pos{L.skip.x + 110 + i * 70.0f, L.skip.y};
-    SceneKit::Picture(skipGroup, "SkipSlot" + std::to_string(i + 1), "sprites/gameplay/bolt_slot.svg", kBottomLeft,
-                      pos, {60, 76});
+    SceneKit::Picture(skipGroup, "SkipSlot" + std::to_string(i + 1), "sprites/gameplay/bolt_slot.svg",
+                      kBottomLeft, pos, {60, 76});
     fills[i] = SceneKit::Picture(skipGroup, "SkipFill" + std::to_string(i + 1), "sprites/gameplay/bolt.svg",
                                  kBottomLeft, pos, {60, 76});
   }

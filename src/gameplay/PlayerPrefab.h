@@ -8,7 +8,8 @@
 // hardware keyboard bridge.
 //
 // Objects are named for scripts: <name>/Inputs/Keypad/Key0..Key9, KeyErase,
-// KeyCheck; <name>/Inputs/Options/Option0, Option1; <name>/Inputs/SkipGroup/Skip; <name>/Exercise/Normal/Slot.
+// KeyCheck; <name>/Inputs/Options/Option0, Option1; <name>/Inputs/SkipGroup/Skip;
+// <name>/Exercise/Normal/Slot.
 
 #include <string>
 
@@ -53,7 +54,7 @@ class PlayerPrefab {
     MultiplicationManager* sequencer = nullptr;
     ActivityMessagesController* messages = nullptr;
     KeyboardAlternativeInput* keyboard = nullptr;  // null unless asked for
-    SceneObject* inputs = nullptr;  // keypad, options and skip, under one CanvasGroup
+    SceneObject* inputs = nullptr;                 // keypad, options and skip, under one CanvasGroup
     SceneObject* keypad = nullptr;
     SceneObject* optionContainer = nullptr;
     SceneObject* skip = nullptr;

@@ -64,7 +64,9 @@ Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon
 
 }  // namespace
 
-void ActividadScene::Register() { Scenes::Register(kName, [] { Build(); }); }
+void ActividadScene::Register() {
+  Scenes::Register(kName, [] { Build(); });
+}
 
 void ActividadScene::Build() {
   SpawnPersistentServices();
@@ -100,7 +102,8 @@ void ActividadScene::Build() {
   // Title, sliding down into place.
   SceneObject* titleObj = SceneObject::CreateUI("Title", canvas);
   titleObj->transform().SetFixed({0.5f, 1}, {-250, -80}, {760, 120});
-  RichText* title = SceneKit::RichLabel(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
+  RichText* title =
+      SceneKit::RichLabel(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
   title->bold = true;
   title->autoSize = true;
   title->wrap = false;
@@ -114,7 +117,8 @@ void ActividadScene::Build() {
   manager->titleAnimPlayer = titleMove;
 
   // Back, timer and score.
-  auto back = UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", kTopLeft, {100, -90}, 140, Palette::Blue);
+  auto back =
+      UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", kTopLeft, {100, -90}, 140, Palette::Blue);
   manager->backButtonCG = FadeGroup(back.object);
   Ref<ExerciseManager> mref(manager);
   back.animated->OnClickFunction.AddListener([mref] {
@@ -142,7 +146,8 @@ void ActividadScene::Build() {
   stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
   Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {170, 0}, {1400, 680}, Palette::Cream);
   SceneObject* cardObj = card->gameObject();
-  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -90}, {1300, 110});
+  Text* titleSingle =
+      SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -90}, {1300, 110});
   titleSingle->bold = true;
   Localizator::Add(titleSingle);
   Text* titleMultiple =
@@ -154,7 +159,8 @@ void ActividadScene::Build() {
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, 20}).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, 20}).root;
   for (SceneObject* picker : {single, multiple}) picker->transform().SetLocalScale({0.75f, 0.75f, 1});
-  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
+  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160},
+                                  Palette::Green);
   if (go.label) Localizator::Add(go.label);
   auto* selector = step->AddComponent<TableSelectorController>();
   selector->exerciseManager = manager;
@@ -183,7 +189,6 @@ void ActividadScene::Build() {
   selector->robotAnimatorController = robot;
   selector->robotContainerGO = robot->gameObject();
 
-
   // The plain end panel (two-player mode only; one player sees the experience screen).
   SceneObject* endPanel = SceneObject::CreateUI("EndOfActivity", canvas);
   endPanel->transform().SetStretch();
@@ -199,15 +204,16 @@ void ActividadScene::Build() {
   endContent->SetActive(false);
   Image* endCard = SceneKit::Panel(endContent, "Card", kCenter, {0, 0}, {900, 600});
   end->scoreTMP = SceneKit::Label(endCard->gameObject(), "Score", "0", 140, kCenter, {0, 40}, {800, 200});
-  end->newScoreGO = SceneKit::Picture(endCard->gameObject(), "NewBest", "sprites/gameplay/star.svg", {0.5f, 1},
-                                      {0, -80}, {140, 140})
+  end->newScoreGO = SceneKit::Picture(endCard->gameObject(), "NewBest", "sprites/gameplay/star.svg",
+                                      {0.5f, 1}, {0, -80}, {140, 140})
                         ->gameObject();
-  end->normalScoreGO = SceneKit::Picture(endCard->gameObject(), "Normal", "sprites/gameplay/clock.svg", {0.5f, 1},
-                                         {0, -80}, {120, 120})
+  end->normalScoreGO = SceneKit::Picture(endCard->gameObject(), "Normal", "sprites/gameplay/clock.svg",
+                                         {0.5f, 1}, {0, -80}, {120, 120})
                            ->gameObject();
   end->fadeIn = AudioEffects::Get("panelShow");
   end->newScoreEffect = AudioEffects::Get("newHighScore");
-  auto menu = UIKit::AnimatedButton(endCard->gameObject(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110}, {360, 140});
+  auto menu = UIKit::AnimatedButton(endCard->gameObject(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110},
+                                    {360, 140});
   Ref<EndOfActivityDisplay> eref(end);
   menu.animated->OnClickFunction.AddListener([eref] {
     if (eref) eref->B_Menu();

@@ -112,13 +112,16 @@ ParticleEffect* Sparkles(SceneObject* parent, const std::string& name) {
 }
 }  // namespace
 
-void Versus1vs1Scene::Register() { Scenes::Register(kName, [] { Build(); }); }
+void Versus1vs1Scene::Register() {
+  Scenes::Register(kName, [] { Build(); });
+}
 
 void Versus1vs1Scene::Build() {
   SpawnPersistentServices();
   GameStatus* status = &GameStatus::Get();
   GameSettingsSO* settings = &GameSettingsSO::Game();
-  if (!status->activity_selected) status->activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
+  if (!status->activity_selected)
+    status->activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
   if (!status->activity_selected && !ActivitySO::GameList().empty())
     status->activity_selected = ActivitySO::GameList().front();
   status->multiplayerMode = true;  // this scene is the two-player race whatever led here
@@ -143,11 +146,12 @@ void Versus1vs1Scene::Build() {
   ActivityPlayerCounter1vs1* upperCounter = Counter(upper, settings, fxUpper);
   pu.player->activityPlayerCounter1vs1 = upperCounter;
 
-  SceneObject* divider = SceneKit::Picture(canvas, "Divider", "sprites/gameplay/divider.svg", kCenter, {0, 0},
-                                           {1080, 40}, false)
-                             ->gameObject();
+  SceneObject* divider =
+      SceneKit::Picture(canvas, "Divider", "sprites/gameplay/divider.svg", kCenter, {0, 0}, {1080, 40}, false)
+          ->gameObject();
   (void)divider;
-  auto back = UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", {0, 0.5f}, {90, 0}, 130, Palette::Blue);
+  auto back =
+      UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", {0, 0.5f}, {90, 0}, 130, Palette::Blue);
   // Above the table step and the countdown: leaving works from every state.
   auto* backLayer = back.object->AddComponent<Canvas>();
   backLayer->overrideSorting = true;
@@ -211,7 +215,8 @@ void Versus1vs1Scene::Build() {
   // Kept below the centre line, clear of the back button there.
   Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {0, -260}, {980, 1100});
   SceneObject* cardObj = card->gameObject();
-  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {900, 110});
+  Text* titleSingle =
+      SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleSingle);
   Text* titleMultiple =
       SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -100}, {900, 110});
@@ -224,7 +229,8 @@ void Versus1vs1Scene::Build() {
   // Two rows of tiles fit the upright screen at full size.
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, -80}, 5).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, -80}, 5).root;
-  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
+  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160},
+                                  Palette::Green);
   if (go.label) Localizator::Add(go.label);
   auto* selector = step->AddComponent<TableSelectorController>();
   selector->exerciseManager1vs1 = manager;
@@ -253,7 +259,8 @@ void Versus1vs1Scene::Build() {
   endContent->transform().SetStretch();
   endContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.7f);
   endContent->SetActive(false);
-  auto banner = [&](const std::string& name, const std::string& sprite, const std::string& text, bool upperSide) {
+  auto banner = [&](const std::string& name, const std::string& sprite, const std::string& text,
+                    bool upperSide) {
     SceneObject* b = SceneObject::CreateUI(name, endContent);
     b->transform().SetFixed(kCenter, {0, upperSide ? 480.0f : -480.0f}, {900, 520});
     if (upperSide) b->transform().SetLocalRotation(180);

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <set>
 
+#include "gameplay/GameplayRig.h"
 #include "gameplay/Option.h"
 #include "gameplay/OptionsManager.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Text.h"
-#include "gameplay/GameplayRig.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ TEST(MultiplicacionTest, OfferedAnswersAreTheRightOneAndANearbyPositiveOne) {
     std::set<int> wrongs;  // every wrong answer that may be offered
   };
   const Case cases[] = {
-      {1, {2, 3, 4}},            // nothing below 1
-      {2, {1, 3, 4, 5}},         // down only by 1
-      {3, {1, 2, 4, 5, 6}},      // down by 1 or 2
+      {1, {2, 3, 4}},        // nothing below 1
+      {2, {1, 3, 4, 5}},     // down only by 1
+      {3, {1, 2, 4, 5, 6}},  // down by 1 or 2
       {42, {39, 40, 41, 43, 44, 45}},
       {90, {87, 88, 89, 91, 92, 93}},
   };

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "gameplay/ExerciseManager1vs1.h"
+#include "gameplay/GameplayRig.h"
 #include "model/DataManager.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Text.h"
-#include "gameplay/GameplayRig.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(MultiplicationManagerTest, RandomKindsCycleTheChosenTablesAcrossBatches) {
     MultiplicationManager& seq = *rig.parts.sequencer;
     seq.SetExercises();
     ASSERT_EQ(seq.ejercicios.size(), size_t(rig.settings.nEjercicios + GameSettingsSO::maxSkips));
-    for (size_t i = 0; i < c.firstTables.size(); ++i) EXPECT_EQ(seq.ejercicios[i]->tabla, c.firstTables[i]) << i;
+    for (size_t i = 0; i < c.firstTables.size(); ++i)
+      EXPECT_EQ(seq.ejercicios[i]->tabla, c.firstTables[i]) << i;
     for (auto& e : seq.ejercicios) EXPECT_EQ(e->sol, e->mult1 * e->mult2);
   }
 
@@ -93,7 +94,8 @@ TEST(MultiplicationManagerTest, LayoutByKind) {
     NumberSelection* expected = c.missing ? seq.editableNumber_m2.get() : seq.editableNumber.get();
     EXPECT_EQ(rig.player().numberEditable.get(), expected);
     EXPECT_EQ(rig.parts.multiplicacion->current_editableNumber.get(), expected);
-    EXPECT_EQ(rig.parts.multiplicacion->current_mult2.get(), c.missing ? seq.mult2_m2.get() : seq.mult2.get());
+    EXPECT_EQ(rig.parts.multiplicacion->current_mult2.get(),
+              c.missing ? seq.mult2_m2.get() : seq.mult2.get());
   }
 }
 
@@ -102,7 +104,11 @@ TEST(MultiplicationManagerTest, NumberColoursCoverBothLayouts) {
   rig.Build(ActivityKind::TABLE_RANDOM, 0, false);
   MultiplicationManager& seq = *rig.parts.sequencer;
   auto all = [&] {
-    return std::vector<Text*>{seq.mult1, seq.mult2, seq.mult1_m2, seq.mult2_m2, seq.editableNumber->number,
+    return std::vector<Text*>{seq.mult1,
+                              seq.mult2,
+                              seq.mult1_m2,
+                              seq.mult2_m2,
+                              seq.editableNumber->number,
                               seq.editableNumber_m2->number};
   };
   seq.ChangeNumberColorsToRight();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ScriptRunner.h"
+#include "exercises/LevelingSystem.h"
 #include "exercises/Multiplicacion.h"
 #include "exercises/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay.h"
@@ -20,8 +21,6 @@
 #include "gameplay/Player.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
-#include "progression/GiveExpController.h"
-#include "exercises/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
@@ -29,6 +28,7 @@
 #include "platform/system/Analytics.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "progression/GiveExpController.h"
 #include "robot/RobotAnimatorController.h"
 #include "shell/CurtainsManager.h"
 #include "support/GameHarness.h"
@@ -146,11 +146,10 @@ TEST(ActividadFlow, PlayFromGoToTimeOver) {
   // Three skips, then the skip button cannot be pressed any more.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.game.Tap("Canvas/Activities/Player/Inputs/SkipGroup/Skip"));
   EXPECT_EQ(a.player->currentSkipsLeft, 0);
-  EXPECT_EQ(EventSystem::ClickTargetAt(a.game.Object("Canvas/Activities/Player/Inputs/SkipGroup/Skip")
-                                           ->transform()
-                                           .WorldRect()
-                                           .center()),
-            nullptr);
+  EXPECT_EQ(
+      EventSystem::ClickTargetAt(
+          a.game.Object("Canvas/Activities/Player/Inputs/SkipGroup/Skip")->transform().WorldRect().center()),
+      nullptr);
   EXPECT_EQ(GameStatus::Get().GetSolvedExecersicesList().size(), 3u);
 
   // The countdown runs out.
@@ -280,9 +279,7 @@ TEST(ActividadFlow, TheReviewIsDueEverySecondFinishedActivity) {
   };
   const Step steps[] = {
       {false, true, 0, false, true, 0},  // the very first end never asks
-      {true, true, 0, true, true, 1},
-      {true, true, 1, false, true, 0},
-      {true, true, 2, false, true, 1},
+      {true, true, 0, true, true, 1},   {true, true, 1, false, true, 0}, {true, true, 2, false, true, 1},
       {true, false, 0, false, true, 0},  // the player answered the prompt for good
   };
   for (const Step& s : steps) {
@@ -340,8 +337,8 @@ TEST(ActividadFlow, ReducedFlickerFadesTheGroupsInWithTheSoftCurve) {
     AnimationSO* own = a.manager->timerCG->animSO;
     AnimationSO* titleOwn = a.manager->titleAnimPlayer->animSO;
     a.GoAndWaitForPlay();
-    for (AnimCanvasGroupPlayer* g : {a.manager->timerCG.get(), a.manager->scoreCG.get(), a.manager->backButtonCG.get(),
-                                     a.manager->inputsCG.get()})
+    for (AnimCanvasGroupPlayer* g : {a.manager->timerCG.get(), a.manager->scoreCG.get(),
+                                     a.manager->backButtonCG.get(), a.manager->inputsCG.get()})
       EXPECT_EQ(g->animSO, reduce ? soft.get() : own) << reduce;
     EXPECT_EQ(a.manager->titleAnimPlayer->animSO, titleOwn) << "the title keeps its own curve";
     GameSettingsSO::Game().softFlickerAnimation = saved;
@@ -351,7 +348,8 @@ TEST(ActividadFlow, ReducedFlickerFadesTheGroupsInWithTheSoftCurve) {
   a.Start(ActivityKind::TABLE_PRACTICE, 0, {});
   if (!GameSettingsSO::Game().softFlickerAnimation) {
     ASSERT_FALSE(GameSettingsSO::Game().softFlickerAnimationName.empty());
-    EXPECT_EQ(a.manager->SoftFlickerCurve(), AnimationAssets::Get(GameSettingsSO::Game().softFlickerAnimationName));
+    EXPECT_EQ(a.manager->SoftFlickerCurve(),
+              AnimationAssets::Get(GameSettingsSO::Game().softFlickerAnimationName));
   }
   EXPECT_NE(a.manager->SoftFlickerCurve(), nullptr);
 }

@@ -4,16 +4,16 @@
 
 #include "gameplay/ActivityMessagesController.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/ScoreUIController.h"
-#include "platform/ui/Animator.h"
+#include "gameplay/GameplayRig.h"
 #include "gameplay/Option.h"
 #include "gameplay/OptionsManager.h"
+#include "gameplay/ScoreUIController.h"
 #include "model/DataManager.h"
 #include "platform/system/Log.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "gameplay/GameplayRig.h"
 
 namespace {
 
@@ -26,8 +26,9 @@ struct Bubble {
   std::string points, comboText;
 };
 Bubble BubbleOf(const ActivityMessagesController& m) {
-  return {m.rightMessageGO->activeSelf(), m.rightMessageWithScoreGO->activeSelf(), m.comboCounterGO->activeSelf(),
-          m.wrongMessageGO->activeSelf(), m.scoreBaseText->text(), m.comboCountText->text()};
+  return {m.rightMessageGO->activeSelf(), m.rightMessageWithScoreGO->activeSelf(),
+          m.comboCounterGO->activeSelf(), m.wrongMessageGO->activeSelf(),
+          m.scoreBaseText->text(),        m.comboCountText->text()};
 }
 
 TEST(PlayerTest, KeypadRowOfRightAnswersScoresWithTheCombo) {
