@@ -19,10 +19,7 @@
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#if __has_include("progression/GiveExpController.h")
 #include "progression/GiveExpController.h"
-#define ROBOTABLAS_HAS_EXP_SCREEN 1
-#endif
 #include "robot/RobotAnimatorController.h"
 #include "services/AnalyticsManager.h"
 #include "services/AskReviewManager.h"
@@ -196,13 +193,11 @@ void ExerciseManager::ShowEndOfGamePanel() {
     isNew = bIsNewMaxScore =
         gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
                                        gameStatusSO->activity_selected->variant, float(score));
-#ifdef ROBOTABLAS_HAS_EXP_SCREEN
   if (giveExpController) {
     giveExpController->ShowExpCanvas(isNew);
     return;
   }
   Log::Error("ExerciseManager: giveExpController is null");
-#endif
   // Without the experience screen the plain end panel shows the result.
   if (endOfActivityDisplay) endOfActivityDisplay->Show(isNew);
 }

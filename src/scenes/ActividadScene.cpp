@@ -19,10 +19,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#if __has_include("progression/GiveExpController.h")
 #include "progression/GiveExpController.h"
-#define ROBOTABLAS_HAS_EXP_SCREEN 1
-#endif
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
 #include "scenes/PersistentServices.h"
@@ -221,7 +218,5 @@ void ActividadScene::Build() {
   manager->endOfActivityDisplay = end;
 
   // The experience screen, on top of everything once the time is over.
-#ifdef ROBOTABLAS_HAS_EXP_SCREEN
   manager->giveExpController = BuildExpCanvas(canvas);
-#endif
 }
