@@ -31,16 +31,19 @@ printf 'wait 3\nquit\n' >"$work/stay.txt"
 
 first=()
 wall=()
+cpu=()
 for i in $(seq "$runs"); do
   rm -rf "$work/data"
-  /usr/bin/time -f '%e' -o "$work/t" "$bin" --data-dir "$work/data" --start-scene Gallery --window 1920x1080 \
+  /usr/bin/time -f '%e %U %S' -o "$work/t" "$bin" --data-dir "$work/data" --start-scene Gallery --window 1920x1080 \
     --script "$work/first.txt" 2>/dev/null
   first+=("$(sed -n 's/.*First frame drawn after \([0-9]*\) ms.*/\1/p' "$work/data/game.log" | head -1)")
-  wall+=("$(cat "$work/t")")
+  wall+=("$(awk '{print $1}' "$work/t")")
+  cpu+=("$(awk '{print $2 + $3}' "$work/t")")
 done
 echo "start to first drawn frame (ms, in-process clock), $runs runs: ${first[*]}"
 echo "  median: $(printf '%s\n' "${first[@]}" | median) ms"
 echo "whole run to first frame and exit (s): median $(printf '%s\n' "${wall[@]}" | median)"
+echo "  of which CPU time (user + system, s): median $(printf '%s\n' "${cpu[@]}" | median)"
 
 bare=()
 for i in $(seq "$runs"); do
