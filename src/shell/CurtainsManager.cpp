@@ -153,8 +153,12 @@ Routine CurtainsManager::CloseCourtains(ActionWhenClosedDelegate action, float w
   ComputePositions(typeOfCourtains);
   StartRoutine(CourtineMovementManager(0, false));
   co_await Until([this] { return curtainsAreClosed; });
+  const Rect closedOver = CanvasRect();
   if (action) action();
   if (waitBeforeOpen != 0) co_await Seconds(waitBeforeOpen);
+  // The action may have turned the screen (the two-player race is upright):
+  // lay the strips out again over the new screen so it stays covered.
+  if (!(CanvasRect() == closedOver)) CoverScreenAgain();
   if (curtainOpenSound) AudioManager::PlayEffect(curtainOpenSound);
   StartRoutine(CourtineMovementManager(StripCount() - 1, true));
   openingCurtains = false;
@@ -208,6 +212,20 @@ Routine CurtainsManager::MoveCourtine(int index, Vec2 from, Vec2 to, bool revers
     tr.SetLocalPosition({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, tr.localPosition().z});
     if (image) image->color = color.WithAlpha(a0 + (a1 - a0) * t);
     co_await NextFrame();
+  }
+}
+
+void CurtainsManager::CoverScreenAgain() {
+  ComputeSizes(typeOfCourtains);
+  ComputePositions(typeOfCourtains);
+  for (int i = 0; i < StripCount(); ++i) {
+    Transform& t = Strip(i)->transform();
+    const Vec2 mid = (courtainsInitPos[i] + courtainsEndPos[i]) * 0.5f;
+    t.SetLocalPosition({mid.x, mid.y, t.localPosition().z});
+    if (Image* img = Strip(i)->GetComponent<Image>()) {
+      img->SetEnabled(i < nCourtainsShowed);
+      img->color = img->color.WithAlpha(1);
+    }
   }
 }
 

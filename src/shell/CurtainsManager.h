@@ -77,6 +77,7 @@ class CurtainsManager : public Component {
   SceneObject* Strip(int index) const;
   Rect CanvasRect() const;
   void StartPendingIfAny();
+  void CoverScreenAgain();
 
   static inline Ref<CurtainsManager> s_curtainsManager;
   static inline bool created_ = false;

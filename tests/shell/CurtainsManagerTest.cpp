@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "shell/CurtainsManager.h"
 
 namespace {
@@ -150,6 +151,21 @@ TEST_F(CurtainsTest, RequestWhileOpeningRunsAfterTheOpeningLatestWins) {
   ASSERT_GE(FramesUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }), 0);
   EXPECT_EQ(manager->sharedCourtainsAnimationEnd, 0);
   EXPECT_FALSE(manager->curtainsAreClosed);
+}
+
+TEST_F(CurtainsTest, ScreenTurnedWhileCoveredStaysCoveredUntilTheOpening) {
+  manager->ActivateCurtainsAndDo([] { Screen::SetOrientation(ScreenOrientation::Portrait); },
+                                 TypeOfCourtains::RIGHT_LEFT, 0.5f);
+  ASSERT_GE(FramesUntil([&] { return Screen::orientation() == ScreenOrientation::Portrait; }), 0);
+  for (int i = 0; i < 31; ++i) World::Get().Tick(kStep);  // the wait is over, the opening begins
+  const Rect r = manager->loadingCanvas->transform().rect();
+  EXPECT_NEAR(r.width, 1080, 1);
+  // Strips are laid out again for the upright screen: together they span it.
+  EXPECT_NEAR(manager->courtainHeight, r.height / 7 * 1.1f, 1e-2);
+  EXPECT_GE(Strip(0)->transform().localPosition().y + manager->courtainHeight / 2, r.yMax() - 1);
+  ASSERT_GE(FramesUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }), 0);
+  EXPECT_LT(Strip(0)->transform().localPosition().x, r.xMin());
+  Screen::SetOrientation(ScreenOrientation::Landscape);
 }
 
 TEST(CurtainsNoInstanceTest, AskingWithoutAManagerLogsAndAnswersFalse) {
