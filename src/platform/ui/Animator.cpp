@@ -89,7 +89,7 @@ void Animator::OnEnable() {
   posedOnce_ = true;
   std::vector<Pending> pending;
   pending.swap(pending_);
-  for (const Pending& p : pending) Play(p.state, p.layer, p.normalizedTime);
+  for (const Pending& p : pending) PlayImpl(p.state, p.layer, p.normalizedTime, p.fade);
 }
 
 void Animator::OnDisable() {
@@ -121,6 +121,16 @@ float Animator::normalizedTime(int layer) const {
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  PlayImpl(state, layer, normalizedTime, 0);
+}
+
+void Animator::CrossFade(const std::string& state, float duration, int layer, float normalizedTime) {
+  // The current state is left alone, as Play with kKeepTime does.
+  if (isActiveAndEnabled() && IsInState(state, layer)) return;
+  PlayImpl(state, layer, normalizedTime, std::max(0.0f, duration));
+}
+
+void Animator::PlayImpl(const std::string& state, int layer, float normalizedTime, float fade) {
   const std::string where = gameObject() ? gameObject()->Path() : std::string("?");
   if (!controller) {
     Log::Warning("Animator: no controller on " + where + ", cannot play " + state);
@@ -141,7 +151,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     pending_.erase(
         std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.layer == layer; }),
         pending_.end());
-    pending_.push_back({state, layer, normalizedTime});
+    pending_.push_back({state, layer, normalizedTime, fade});
     return;
   }
   EnsureLayers();
@@ -150,7 +160,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     if (run.state == st) return;
     normalizedTime = 0;
   }
-  Enter(run, layer, st, normalizedTime * st->length);
+  Enter(run, layer, st, normalizedTime * st->length, fade);
 }
 
 void Animator::SetTrigger(const std::string& name) {
@@ -168,7 +178,7 @@ bool Animator::ConsumeTrigger(const std::string& name) {
   return true;
 }
 
-void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSec) {
+void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSec, float fade) {
   run.state = st;
   run.time = timeSec;
   run.justEntered = true;
@@ -182,6 +192,15 @@ void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSe
     if (!t) Log::Warning("Animator: " + st->name + ": no object " + tr.path + " under " + self->Path());
     run.targets.push_back({t, t ? FindAnimated(t, tr.property) : nullptr});
   }
+  run.fadeDuration = fade;
+  run.fadeElapsed = 0;
+  run.fadeFrom.clear();
+  if (fade > 0)
+    for (size_t i = 0; i < st->tracks.size(); ++i) {
+      SceneObject* obj = run.targets[i].obj.get();
+      run.fadeFrom.push_back(obj ? ReadValue(obj, run.targets[i].comp.get(), st->tracks[i].property)
+                                 : st->tracks[i].Sample(timeSec));
+    }
   Pose(run);
 }
 
@@ -250,13 +269,14 @@ void Animator::CheckTransitions(int layer) {
     const AnimState* next = l.Find(take->to);
     const int64_t frame = run.enteredFrame;
     const bool wasFresh = run.justEntered;
-    Enter(run, layer, next, 0);
+    Enter(run, layer, next, 0, take->duration);
     if (carry > 0 && next) {
       // The carried time counts as already elapsed in this state.
       run.enteredFrame = frame;
       run.justEntered = wasFresh;
       const float from = run.time;
       run.time = carry;
+      run.fadeElapsed = carry;
       const int serial = run.serial;
       FireEvents(*next, from, run.time, true);
       if (!isActiveAndEnabled() || run.serial != serial) return;
@@ -280,7 +300,10 @@ void Animator::Advance(float dt) {
     const bool fresh = run.justEntered;
     run.justEntered = false;
     const float from = run.time;
-    if (!(fresh && run.enteredFrame == frame)) run.time += dt * speed * st.speed;
+    if (!(fresh && run.enteredFrame == frame)) {
+      run.time += dt * speed * st.speed;
+      run.fadeElapsed += dt * speed;
+    }
     if (run.time < 0) run.time = 0;
     FireEvents(st, from, run.time, fresh);
     if (!isActiveAndEnabled() || run.serial != serial) continue;
@@ -295,6 +318,31 @@ void Animator::Evaluate() {
 }
 
 // ---------------------------------------------------------------- posing
+
+Vec4 Animator::ReadValue(SceneObject* obj, Component* comp, AnimProperty p) {
+  const Transform& x = obj->transform();
+  switch (p) {
+    case AnimProperty::Position: {
+      const Vec3 v = x.isRect() ? Vec3(x.anchoredPosition()) : x.localPosition();
+      return {v.x, v.y, 0, 0};
+    }
+    case AnimProperty::Scale: {
+      const Vec3 s = x.localScale();
+      return {s.x, s.y, s.z, 0};
+    }
+    case AnimProperty::Rotation:
+      return {x.localRotation(), 0, 0, 0};
+    case AnimProperty::Alpha:
+      if (auto* g = dynamic_cast<CanvasGroup*>(comp)) return {g->alpha, 0, 0, 0};
+      return {1, 0, 0, 0};
+    case AnimProperty::Color:
+    case AnimProperty::TextColor:
+      if (auto* g = dynamic_cast<Graphic*>(comp)) return {g->color.r, g->color.g, g->color.b, g->color.a};
+      return {1, 1, 1, 1};
+    default:
+      return {};
+  }
+}
 
 Component* Animator::FindAnimated(SceneObject* obj, AnimProperty p) {
   switch (p) {
@@ -333,6 +381,14 @@ void Animator::Pose(LayerRun& run) {
   } else {
     t = std::min(t, st.length);
   }
+  float fadeW = 1;
+  if (run.fadeDuration > 0) {
+    fadeW = std::min(1.0f, run.fadeElapsed / run.fadeDuration);
+    if (fadeW >= 1 - kSlack) {
+      fadeW = 1;
+      run.fadeDuration = 0;  // done: later poses need no blend
+    }
+  }
   for (size_t i = 0; i < st.tracks.size() && i < run.targets.size(); ++i) {
     LayerRun::Target& target = run.targets[i];
     SceneObject* obj = target.obj.get();
@@ -346,7 +402,11 @@ void Animator::Pose(LayerRun& run) {
       target.comp = comp;
       if (!comp) continue;
     }
-    const Vec4 v = tr.Sample(t);
+    Vec4 v = tr.Sample(t);
+    if (fadeW < 1 && !tr.Stepped() && i < run.fadeFrom.size()) {
+      const Vec4& a = run.fadeFrom[i];
+      v = {Lerp(a.x, v.x, fadeW), Lerp(a.y, v.y, fadeW), Lerp(a.z, v.z, fadeW), Lerp(a.w, v.w, fadeW)};
+    }
     Transform& x = obj->transform();
     switch (tr.property) {
       case AnimProperty::Position:

@@ -20,7 +20,8 @@
 //                  "keys": [ [0, [0, -40]], {"t": 0.3, "v": [0, 0], "ease": "outBack"} ]} ],
 //     "events": [ {"t": 0.5, "name": "A_TutorialAsEnded"} ],
 //     "transitions": [ {"trigger": "Next", "to": "Other"},
-//                      {"exitTime": 1, "to": "Idle"} ]   // 1 = when the clip is done
+//                      {"exitTime": 1, "to": "Idle", "duration": 0.2} ]
+//                      // exitTime 1 = when the clip is done; duration = cross-fade
 //   }
 //   Values: position/scale [x, y] (scale may be one number), rotation degrees,
 //   alpha 0..1 (the object's CanvasGroup), color/textColor [r, g, b, a] or
@@ -62,6 +63,11 @@ class Animator : public Component {
   // already the current state, else start at 0. Played while the object is
   // inactive, the state starts when the object is enabled.
   void Play(const std::string& state, int layer = 0, float normalizedTime = kKeepTime);
+  // Like Play from normalizedTime, but positions, scales, rotations, alphas
+  // and colours blend from where they are to the new state over `duration`
+  // seconds (flags and sprites switch at once). Already the current state:
+  // nothing changes.
+  void CrossFade(const std::string& state, float duration, int layer = 0, float normalizedTime = 0);
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
   bool HasState(int layer, const std::string& state) const;
@@ -95,9 +101,16 @@ class Animator : public Component {
       Ref<Component> comp;  // the animated component (group, graphic, label), found once
     };
     std::vector<Target> targets;  // per track
+    // Cross-fade: each track's value when the state began, blended away from
+    // over fadeDuration seconds.
+    float fadeDuration = 0;
+    float fadeElapsed = 0;
+    std::vector<Vec4> fadeFrom;
   };
   void EnsureLayers();
-  void Enter(LayerRun& run, int layer, const AnimState* st, float timeSec);
+  void Enter(LayerRun& run, int layer, const AnimState* st, float timeSec, float fade = 0);
+  void PlayImpl(const std::string& state, int layer, float normalizedTime, float fade);
+  static Vec4 ReadValue(SceneObject* obj, Component* comp, AnimProperty p);
   void Pose(LayerRun& run);
   static Component* FindAnimated(SceneObject* obj, AnimProperty p);
   void FireEvents(const AnimState& st, float from, float to, bool inclusiveFrom);
@@ -111,6 +124,7 @@ class Animator : public Component {
     std::string state;
     int layer;
     float normalizedTime;
+    float fade;
   };
   std::vector<Pending> pending_;
   bool registered_ = false;

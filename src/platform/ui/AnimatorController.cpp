@@ -123,6 +123,7 @@ AnimTransition ParseTransition(const json& j, const std::string& where) {
   t.to = j["to"].get<std::string>();
   if (j.contains("trigger")) t.trigger = j["trigger"].get<std::string>();
   if (j.contains("exitTime")) t.exitTime = Number(j["exitTime"], where);
+  if (j.contains("duration")) t.duration = std::max(0.0f, Number(j["duration"], where));
   if (t.trigger.empty() && t.exitTime < 0) Fail(where + ": a transition needs a trigger or an exitTime");
   return t;
 }

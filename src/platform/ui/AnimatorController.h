@@ -59,6 +59,7 @@ struct AnimTransition {
   std::string to;
   std::string trigger;  // empty: taken on exit time only
   float exitTime = -1;  // normalized time at which it is taken; < 0: none
+  float duration = 0;   // seconds of cross-fade from the pose it leaves
 };
 
 struct AnimState {

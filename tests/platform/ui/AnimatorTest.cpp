@@ -389,4 +389,40 @@ TEST_F(AnimatorTest, ControllersLoadFromTheAssetsFolderOnceAndMissingOnesLog) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(AnimatorTest, ACrossFadeBlendsFromWhereThingsAreWhileFlagsSwitchAtOnce) {
+  MakePanel(R"({"defaultState": "Up", "states": {
+      "Up": {"tracks": [{"path": "Title", "property": "position", "keys": [[0, [0, 100]]]},
+                        {"path": "", "property": "alpha", "keys": [[0, 1]]}]},
+      "Right": {"length": 1, "tracks": [
+          {"path": "Title", "property": "position", "keys": [[0, [200, 0]], [1, [200, 0]]]},
+          {"path": "", "property": "alpha", "keys": [[0, 0.2]]},
+          {"path": "", "property": "interactable", "keys": [[0, false]]}],
+        "transitions": [{"exitTime": 1, "to": "Up", "duration": 0.4}]}}})");
+  const struct {
+    int frames;  // of 0.05 s
+    Vec2 pos;
+    float alpha;
+  } steps[] = {{0, {0, 100}, 1}, {5, {100, 50}, 0.6f}, {5, {200, 0}, 0.2f}, {5, {200, 0}, 0.2f}};
+  anim->CrossFade("Right", 0.5f);
+  EXPECT_FALSE(group->interactable);  // flags do not blend
+  for (const auto& s : steps) {
+    Frames(s.frames, 0.05f);
+    SCOPED_TRACE(s.frames);
+    EXPECT_NEAR(title->transform().anchoredPosition().x, s.pos.x, 1e-2f);
+    EXPECT_NEAR(title->transform().anchoredPosition().y, s.pos.y, 1e-2f);
+    EXPECT_NEAR(group->alpha, s.alpha, 1e-4f);
+  }
+  anim->CrossFade("Right", 0.5f);  // already there: nothing restarts
+  EXPECT_NEAR(anim->normalizedTime(), 0.75f, 1e-4f);
+
+  // The exit transition's own cross-fade: 0.4 s back up from where it left.
+  Frames(5, 0.05f);
+  EXPECT_EQ(anim->currentStateName(), "Up");
+  Frames(4, 0.05f);
+  EXPECT_NEAR(title->transform().anchoredPosition().x, 100, 1e-2f);
+  EXPECT_NEAR(title->transform().anchoredPosition().y, 50, 1e-2f);
+  Frames(4, 0.05f);
+  EXPECT_NEAR(title->transform().anchoredPosition().y, 100, 1e-2f);
+}
+
 }  // namespace
