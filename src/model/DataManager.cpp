@@ -48,6 +48,7 @@ std::string DataManager::Inicializar() {
 void DataManager::Guardar(const std::string& k, bool valor) { Guardar(k, valor ? 1 : 0); }
 
 void DataManager::Guardar(const std::string& k, int valor) {
+  Prefs::Batch together;  // value and check land as one write
   const std::string token = Inicializar();
   const std::string check = CheckText(ValueText(valor), token, k);
   Prefs::SetInt(k, valor);
@@ -55,6 +56,7 @@ void DataManager::Guardar(const std::string& k, int valor) {
 }
 
 void DataManager::Guardar(const std::string& k, const std::string& valor) {
+  Prefs::Batch together;  // value and check land as one write
   const std::string token = Inicializar();
   const std::string check = CheckText(valor, token, k);
   Prefs::SetString(k, valor);
@@ -62,6 +64,7 @@ void DataManager::Guardar(const std::string& k, const std::string& valor) {
 }
 
 void DataManager::Guardar(const std::string& k, float valor) {
+  Prefs::Batch together;  // value and check land as one write
   const std::string token = Inicializar();
   const std::string check = CheckText(ValueText(valor), token, k);
   Prefs::SetFloat(k, valor);

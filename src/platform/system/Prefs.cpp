@@ -30,6 +30,11 @@ struct Store {
   // and on Save, so the file catches up once the disk takes writes again.
   std::set<std::string> unsaved;
   bool writeErrorLogged = false;
+  // Open Batch scopes; `inTransaction` once the outermost one began one.
+  int batchDepth = 0;
+  bool inTransaction = false;
+  std::set<std::string> batchKeys;  // written inside it, so a rollback can requeue them
+  bool batchFailed = false;
 };
 
 Store& S() {
@@ -159,6 +164,7 @@ bool EraseRow(const std::string& key) {
 }
 
 bool WriteKey(const std::string& key) {
+  if (S().inTransaction) S().batchKeys.insert(key);
   auto it = S().mem.find(key);
   return it == S().mem.end() ? EraseRow(key) : WriteRow(key, it->second);
 }
@@ -166,6 +172,7 @@ bool WriteKey(const std::string& key) {
 void NoteWriteFailure(const std::string& key) {
   Store& s = S();
   s.unsaved.insert(key);
+  if (s.inTransaction) s.batchFailed = true;
   if (!s.writeErrorLogged) {
     s.writeErrorLogged = true;
     Log::Error("Prefs: cannot write " + s.path + " (" + sqlite3_errmsg(s.db) +
@@ -191,6 +198,7 @@ void Changed(const std::string& key) {
   if (!s.db) return;
   if (!s.unsaved.empty() && !RetryUnsaved()) {
     s.unsaved.insert(key);
+    if (s.inTransaction) s.batchFailed = true;
     return;
   }
   if (!WriteKey(key)) NoteWriteFailure(key);
@@ -294,6 +302,24 @@ void Prefs::Save() {
   if (!s.db) return;
   RetryUnsaved();
   sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+Prefs::Batch::Batch() {
+  Store& s = S();
+  if (s.batchDepth++ == 0 && s.db) s.inTransaction = Exec(s.db, "BEGIN IMMEDIATE");
+}
+
+Prefs::Batch::~Batch() {
+  Store& s = S();
+  if (--s.batchDepth > 0 || !s.inTransaction) return;
+  s.inTransaction = false;
+  // A batch with a failed write lands not at all: half of it is what it prevents.
+  if (!s.db || s.batchFailed || !Exec(s.db, "COMMIT")) {
+    if (s.db) Exec(s.db, "ROLLBACK");
+    for (const auto& k : s.batchKeys) NoteWriteFailure(k);
+  }
+  s.batchKeys.clear();
+  s.batchFailed = false;
 }
 
 void Prefs::LimitFileSizeForTests(int pages) {

@@ -44,6 +44,17 @@ class Prefs {
   // Number of entries (tests, tools).
   static int Count();
 
+  // Writes made while a Batch lives reach the disk together or not at all (one
+  // transaction), so a value and its companion entry can never be torn apart by
+  // a kill. Batches nest; the outermost one commits.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   // Commits now: checkpoints the journal into the database file.
   static void Save();
 
