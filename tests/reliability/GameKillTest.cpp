@@ -108,14 +108,16 @@ class GameKill : public ::testing::Test {
 
 TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack) {
   // Two whole sessions first: table 3 reaches level 1, so the chef's hat can be worn.
-  int writesPerSession = 0;
+  // inotify folds unread repeats of an event, so the count of a session varies
+  // with how quickly it is read: kill points are drawn below the smaller count.
+  int writesPerSession = 1 << 30;
   for (int pass = 0; pass < 2; ++pass) {
     const int ino = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(ino, 0);
     inotify_add_watch(ino, data.c_str(), IN_MODIFY);
     ChildRun run;
     ASSERT_TRUE(StartRobotablas(run, SessionArgs("de", pass == 1)));
-    writesPerSession = WaitForWrites(run, ino, 1 << 30);
+    writesPerSession = std::min(writesPerSession, WaitForWrites(run, ino, 1 << 30));
     ASSERT_EQ(FinishRun(run), 0) << run.log;
     close(ino);
   }
@@ -130,7 +132,7 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
   int killedMidSession = 0;
   for (int k = 0; k < kills; ++k) {
     const std::string code = kCodes[k % 8];
-    const int at = Random::Range(1, writesPerSession + 1);
+    const int at = Random::Range(1, writesPerSession * 3 / 4 + 1);
     const int ino = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(ino, 0);
     inotify_add_watch(ino, data.c_str(), IN_MODIFY);
