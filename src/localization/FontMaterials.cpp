@@ -1,8 +1,7 @@
 #include "localization/FontMaterials.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/system/Crypto.h"
 #include "platform/system/Log.h"

@@ -19,7 +19,8 @@ void LanguageButton::UpdateMark() {
 
 void LanguageButton::OnEnable() {
   if (!subscription_)
-    subscription_ = LocalizationManager::LocalizeFromLanguageChange.Add([this](const std::string&) { UpdateMark(); });
+    subscription_ =
+        LocalizationManager::LocalizeFromLanguageChange.Add([this](const std::string&) { UpdateMark(); });
   UpdateMark();
 }
 

@@ -17,7 +17,8 @@ namespace {
 // Flags are drawn 3:2.
 constexpr float kFlagAspect = 1.5f;
 
-Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprite, Vec2 anchor, Vec2 pos, float h) {
+Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprite, Vec2 anchor, Vec2 pos,
+            float h) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, {h * kFlagAspect, h});
   Image* img = o->AddComponent<Image>();
@@ -28,7 +29,8 @@ Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprit
 }
 }  // namespace
 
-LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 anchor, Vec2 pos, float openerHeight) {
+LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 anchor, Vec2 pos,
+                                                      float openerHeight) {
   Parts parts;
   auto list = LanguageListSO::Game();
 
@@ -37,8 +39,9 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
   auto opener = UIKit::AnimatedButton(root, "LanguageButton", "", "", anchor, pos,
                                       {openerHeight * 1.35f, openerHeight}, Palette::Cream);
   parts.opener = opener.object;
-  Image* currentFlag = Flag(opener.object, "Flag", list->list.empty() ? nullptr : list->list.front()->langFlagSprite,
-                            {0.5f, 0.5f}, {0, 4}, openerHeight * 0.62f);
+  Image* currentFlag =
+      Flag(opener.object, "Flag", list->list.empty() ? nullptr : list->list.front()->langFlagSprite,
+           {0.5f, 0.5f}, {0, 4}, openerHeight * 0.62f);
 
   // ---- the overlay, its own layer over the screen
   SceneObject* overlay = SceneObject::CreateUI("LanguagePanel", root);
@@ -58,7 +61,8 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
   Image* panelImg = SceneKit::Panel(overlay, "Panel", {0.5f, 0.5f}, {0, 0}, {1360, 800});
   SceneObject* panel = panelImg->gameObject();
   Localizator::Add(SceneKit::Label(panel, "Title", "Language", 72, {0.5f, 1}, {0, -90}, {900, 110}));
-  auto close = UIKit::AnimatedRoundButton(panel, "Close", "icon_close", {1, 1}, {-80, -80}, 130, Palette::Red);
+  auto close =
+      UIKit::AnimatedRoundButton(panel, "Close", "icon_close", {1, 1}, {-80, -80}, 130, Palette::Red);
 
   // ---- one button per language, four to a row
   auto* controller = overlay->AddComponent<LanguagePanelController>();
@@ -84,7 +88,8 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
     mark->SetSiblingIndex(0);
     mark->SetActive(false);
     Flag(b.object, "Flag", lang->langFlagSprite, {0.5f, 1}, {0, -84}, 112);
-    Text* name = SceneKit::Label(b.object, "Name", lang->nativeName, 44, {0.5f, 0}, {0, 50}, {cell.x - 50, 64});
+    Text* name =
+        SceneKit::Label(b.object, "Name", lang->nativeName, 44, {0.5f, 0}, {0, 50}, {cell.x - 50, 64});
     name->autoSize = true;
     name->wrap = false;
     name->minFontSize = 24;

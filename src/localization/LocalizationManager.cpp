@@ -1,8 +1,7 @@
 #include "localization/LocalizationManager.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <pugixml.hpp>
 
 #include "model/DataManager.h"
 #include "platform/system/Crypto.h"
@@ -22,8 +21,10 @@ void LanguageChangeEvent::Remove(int id) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->id != id) continue;
     // While raising, keep the slot (indices must not move) and drop it later.
-    if (raising_ > 0) it->fn = nullptr;
-    else entries_.erase(it);
+    if (raising_ > 0)
+      it->fn = nullptr;
+    else
+      entries_.erase(it);
     return;
   }
 }
@@ -42,8 +43,7 @@ void LanguageChangeEvent::Raise(const std::string& cadena) {
     auto fn = entries_[i].fn;
     if (fn) fn(cadena);
   }
-  if (--raising_ == 0)
-    std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
+  if (--raising_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
 }
 
 void LanguageChangeEvent::Clear() {
@@ -84,8 +84,10 @@ void LocalizationManager::OnRuntimeMethodLoad() { CambiarIdioma(DataManager::Idi
 // ---------------------------------------------------------------- table
 
 void LocalizationManager::Load(const std::string& path) {
-  if (localizationStrings) localizationStrings->clear();
-  else localizationStrings = std::make_unique<std::vector<LocalizationString>>();
+  if (localizationStrings)
+    localizationStrings->clear();
+  else
+    localizationStrings = std::make_unique<std::vector<LocalizationString>>();
 
   const auto text = Resources::LoadText(path, {".xml", ".txt"});
   if (!text) {

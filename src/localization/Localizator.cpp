@@ -37,11 +37,14 @@ void Localizator::SetUp() {
   if (_tmp || _txt) return;
   _txt = gameObject()->GetComponent<Text>();
   if (auto* rich = gameObject()->GetComponent<RichText>()) {
-    if (gameObject()->transform().isRect()) _tmpUI = rich;
-    else _tmp = rich;
+    if (gameObject()->transform().isRect())
+      _tmpUI = rich;
+    else
+      _tmp = rich;
   }
   if (!_txt && !_tmp && !_tmpUI) {
-    Log::Info("El texto " + gameObject()->name + " tiene un localizator pero no es ni text ni TMPro, tmproUI");
+    Log::Info("El texto " + gameObject()->name +
+              " tiene un localizator pero no es ni text ni TMPro, tmproUI");
     return;
   }
   if (_txt) {
@@ -106,13 +109,17 @@ void Localizator::SetFont() {
   const std::optional<std::string> font = LocalizationManager::ObtenerFuente();
   const std::optional<std::string> fontAsset = LocalizationManager::ObtenerFuenteTMPRO();
   if (RichText* rich = Rich()) {
-    if (fontAsset) rich->fontAsset = *fontAsset;
-    else if (_fuenteInicialTMP) rich->fontAsset = *_fuenteInicialTMP;
+    if (fontAsset)
+      rich->fontAsset = *fontAsset;
+    else if (_fuenteInicialTMP)
+      rich->fontAsset = *_fuenteInicialTMP;
     SelectingMaterialTMP();
   }
   if (_txt) {
-    if (font) _txt->font = *font;
-    else if (_fuenteInicial) _txt->font = *_fuenteInicial;
+    if (font)
+      _txt->font = *font;
+    else if (_fuenteInicial)
+      _txt->font = *_fuenteInicial;
   }
 }
 

@@ -6,7 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-GameSettingsSO& TableLevelViewer::Settings() const { return gameSettings ? *gameSettings : GameSettingsSO::Game(); }
+GameSettingsSO& TableLevelViewer::Settings() const {
+  return gameSettings ? *gameSettings : GameSettingsSO::Game();
+}
 
 std::string TableLevelViewer::TableLabel(int table) { return std::to_string(table) + "<size=40>X.."; }
 
@@ -51,4 +53,6 @@ void TableLevelViewer::SetFillUI(float fillAmount) {
   if (fillAmount >= 0.9f) on(fill4);
 }
 
-void TableLevelViewer::OnToggleValueChange(bool newValue) { DataManager::SetTableSelectedStatus(tableNumber, newValue); }
+void TableLevelViewer::OnToggleValueChange(bool newValue) {
+  DataManager::SetTableSelectedStatus(tableNumber, newValue);
+}

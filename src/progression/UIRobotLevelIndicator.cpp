@@ -4,5 +4,6 @@
 #include "robot/RobotPieceHorquilla.h"
 
 void UIRobotLevelIndicator::Refresh() {
-  if (minLevelText && robotPieceHorquilla) minLevelText->SetText(std::to_string(robotPieceHorquilla->minLevel));
+  if (minLevelText && robotPieceHorquilla)
+    minLevelText->SetText(std::to_string(robotPieceHorquilla->minLevel));
 }

@@ -46,9 +46,12 @@ constexpr float kStripMargin = 150;
 
 Color KindColor(ActivityKind k) {
   switch (k) {
-    case ActivityKind::TABLE_PRACTICE: return Palette::Orange;
-    case ActivityKind::TABLE_RANDOM: return Palette::Blue;
-    case ActivityKind::TABLE_CLEAR_X: return Palette::Green;
+    case ActivityKind::TABLE_PRACTICE:
+      return Palette::Orange;
+    case ActivityKind::TABLE_RANDOM:
+      return Palette::Blue;
+    case ActivityKind::TABLE_CLEAR_X:
+      return Palette::Green;
   }
   return Palette::Orange;
 }
@@ -56,9 +59,12 @@ Color KindColor(ActivityKind k) {
 // What the card's picture of the activity reads.
 const char* KindSample(ActivityKind k) {
   switch (k) {
-    case ActivityKind::TABLE_PRACTICE: return "7 × 1\n7 × 2\n7 × 3";
-    case ActivityKind::TABLE_RANDOM: return "4 × 8 = ?";
-    case ActivityKind::TABLE_CLEAR_X: return "6 × ? = 42";
+    case ActivityKind::TABLE_PRACTICE:
+      return "7 × 1\n7 × 2\n7 × 3";
+    case ActivityKind::TABLE_RANDOM:
+      return "4 × 8 = ?";
+    case ActivityKind::TABLE_CLEAR_X:
+      return "6 × ? = 42";
   }
   return "";
 }
@@ -89,15 +95,16 @@ AnimationSO* CardOffAnim() {
   return &so;
 }
 
-Image* Sprite(SceneObject* parent, const std::string& name, const std::string& path, Vec2 anchor, Vec2 pos, Vec2 size,
-              Color tint = Palette::White) {
+Image* Sprite(SceneObject* parent, const std::string& name, const std::string& path, Vec2 anchor, Vec2 pos,
+              Vec2 size, Color tint = Palette::White) {
   Image* img = SceneKit::Picture(parent, name, path, anchor, pos, size, true, tint);
   img->raycastTarget = false;
   return img;
 }
 
-Text* LocalizedLabel(SceneObject* parent, const std::string& name, const std::string& english, int size, Vec2 anchor,
-                     Vec2 pos, Vec2 box, Color color = Palette::TextDark, TextAlign align = TextAlign::Center) {
+Text* LocalizedLabel(SceneObject* parent, const std::string& name, const std::string& english, int size,
+                     Vec2 anchor, Vec2 pos, Vec2 box, Color color = Palette::TextDark,
+                     TextAlign align = TextAlign::Center) {
   Text* t = SceneKit::Label(parent, name, english, size, anchor, pos, box, color, align);
   t->autoSize = true;
   t->minFontSize = std::max(16, size / 2);
@@ -147,14 +154,14 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   badgeImg->sprite = SceneKit::UiSprite("circle");
   badgeImg->color = Palette::Night;
   badgeImg->raycastTarget = false;
-  Text* number = SceneKit::Label(badge, "Number", std::to_string(index + 1), 52, {0.5f, 0.5f}, {0, 2}, {92, 92},
-                                 Palette::White);
+  Text* number = SceneKit::Label(badge, "Number", std::to_string(index + 1), 52, {0.5f, 0.5f}, {0, 2},
+                                 {92, 92}, Palette::White);
   number->bold = true;
   number->raycastTarget = false;
   card->numberText = number;
   // Two players have their mark on the band's right: the title makes room.
-  Text* title = multiplayer ? LocalizedLabel(cardObj, "Title", activity->nameInMenu, 38, {0.5f, 1}, {-10, -70},
-                                             {196, 116}, Palette::White)
+  Text* title = multiplayer ? LocalizedLabel(cardObj, "Title", activity->nameInMenu, 38, {0.5f, 1},
+                                             {-10, -70}, {196, 116}, Palette::White)
                             : LocalizedLabel(cardObj, "Title", activity->nameInMenu, 44, {0.5f, 1}, {46, -70},
                                              {300, 116}, Palette::White);
   title->bold = true;
@@ -168,8 +175,8 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   blockImg->type = Image::Type::Sliced;
   blockImg->color = Palette::Cream;
   blockImg->raycastTarget = false;
-  Text* sample = SceneKit::Label(block, "Sample", KindSample(activity->activity_type), 48, {0, 0.5f}, {128, 0},
-                                 {230, 214}, Palette::Night);
+  Text* sample = SceneKit::Label(block, "Sample", KindSample(activity->activity_type), 48, {0, 0.5f},
+                                 {128, 0}, {230, 214}, Palette::Night);
   sample->bold = true;
   sample->autoSize = true;
   sample->minFontSize = 24;
@@ -178,7 +185,8 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   card->variant0KeyboardGO =
       Sprite(block, "Keypad", "sprites/selector/keypad.svg", {1, 0.5f}, {-70, 0}, {118, 118})->gameObject();
   card->variant1TwoOptionsGO =
-      Sprite(block, "TwoOptions", "sprites/selector/two_options.svg", {1, 0.5f}, {-70, 0}, {118, 118})->gameObject();
+      Sprite(block, "TwoOptions", "sprites/selector/two_options.svg", {1, 0.5f}, {-70, 0}, {118, 118})
+          ->gameObject();
   card->exercesiceUIGO = block;
   card->yPosWithoutHighScore = 0;
 
@@ -200,8 +208,8 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   landing->transform().SetFixed({0.5f, 1}, {0, -70}, {10, 10});
   card->batteryPos = landing;
 
-  auto play = UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0}, {0, 100}, {320, 132},
-                                    kind);
+  auto play = UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0}, {0, 100},
+                                    {320, 132}, kind);
   Localizator::Add(play.label);
   Ref<ActivityInMenu> cardRef(card);
   play.animated->OnClickFunction.AddListener([cardRef] {
@@ -288,13 +296,15 @@ void Build() {
   manager->activitiesContainer = content;
   manager->_scrollRect = scroll;
 
-  auto left = UIKit::AnimatedRoundButton(root, "LeftArrow", "icon_play", {0, 0.5f}, {86, 5}, 130, Palette::Blue);
+  auto left =
+      UIKit::AnimatedRoundButton(root, "LeftArrow", "icon_play", {0, 0.5f}, {86, 5}, 130, Palette::Blue);
   left.icon->sprite = LoadSprite("sprites/selector/arrow.svg");
   left.icon->transform().SetLocalRotation(180);
   left.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_LeftArrow();
   });
-  auto right = UIKit::AnimatedRoundButton(root, "RightArrow", "icon_play", {1, 0.5f}, {-86, 5}, 130, Palette::Blue);
+  auto right =
+      UIKit::AnimatedRoundButton(root, "RightArrow", "icon_play", {1, 0.5f}, {-86, 5}, 130, Palette::Blue);
   right.icon->sprite = LoadSprite("sprites/selector/arrow.svg");
   right.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_RightArrow();
@@ -313,27 +323,30 @@ void Build() {
   topPlayer->animSO = AnimationAssets::Get("fadeIn");
   manager->hudSuperiorAnimPlayer = topPlayer;
 
-  auto back = UIKit::AnimatedRoundButton(top, "BackButton", "icon_back", {0, 0.5f}, {100, 0}, 140, Palette::Red);
+  auto back =
+      UIKit::AnimatedRoundButton(top, "BackButton", "icon_back", {0, 0.5f}, {100, 0}, 140, Palette::Red);
   back.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_BackToMenu();
   });
 
   SceneObject* single = SceneObject::CreateUI("SinglePlayerHud", top);
   single->transform().SetStretch();
-  LocalizedLabel(single, "Title", "Choose an activity", 68, {0.5f, 0.5f}, {-170, 0}, {860, 120}, Palette::Night)
+  LocalizedLabel(single, "Title", "Choose an activity", 68, {0.5f, 0.5f}, {-170, 0}, {860, 120},
+                 Palette::Night)
       ->bold = true;
   SceneObject* multi = SceneObject::CreateUI("MultiplayerHud", top);
   multi->transform().SetStretch();
   Image* pill = SceneKit::Panel(multi, "Pill", {0.5f, 0.5f}, {-170, 0}, {760, 130}, Palette::Night);
   pill->raycastTarget = false;
   Sprite(pill->gameObject(), "Players", "sprites/selector/two_players.svg", {0, 0.5f}, {90, 0}, {110, 92});
-  LocalizedLabel(pill->gameObject(), "Title", "Two players", 64, {0.5f, 0.5f}, {60, 0}, {520, 110}, Palette::White)
+  LocalizedLabel(pill->gameObject(), "Title", "Two players", 64, {0.5f, 0.5f}, {60, 0}, {520, 110},
+                 Palette::White)
       ->bold = true;
   manager->singlePlayerTopHud = single;
   manager->multiplayerTopHud = multi;
 
-  auto levels = UIKit::AnimatedButton(top, "LevelsButton", "Levels", "icon_star", {1, 0.5f}, {-440, 0}, {330, 132},
-                                      Palette::Yellow, Palette::Night);
+  auto levels = UIKit::AnimatedButton(top, "LevelsButton", "Levels", "icon_star", {1, 0.5f}, {-440, 0},
+                                      {330, 132}, Palette::Yellow, Palette::Night);
   Localizator::Add(levels.label);
   levels.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_LevelDropdown();
@@ -370,8 +383,8 @@ void Build() {
   bubble->type = Image::Type::Sliced;
   bubble->color = Palette::White;
   bubble->raycastTarget = false;
-  LocalizedLabel(hint, "Text", "A new piece is waiting for your robot!", 38, {0.5f, 0.5f}, {-30, 0}, {540, 110},
-                 Palette::Night);
+  LocalizedLabel(hint, "Text", "A new piece is waiting for your robot!", 38, {0.5f, 0.5f}, {-30, 0},
+                 {540, 110}, Palette::Night);
   Image* finger = Sprite(hint, "Finger", "sprites/selector/finger.svg", {1, 0.5f}, {30, 70}, {100, 116});
   finger->transform().SetLocalRotation(-35);
   finger->gameObject()->AddComponent<FingerPingPong>();
@@ -403,8 +416,8 @@ void Build() {
   SceneObject* labelObj = SceneObject::CreateUI("StartText", display);
   labelObj->transform().SetStretch(150, 10, 30, 0);
   startUI->startButtonStartTextCG = labelObj->AddComponent<CanvasGroup>();
-  Text* startLabel = LocalizedLabel(labelObj, "Label", "Start", 60, {0.5f, 0.5f}, {0, 0}, {370, 120},
-                                    Palette::Yellow);
+  Text* startLabel =
+      LocalizedLabel(labelObj, "Label", "Start", 60, {0.5f, 0.5f}, {0, 0}, {370, 120}, Palette::Yellow);
   startLabel->bold = true;
   startUI->startButtonAnimated = UIKit::MakeAnimated(display);
   startUI->startButtonAnimated->interactable = false;  // the display lights up when the screen is ready
@@ -426,7 +439,8 @@ void Build() {
   });
   SceneObject* batteryHolder = SceneObject::CreateUI("UnlimitedBattery", display);
   batteryHolder->transform().SetFixed({0, 0.5f}, {84, 6}, {80, 134});
-  Image* battery = Sprite(batteryHolder, "Battery", "sprites/selector/battery.svg", {0.5f, 0.5f}, {0, 0}, {80, 134});
+  Image* battery =
+      Sprite(batteryHolder, "Battery", "sprites/selector/battery.svg", {0.5f, 0.5f}, {0, 0}, {80, 134});
   batteryHolder->SetActive(false);
   startUI->unlimitedBatteryGO = batteryHolder;
   startUI->unlimitedBattery = battery;
@@ -528,9 +542,11 @@ void RegisterActivitySelectorScene() {
   Scenes::Register("DevTablePickers", [] {
     SpawnPersistentServices();
     SceneObject* root = SceneKit::CanvasRoot("Canvas");
-    LocalizedLabel(root, "SingleTitle", "Choose a table", 60, {0.5f, 1}, {0, -90}, {1200, 90}, Palette::Night);
+    LocalizedLabel(root, "SingleTitle", "Choose a table", 60, {0.5f, 1}, {0, -90}, {1200, 90},
+                   Palette::Night);
     TablePickerPrefab::BuildSingle(root, {0.5f, 1}, {0, -290});
-    LocalizedLabel(root, "MultiTitle", "Choose your tables", 60, {0.5f, 0}, {0, 470}, {1200, 90}, Palette::Night);
+    LocalizedLabel(root, "MultiTitle", "Choose your tables", 60, {0.5f, 0}, {0, 470}, {1200, 90},
+                   Palette::Night);
     TablePickerPrefab::BuildMultiple(root, {0.5f, 0}, {0, 270});
     LocalizedLabel(root, "Hint", "Choose at least one table from 2 to 9.", 36, {0.5f, 0}, {0, 90}, {1400, 60},
                    Palette::SkyDeep);

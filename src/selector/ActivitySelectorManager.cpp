@@ -35,9 +35,13 @@ void BehindCurtains(std::function<void()> action, TypeOfCourtains type) {
 }
 }  // namespace
 
-GameStatus& ActivitySelectorManager::Status() const { return gameStatusSO ? *gameStatusSO : GameStatus::Get(); }
+GameStatus& ActivitySelectorManager::Status() const {
+  return gameStatusSO ? *gameStatusSO : GameStatus::Get();
+}
 bool ActivitySelectorManager::multiplayer() const { return Status().multiplayerMode; }
-const char* ActivitySelectorManager::ActivitySceneName() const { return multiplayer() ? "1VS1" : "Actividad"; }
+const char* ActivitySelectorManager::ActivitySceneName() const {
+  return multiplayer() ? "1VS1" : "Actividad";
+}
 
 // ---------------------------------------------------------------- creation and start
 
@@ -106,7 +110,8 @@ Routine ActivitySelectorManager::FirstTimeAnim() {
   for (size_t i = 0; i < activitiesList.size(); ++i) {
     ActivityInMenu* card = activitiesList[i].get();
     if (!card || !card->gameObject()->activeSelf()) continue;
-    if (card->activityCanvasGroupPlayer) card->activityCanvasGroupPlayer->PlayAnim(turnOnActivitySelectorAnim);
+    if (card->activityCanvasGroupPlayer)
+      card->activityCanvasGroupPlayer->PlayAnim(turnOnActivitySelectorAnim);
     co_await Seconds(0.2f);
   }
   co_await Seconds(0.3f);
@@ -135,19 +140,23 @@ void ActivitySelectorManager::OnUpdate() {
 
 void ActivitySelectorManager::B_RightArrow() {
   if (_scrollRect)
-    _scrollRect->SetHorizontalNormalizedPosition(std::clamp(_scrollRect->horizontalNormalizedPosition() + 0.1f, 0.0f, 1.0f));
+    _scrollRect->SetHorizontalNormalizedPosition(
+        std::clamp(_scrollRect->horizontalNormalizedPosition() + 0.1f, 0.0f, 1.0f));
 }
 
 void ActivitySelectorManager::B_LeftArrow() {
   if (_scrollRect)
-    _scrollRect->SetHorizontalNormalizedPosition(std::clamp(_scrollRect->horizontalNormalizedPosition() - 0.1f, 0.0f, 1.0f));
+    _scrollRect->SetHorizontalNormalizedPosition(
+        std::clamp(_scrollRect->horizontalNormalizedPosition() - 0.1f, 0.0f, 1.0f));
 }
 
 void ActivitySelectorManager::SaveScrollPos() {
   if (!activitiesContainer) return;
   const float x = activitiesContainer->transform().anchoredPosition().x;
-  if (multiplayer()) DataManager::SetScrollRectLastMultiPlayerHorPos(x);
-  else DataManager::SetScrollRectLastSinglePlayerHorPos(x);
+  if (multiplayer())
+    DataManager::SetScrollRectLastMultiPlayerHorPos(x);
+  else
+    DataManager::SetScrollRectLastSinglePlayerHorPos(x);
 }
 
 void ActivitySelectorManager::LoadScrollPos() {
@@ -193,7 +202,8 @@ void ActivitySelectorManager::StartPressed(ActivityInMenu* selectedActivity) {
 Routine ActivitySelectorManager::C_TransitionToActivity(ActivityInMenu* selectedActivityInMenu) {
   Ref<ActivityInMenu> chosen(selectedActivityInMenu);
   SceneObject* battery = nullptr;
-  if (batteryManager && batteryManager->startButtonUI) battery = batteryManager->startButtonUI->GetBatteryByIndex(0);
+  if (batteryManager && batteryManager->startButtonUI)
+    battery = batteryManager->startButtonUI->GetBatteryByIndex(0);
   Ref<SceneObject> batt(battery);
   if (batt) {
     StartRoutine(C_ScaleBatt(batt));
@@ -229,7 +239,8 @@ Routine ActivitySelectorManager::C_TransitionToActivity(ActivityInMenu* selected
   SetInputBlocker(false);
 }
 
-Routine ActivitySelectorManager::C_MoveBatt(SceneObject* usedBatteryTrasform, ActivityInMenu* selectedActivity) {
+Routine ActivitySelectorManager::C_MoveBatt(SceneObject* usedBatteryTrasform,
+                                            ActivityInMenu* selectedActivity) {
   Ref<SceneObject> batt(usedBatteryTrasform);
   Ref<ActivityInMenu> card(selectedActivity);
   if (!batt) co_return;

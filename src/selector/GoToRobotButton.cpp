@@ -14,6 +14,8 @@ void GoToRobotButton::OnStart() {
 
 void GoToRobotButton::B_RobotCustomize() {
   AudioManager::PlayButtonForwardEffect();
-  if (ActivitySelectorManager* m = ActivitySelectorManager::Instance()) m->GoToRobotCustomize();
-  else Log::Warning("GoToRobotButton: no ActivitySelectorManager");
+  if (ActivitySelectorManager* m = ActivitySelectorManager::Instance())
+    m->GoToRobotCustomize();
+  else
+    Log::Warning("GoToRobotButton: no ActivitySelectorManager");
 }

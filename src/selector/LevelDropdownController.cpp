@@ -15,8 +15,10 @@ void LevelDropdownController::OnStart() {
 
 void LevelDropdownController::DropdownButtonPressed() {
   if (animPlaying) return;
-  if (isShown) HideDropdown();
-  else ShowDropdown();
+  if (isShown)
+    HideDropdown();
+  else
+    ShowDropdown();
 }
 
 void LevelDropdownController::ShowDropdown() {

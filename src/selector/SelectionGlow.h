@@ -11,8 +11,8 @@ class CanvasGroup;
 
 class SelectionGlow : public Component {
  public:
-  Ref<Canvas> selectedCanvas;             // disabling it hides the overlay completely
-  Ref<CanvasGroup> selectedCanvasGroup;   // the overlay's alpha
+  Ref<Canvas> selectedCanvas;            // disabling it hides the overlay completely
+  Ref<CanvasGroup> selectedCanvasGroup;  // the overlay's alpha
   ActivityVariantButtonSettingSO* activityVariantButtonSettingSO = &ActivityVariantButtonSettingSO::Game();
   bool bPingPongActive = false;
   bool bBrightening = false;

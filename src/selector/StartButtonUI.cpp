@@ -23,8 +23,10 @@ void StartButtonUI::OnUpdate() {
   const float a = startButtonStartTextCG->alpha;
   if (a >= 1) bBrightening = false;
   float step = Time::deltaTime() * flickerSpeed;
-  if (a <= minimunAlpha) bBrightening = true;
-  else if (!bBrightening) step = -step;
+  if (a <= minimunAlpha)
+    bBrightening = true;
+  else if (!bBrightening)
+    step = -step;
   startButtonStartTextCG->alpha += step;
   if (startButtonFrameCG) startButtonFrameCG->alpha += step;
 }

@@ -14,7 +14,7 @@ class StartButtonUI : public Component {
   Ref<CanvasGroup> startButtonFrameCG;
   Ref<CanvasGroup> startButtonStartTextCG;  // its alpha leads the pulse
   Ref<ButtonAnimated> startButtonAnimated;
-  float flickerSpeed = 0.5f;   // alpha per second
+  float flickerSpeed = 0.5f;  // alpha per second
   float minimunAlpha = 0.6f;
   bool bPingPongActive = false;
   bool bBrightening = false;

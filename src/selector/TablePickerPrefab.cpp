@@ -61,8 +61,8 @@ TableLevelViewer* FillBadge(SceneObject* tile, int table, Vec2 size, Color segme
 }
 }  // namespace
 
-TableLevelViewer* TablePickerPrefab::LevelBadge(SceneObject* parent, const std::string& name, int table, Vec2 anchor,
-                                                Vec2 pos, Vec2 size) {
+TableLevelViewer* TablePickerPrefab::LevelBadge(SceneObject* parent, const std::string& name, int table,
+                                                Vec2 anchor, Vec2 pos, Vec2 size) {
   SceneObject* tile = SceneObject::CreateUI(name, parent);
   tile->transform().SetFixed(anchor, pos, size);
   Image* face = tile->AddComponent<Image>();
@@ -142,10 +142,12 @@ TablePickerPrefab::Parts TablePickerPrefab::Build(SceneObject* parent, Vec2 anch
   return parts;
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns) {
+TablePickerPrefab::Parts TablePickerPrefab::BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos,
+                                                        int columns) {
   return Build(parent, anchor, pos, true, columns);
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns) {
+TablePickerPrefab::Parts TablePickerPrefab::BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos,
+                                                          int columns) {
   return Build(parent, anchor, pos, false, columns);
 }

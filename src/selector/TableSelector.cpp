@@ -19,6 +19,8 @@ void TableSelector::UpdateUI() {
 }
 
 void TableSelector::OnToggleValueChange(bool newValue) {
-  if (singleTableSelector && newValue) DataManager::SetSingleTableSelected(tableNumber);
-  else DataManager::SetTableSelectedStatus(tableNumber, newValue);
+  if (singleTableSelector && newValue)
+    DataManager::SetSingleTableSelected(tableNumber);
+  else
+    DataManager::SetTableSelectedStatus(tableNumber, newValue);
 }

@@ -15,9 +15,10 @@ TEST(FontAssetsTest, MaterialFiles) {
     const char* json;
     bool ok;
   } cases[] = {
-      {R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.3}, "colors": {"_OutlineColor": "#102030"}})", true},
+      {R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.3}, "colors": {"_OutlineColor": "#102030"}})",
+       true},
       {R"({"shader": "Text/Shadow", "vectors": {"_ShadowOffset": [0.1, -0.1]}})", true},
-      {R"({"floats": {"_OutlineWidth": 0.3}})", false},                    // no shader
+      {R"({"floats": {"_OutlineWidth": 0.3}})", false},  // no shader
       {R"({"shader": "Text/Outline", "colors": {"_OutlineColor": "blue-ish"}})", false},
       {R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": "wide"}})", false},
       {R"({"shader": "Text/Shadow", "vectors": {"_ShadowOffset": [1, 2, 3, 4, 5]}})", false},
@@ -77,7 +78,8 @@ TEST(FontAssetsTest, ShippedFontsHaveEveryMaterialVariant) {
     EXPECT_TRUE(LocalizationManager::IsAcceptedLanguage(row.Idioma)) << row.Idioma;
     assets.push_back(row.Fuente);
   }
-  for (const auto& row : so->FuentesIdioma) EXPECT_TRUE(LocalizationManager::IsAcceptedLanguage(row.Idioma)) << row.Idioma;
+  for (const auto& row : so->FuentesIdioma)
+    EXPECT_TRUE(LocalizationManager::IsAcceptedLanguage(row.Idioma)) << row.Idioma;
   for (const std::string& asset : assets)
     for (const char* suffix : {"", " Outline", " Shadow"}) {
       MaterialRef m = FontMaterials::Load(FontMaterials::kFolder + asset + suffix);

@@ -24,16 +24,13 @@ TEST_F(LocalizationManagerTest, LookupsFollowTheFirstEntryWithAnExactKey) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"es", "Play", "Jugar"},
-      {"de", "Play", "Spielen"},
-      {"fr", "Play", "Play"},     // first entry lacks fr: the later one is never read
-      {"es", "play", "play"},     // case matters
-      {"es", " Play", " Play"},   // so do blanks
-      {"es", "Play ", "Play "},
-      {"es", "Missing", "Missing"},
-      {"de", "Skip", "Skip"},     // entry without this language
-      {"es", "Sin clave", "Sin clave"},
-      {"es", "Empty", ""},
+      {"es", "Play", "Jugar"},          {"de", "Play", "Spielen"},
+      {"fr", "Play", "Play"},    // first entry lacks fr: the later one is never read
+      {"es", "play", "play"},    // case matters
+      {"es", " Play", " Play"},  // so do blanks
+      {"es", "Play ", "Play "},         {"es", "Missing", "Missing"},
+      {"de", "Skip", "Skip"},  // entry without this language
+      {"es", "Sin clave", "Sin clave"}, {"es", "Empty", ""},
   };
   for (const Case& c : cases) {
     LocalizationManager::SetLanguage(c.lang);
@@ -136,7 +133,8 @@ TEST_F(LocalizationManagerTest, LanguageWriteRule) {
 
 TEST_F(LocalizationManagerTest, CambiarIdiomaAlwaysNotifiesInSubscriptionOrder) {
   std::vector<std::string> calls;
-  LocalizationManager::LocalizeFromLanguageChange.Add([&](const std::string& c) { calls.push_back("a" + c); });
+  LocalizationManager::LocalizeFromLanguageChange.Add(
+      [&](const std::string& c) { calls.push_back("a" + c); });
   LocalizationManager::LocalizeFromLanguageChange.Add(
       [&](const std::string& c) { calls.push_back("b:" + LocalizationManager::Language()); });
   LocalizationManager::CambiarIdioma("es");
@@ -168,10 +166,10 @@ TEST_F(LocalizationManagerTest, FirstStartTakesTheDeviceLanguage) {
     SystemLanguage device;
     const char* language;
   } cases[] = {
-      {SystemLanguage::German, "de"},  {SystemLanguage::Russian, "ru"}, {SystemLanguage::Swedish, "sv"},
-      {SystemLanguage::Portuguese, "pt"}, {SystemLanguage::English, "en"},
-      {SystemLanguage::Catalan, "en"},  // not offered by the store's table
-      {SystemLanguage::Danish, "en"},   // stored as "da", which the game cannot show
+      {SystemLanguage::German, "de"},  {SystemLanguage::Russian, "ru"},
+      {SystemLanguage::Swedish, "sv"}, {SystemLanguage::Portuguese, "pt"},
+      {SystemLanguage::English, "en"}, {SystemLanguage::Catalan, "en"},  // not offered by the store's table
+      {SystemLanguage::Danish, "en"},  // stored as "da", which the game cannot show
   };
   for (const Case& c : cases) {
     Prefs::OpenInMemory();
@@ -200,7 +198,7 @@ TEST_F(LocalizationManagerTest, HandlersCanLeaveWhileTheEventIsRaised) {
   int third = 0;
   third = ev.Add([&](const std::string&) {
     calls.push_back(3);
-    ev.Remove(third);  // removing itself
+    ev.Remove(third);                                         // removing itself
     ev.Add([&](const std::string&) { calls.push_back(4); });  // waits for the next raise
   });
   ev.Raise("");
@@ -241,7 +239,8 @@ TEST_F(LocalizationManagerTest, MissingFontsAssetIsReportedOnEveryRequestAndRetr
 
 TEST_F(LocalizationManagerTest, LocalizeStringAndFontToTextFillsARichLabel) {
   WriteTable(R"(<Cadena en="Score" ru="Счёт" de="Punkte"/>)");
-  WriteFile("Idiomas/FuentesIdiomas.json", R"({"FuentesIdiomaTMPRO": [{"Idioma": "ru", "Fuente": "DejaVu Sans SDF"}]})");
+  WriteFile("Idiomas/FuentesIdiomas.json",
+            R"({"FuentesIdiomaTMPRO": [{"Idioma": "ru", "Fuente": "DejaVu Sans SDF"}]})");
   SceneObject* o = SceneObject::CreateUI("Title");
   auto* label = o->AddComponent<RichText>();
   LocalizationManager::SetLanguage("de");
@@ -258,11 +257,14 @@ TEST_F(LocalizationManagerTest, RemoveDiacritics) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"á", "a"}, {"ü", "u"}, {"ñ", "n"}, {"Ça va, Éloïse?", "Ca va, Eloise?"},
-      {"e\xCC\x81", "e"},       // already decomposed
-      {"Ёжик", "Ежик"},         // Cyrillic breve/diaeresis are non-spacing too
+      {"á", "a"},
+      {"ü", "u"},
+      {"ñ", "n"},
+      {"Ça va, Éloïse?", "Ca va, Eloise?"},
+      {"e\xCC\x81", "e"},  // already decomposed
+      {"Ёжик", "Ежик"},    // Cyrillic breve/diaeresis are non-spacing too
       {"й", "и"},
-      {"ß Å ø", "ß A ø"},       // no decomposition: stays
+      {"ß Å ø", "ß A ø"},                  // no decomposition: stays
       {"x\xE2\x83\x9D", "x\xE2\x83\x9D"},  // enclosing mark (Me) stays
       {"", ""},
   };

@@ -104,7 +104,7 @@ TEST_F(LocalizatorTest, PlainLabelSizesPerLanguage) {
       {{{"de", 30}}, "de", 30},
       {{{"de", 30}}, "es", 40},
       {{{"de", 30}}, "en", 40},
-      {{{"ru", 0}}, "ru", 40},       // below 0.01: the authored size
+      {{{"ru", 0}}, "ru", 40},  // below 0.01: the authored size
       {{{"ru", 0.005f}}, "ru", 40},
       {{{"ru", 33.9f}, {"ru", 20}}, "ru", 33},  // first match, truncated
   };
@@ -129,8 +129,9 @@ TEST_F(LocalizatorTest, FontsAndMaterialsSwitchWithTheLanguageAndComeBack) {
     "FuentesIdioma": [ {"Idioma": "ru", "Fuente": "DejaVu Sans"} ],
     "FuentesIdiomaTMPRO": [ {"Idioma": "ru", "Fuente": "DejaVu Sans SDF"} ]})");
   WriteFile("Fonts & Materials/Andika SDF.json", R"({"shader": "Text/Default"})");
-  WriteFile("Fonts & Materials/Andika SDF Outline.json",
-            R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.25}, "colors": {"_OutlineColor": "#1D2B53"}})");
+  WriteFile(
+      "Fonts & Materials/Andika SDF Outline.json",
+      R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.25}, "colors": {"_OutlineColor": "#1D2B53"}})");
   WriteFile("Fonts & Materials/DejaVu Sans SDF Outline.json",
             R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.3}})");
 
@@ -177,7 +178,8 @@ TEST_F(LocalizatorTest, FontsAndMaterialsSwitchWithTheLanguageAndComeBack) {
 }
 
 TEST_F(LocalizatorTest, RichLabelsOutsideTheInterfaceAreLocalizedToo) {
-  WriteFile("Idiomas/FuentesIdiomas.json", R"({"FuentesIdiomaTMPRO": [{"Idioma": "ru", "Fuente": "DejaVu Sans SDF"}]})");
+  WriteFile("Idiomas/FuentesIdiomas.json",
+            R"({"FuentesIdiomaTMPRO": [{"Idioma": "ru", "Fuente": "DejaVu Sans SDF"}]})");
   WriteFile("Fonts & Materials/DejaVu Sans SDF Shadow.json", R"({"shader": "Text/Shadow"})");
   WriteFile("Fonts & Materials/Andika SDF Shadow.json", R"({"shader": "Text/Shadow"})");
   SceneObject* o = SceneObject::Create("Sign");  // a plain scene object, no rect layout
@@ -201,7 +203,9 @@ TEST_F(LocalizatorTest, MisconfiguredLabelsAreLogged) {
   LogCapture log;
   SceneObject* bare = SceneObject::CreateUI("Bare");
   bare->AddComponent<Localizator>();
-  EXPECT_EQ(log.Count(LogLevel::Info, "El texto Bare tiene un localizator pero no es ni text ni TMPro, tmproUI"), 1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Info, "El texto Bare tiene un localizator pero no es ni text ni TMPro, tmproUI"),
+      1);
   EXPECT_EQ(log.Count(LogLevel::Error, "No hay cadena para traducir en Bare"), 1);
 
   Text* empty = PlainLabel("", 40, "Empty");

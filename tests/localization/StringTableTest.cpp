@@ -2,9 +2,8 @@
 // an entry for every fixed text that any scene of the game shows.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 
 #include "localization/LocalizationManager.h"
@@ -104,7 +103,8 @@ TEST(StringTableTest, EveryLocalizedTextOfEveryScreenHasAnEntry) {
     for (Localizator* loc : World::Get().FindObjectsOfType<Localizator>(true)) {
       const std::string key = KeyOf(loc);
       if (key.empty()) continue;  // logged by the label itself
-      if (!table.count(key)) missing.insert("\"" + key + "\" (scene " + scene + ", " + loc->gameObject()->Path() + ")");
+      if (!table.count(key))
+        missing.insert("\"" + key + "\" (scene " + scene + ", " + loc->gameObject()->Path() + ")");
     }
   }
   for (const auto& m : missing) ADD_FAILURE() << "no string table entry for " << m;

@@ -61,8 +61,8 @@ TEST(TableLevelViewerTest, LevelTextRule) {
   struct Case {
     int level, maxLevel;
     const char* text;
-  } cases[] = {{0, 10, "00"}, {9, 10, "09"}, {10, 10, "MAX"}, {10, 12, "10"}, {11, 12, "11"},
-               {12, 12, "MAX"}, {40, 12, "MAX"}, {5, 5, "05"}};
+  } cases[] = {{0, 10, "00"},  {9, 10, "09"},   {10, 10, "MAX"}, {10, 12, "10"},
+               {11, 12, "11"}, {12, 12, "MAX"}, {40, 12, "MAX"}, {5, 5, "05"}};
   for (const Case& c : cases) EXPECT_EQ(TableLevelViewer::LevelText(c.level, c.maxLevel), c.text) << c.level;
 }
 

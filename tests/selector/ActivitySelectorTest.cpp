@@ -92,7 +92,7 @@ TEST(ActivitySelectorTest, NewPieceHintOnlyForOnePlayerWithAPieceWaiting) {
   struct Case {
     bool multiplayer, newPiece, tutorialDone, shown;
   } cases[] = {
-      {false, true, false, true}, {false, true, true, false}, {false, false, false, false},
+      {false, true, false, true}, {false, true, true, false},  {false, false, false, false},
       {true, true, false, false}, {true, false, false, false},
   };
   for (const Case& c : cases) {
@@ -115,12 +115,14 @@ TEST(ActivitySelectorTest, FirstVisitPlaysTheIntroLaterVisitsRestoreTheScrollOfT
     EXPECT_TRUE(DataManager::HasSeenSelectorIntro());
     EXPECT_TRUE(s.Blocked());
     EXPECT_FLOAT_EQ(s.m->activitiesContainer->transform().anchoredPosition().x, 0);  // not restored
-    for (ActivityInMenu* card : s.Cards()) EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 0.1f);
+    for (ActivityInMenu* card : s.Cards())
+      EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 0.1f);
     EXPECT_FALSE(s.m->introParticlesGO->activeSelf());
     s.game.Advance(5);
     EXPECT_FALSE(s.Blocked());
     EXPECT_TRUE(s.m->introParticlesGO->activeSelf());
-    for (ActivityInMenu* card : s.Cards()) EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 1);
+    for (ActivityInMenu* card : s.Cards())
+      EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 1);
   }
   struct Case {
     bool multiplayer;
@@ -278,7 +280,8 @@ TEST(ActivitySelectorTest, BestScoreText) {
 
   Selector s(false, true, [] { GameStatus::Get().SetExerciseScore(ActivityKind::TABLE_RANDOM, 0, 57); });
   for (ActivityInMenu* card : s.Cards()) {
-    const bool scored = card->activitySO->activity_type == ActivityKind::TABLE_RANDOM && card->activitySO->variant == 0;
+    const bool scored =
+        card->activitySO->activity_type == ActivityKind::TABLE_RANDOM && card->activitySO->variant == 0;
     EXPECT_EQ(card->maxScoreText->text(), scored ? "57" : "-");
   }
 }

@@ -36,7 +36,7 @@ TEST(SelectorFlowTest, MenuToSelectorToActivityForEachMode) {
     ActivityInMenu* card = m->activitiesList.front().get();
     EXPECT_EQ(card->titleText->text(), LocalizationManager::LocalizeString(card->activitySO->nameInMenu));
     EXPECT_NE(card->titleText->text(), card->activitySO->nameInMenu);  // shown in Spanish
-    const ActivitySO::Ref chosen = card->activitySO;  // the card goes with its scene
+    const ActivitySO::Ref chosen = card->activitySO;                   // the card goes with its scene
     ASSERT_TRUE(game.Tap(card->gameObject()->Find("PlayButton")));
     ASSERT_TRUE(game.AdvanceUntil([&] { return Scenes::ActiveSceneName() == c.activityScene; }, 8));
     EXPECT_EQ(GameStatus::Get().activity_selected, chosen);

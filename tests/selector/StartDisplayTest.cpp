@@ -6,9 +6,9 @@
 
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/system/Device.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ScrollRect.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/BatteryManager.h"
@@ -75,7 +75,8 @@ TEST(StartDisplayTest, TheStartButtonPlaysTheCardInTheMiddle) {
     const float middle = s.m->_scrollRect->viewport->transform().position().x;
     ActivityInMenu* expected = nullptr;
     for (auto& c : s.m->activitiesList)
-      if (!expected || std::abs(c->transform().position().x - middle) < std::abs(expected->transform().position().x - middle))
+      if (!expected || std::abs(c->transform().position().x - middle) <
+                           std::abs(expected->transform().position().x - middle))
         expected = c.get();
     ASSERT_TRUE(s.game.Tap("StartDisplay"));
     EXPECT_EQ(GameStatus::Get().activity_selected, expected->activitySO) << scroll;

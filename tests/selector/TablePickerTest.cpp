@@ -7,9 +7,9 @@
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Toggle.h"
 #include "progression/TableLevelViewer.h"
 #include "scenes/SceneKit.h"
@@ -48,7 +48,9 @@ struct Pickers {
       if (DataManager::GetTableSelectedStatus(t)) on.push_back(t);
     return on;
   }
-  bool TapTile(const TablePickerPrefab::Parts& p, int table) { return game.Tap(p.selectors[size_t(table - 1)]->gameObject()); }
+  bool TapTile(const TablePickerPrefab::Parts& p, int table) {
+    return game.Tap(p.selectors[size_t(table - 1)]->gameObject());
+  }
 };
 
 TEST(TablePickerTest, FreshInstallShowsTheDefaultChoices) {
@@ -131,7 +133,8 @@ TEST(TablePickerTest, FirstRunChoosesTableOneBeforeTheIntroIsSeen) {
 
 TEST(TablePickerTest, TilesShowEachTablesLevel) {
   // Level 2 and 30 % of the way to level 3.
-  Pickers p(true, [] { DataManager::SetTableXP(4, GameSettingsSO::Game().levelingSystem->expPerLevel * 23 / 10); });
+  Pickers p(true,
+            [] { DataManager::SetTableXP(4, GameSettingsSO::Game().levelingSystem->expPerLevel * 23 / 10); });
   p.Wake();
   TableLevelViewer* v = p.multi.viewers[3];
   EXPECT_EQ(v->currentLevelText->text(), "02");
