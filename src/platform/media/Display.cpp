@@ -264,6 +264,14 @@ void Display::PumpEvents() {
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
           EventSystem::PointerUp(-1, mouseRef(e.button.x, e.button.y));
         break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+          int mx = 0, my = 0;
+          SDL_GetMouseState(&mx, &my);
+          const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+          EventSystem::Wheel(mouseRef(mx, my), {flip * e.wheel.x, flip * e.wheel.y});
+        }
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

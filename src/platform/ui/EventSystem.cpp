@@ -5,6 +5,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
 // Sections: state, handler lookup and sending, press / move / release,
@@ -14,11 +15,12 @@ namespace {
 
 // ---------------------------------------------------------------- state
 
-enum class Op { Down, Move, Up, CancelAll };
+enum class Op { Down, Move, Up, CancelAll, Wheel };
 struct QueuedEvent {
   Op op;
   int id;
   Vec2 pos;
+  Vec2 wheel{};
 };
 
 struct Pointer {
@@ -219,6 +221,15 @@ void Release(int id, Vec2 pos) {
   EndPress(p, true, clickTarget);
 }
 
+void WheelAt(Vec2 pos, Vec2 notches) {
+  Graphic* g = EventSystem::RaycastAt(pos);
+  for (SceneObject* o = g ? g->gameObject() : nullptr; o; o = o->parent())
+    if (auto* sr = o->GetComponent<ScrollRect>(); sr && EventSystem::Receives(sr)) {
+      sr->OnWheel(notches);
+      return;
+    }
+}
+
 void ProcessQueue() {
   State& s = S();
   if (s.queue.empty()) return;
@@ -228,6 +239,7 @@ void ProcessQueue() {
       case Op::Down: Press(e.id, e.pos); break;
       case Op::Move: Move(e.id, e.pos); break;
       case Op::Up: Release(e.id, e.pos); break;
+      case Op::Wheel: WheelAt(e.pos, e.wheel); break;
       case Op::CancelAll:
         for (size_t i = 0; i < s.pointers.size(); ++i)
           if (s.pointers[i].down) EndPress(s.pointers[i], false, nullptr);
@@ -245,6 +257,7 @@ void EventSystem::PointerDown(int pointerId, Vec2 p) { S().queue.push_back({Op::
 void EventSystem::PointerMove(int pointerId, Vec2 p) { S().queue.push_back({Op::Move, pointerId, p}); }
 void EventSystem::PointerUp(int pointerId, Vec2 p) { S().queue.push_back({Op::Up, pointerId, p}); }
 void EventSystem::CancelAll() { S().queue.push_back({Op::CancelAll, 0, {}}); }
+void EventSystem::Wheel(Vec2 p, Vec2 notches) { S().queue.push_back({Op::Wheel, -1, p, notches}); }
 
 void EventSystem::Install() {
   State& s = S();

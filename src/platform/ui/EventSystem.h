@@ -59,6 +59,10 @@ class EventSystem {
   static void PointerDown(int pointerId, Vec2 referencePos);
   static void PointerMove(int pointerId, Vec2 referencePos);
   static void PointerUp(int pointerId, Vec2 referencePos);
+  // A mouse wheel turned over a point (notches; y > 0 away from the user,
+  // x > 0 to the right): the nearest interactable scroll view at or above
+  // what is hit there scrolls.
+  static void Wheel(Vec2 referencePos, Vec2 notches);
   // Ends every press and drag without clicks (focus lost, scene torn down).
   static void CancelAll();
 

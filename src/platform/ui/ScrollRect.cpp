@@ -196,6 +196,20 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnWheel(Vec2 notches) {
+  SceneObject* c = content.get();
+  if (!c || dragging_) return;
+  // Wheel down (y < 0) shows what is further on: right for a strip, down for a column.
+  Vec2 move{-notches.x * wheelStep, -notches.y * wheelStep};
+  if (horizontal && !vertical) move = {(notches.y - notches.x) * wheelStep, 0};
+  const Vec2 cur = c->transform().anchoredPosition();
+  Vec2 pos = cur + Vec2{horizontal ? move.x : 0, vertical ? move.y : 0};
+  if (movementType != MovementType::Unrestricted) pos += CalculateOffset(pos - cur);
+  velocity_ = {};
+  SetContentAnchoredPosition(pos);
+  prevContentPos_ = c->transform().anchoredPosition();
+}
+
 // ---------------------------------------------------------------- motion
 
 void ScrollRect::OnEnable() {

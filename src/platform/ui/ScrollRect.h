@@ -49,7 +49,13 @@ class ScrollRect : public Component {
   Rect ViewRect() const;
   Rect ContentBounds() const;
 
+  // Reference units one wheel notch scrolls.
+  float wheelStep = 120;
+
   uint32_t PointerEventMask() const override { return kBeginDrag | kDrag | kEndDrag; }
+  // A mouse wheel over the view (see EventSystem::Wheel): a horizontal-only
+  // strip takes the ordinary up/down wheel as left/right. Stays inside the ends.
+  void OnWheel(Vec2 notches);
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;

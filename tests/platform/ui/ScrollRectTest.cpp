@@ -165,4 +165,29 @@ TEST_F(ScrollRectTest, AVerticalDragDoesNotMoveAHorizontalStrip) {
   EXPECT_FLOAT_EQ(content->transform().anchoredPosition().y, 0);
 }
 
+TEST_F(ScrollRectTest, TheMouseWheelStepsAStripAndStopsAtItsEnds) {
+  const struct {
+    Vec2 notches;
+    float expectX;
+  } steps[] = {
+      {{0, -1}, -120},    // wheel down: further right
+      {{0, -2}, -360},    //
+      {{1, 0}, -480},     // a sideways wheel to the right
+      {{0, 5}, 0},        // back up past the start: stops at it
+      {{0, -30}, -2000},  // far down: stops at the far end
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.expectX);
+    EventSystem::Wheel({960, 540}, s.notches);
+    Frames(1, kDt);
+    EXPECT_NEAR(x(), s.expectX, 1e-2f);
+  }
+  // Over something else, or with the strip switched off, the wheel does nothing.
+  EventSystem::Wheel({100, 100}, {0, 5});
+  scroll->SetEnabled(false);
+  EventSystem::Wheel({960, 540}, {0, 5});
+  Frames(1, kDt);
+  EXPECT_NEAR(x(), -2000, 1e-2f);
+}
+
 }  // namespace
