@@ -20,9 +20,27 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// 127.a.b.c written as four numbers (not a name that merely starts with "127.").
+bool IsLoopbackIPv4(const std::string& h) {
+  int parts = 0;
+  size_t i = 0;
+  while (i <= h.size()) {
+    size_t j = h.find('.', i);
+    if (j == std::string::npos) j = h.size();
+    const std::string part = h.substr(i, j - i);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(part) > 255)
+      return false;
+    if (parts == 0 && part != "127") return false;
+    ++parts;
+    i = j + 1;
+  }
+  return parts == 4;
+}
+
 bool IsLoopbackHost(const std::string& host) {
   const std::string h = Lower(host);
-  return h == "localhost" || h == "127.0.0.1" || h == "::1" || h == "[::1]" || h.starts_with("127.");
+  return h == "localhost" || h == "::1" || h == "[::1]" || IsLoopbackIPv4(h);
 }
 
 }  // namespace

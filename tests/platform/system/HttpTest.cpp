@@ -103,7 +103,11 @@ TEST(HttpTest, OnlyHttpsOrLoopbackHttpIsRequested) {
       {"http://127.0.0.1:8080/x", true},
       {"http://localhost/x", true},
       {"http://[::1]:9/x", true},
+      {"http://127.0.0.2:8080/x", true},
       {"http://settings.example.org/x", false},  // plain http off this machine
+      {"http://127.0.0.1.example.org/x", false},  // a name, not the loopback address
+      {"http://127.1/x", true},  // the short form of 127.0.0.1
+      {"http://localhost.example.org/x", false},
       {"ftp://127.0.0.1/x", false},
       {"file:///etc/passwd", false},
       {"not a url", false},
