@@ -77,8 +77,8 @@ OptionRow Option(SceneObject* parent, const std::string& name, const std::string
 // A round audio button with its label below.
 UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
                                        float x, Color color) {
-  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 110}, 180, color);
-  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, -20}, {240, 64}));
+  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 150}, 180, color);
+  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 20}, {240, 64}));
   return b;
 }
 
@@ -132,19 +132,20 @@ void BuildMenuScene() {
   auto music = AudioButton(card, "MusicButton", "Music", -530, Palette::Pink);
   auto effects = AudioButton(card, "EffectsButton", "Sounds", -320, Palette::Blue);
   SceneObject* options = SceneObject::CreateUI("Options", card);
-  options->transform().SetFixed({1, 0.5f}, {-430, 60}, {760, 460});
+  options->transform().SetFixed({1, 0.5f}, {-430, 110}, {760, 460});
   OptionRow flicker = Option(options, "ReduceFlicker", "Reduce flicker", -70);
   OptionRow tutorials = Option(options, "ShowTutorials", "Show tutorials", -220);
   OptionRow timer = Option(options, "ShowTimer", "Show timer", -370);
-  auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-480, 150}, {300, 140},
-                        Palette::SkyDeep);
-  auto review = UIKit::AnimatedButton(card, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {-160, 150},
-                                      {300, 140}, Palette::Yellow, Palette::TextDark);
+  // Two rows of two, wide enough for the longer languages' labels.
+  auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 250}, {540, 124},
+                            Palette::SkyDeep);
+  auto review = UIKit::AnimatedButton(card, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 250},
+                                      {540, 124}, Palette::Yellow, Palette::TextDark);
   Localizator::Add(review.label);
-  auto moreGames = MenuButton(card, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {160, 150}, {300, 140},
-                          Palette::Green);
-  auto privacy = MenuButton(card, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {480, 150}, {300, 140},
-                        Palette::Grey);
+  auto moreGames = MenuButton(card, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 105},
+                              {540, 124}, Palette::Green);
+  auto privacy = MenuButton(card, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 105},
+                            {540, 124}, Palette::Grey);
   privacy.label->color = Palette::TextDark;
   privacy.icon->color = Palette::TextDark;
   panel->SetActive(false);
