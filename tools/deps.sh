@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev libutf8proc-dev
   libfontconfig-dev fonts-sil-andika fonts-dejavu-core
   libgtest-dev libbenchmark-dev libcpp-httplib-dev
+  dpkg-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

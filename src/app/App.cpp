@@ -9,6 +9,7 @@
 
 #include "app/AppBoot.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowMemory.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -142,6 +143,14 @@ int RunApp(const AppOptions& options) {
   dopt.width = options.windowWidth;
   dopt.height = options.windowHeight;
   dopt.fullscreen = options.fullscreen;
+  // A window without --window / --fullscreen opens as the last run left it.
+  const bool rememberWindow = !options.headless && options.windowWidth <= 0 && !options.fullscreen;
+  if (rememberWindow)
+    if (auto last = WindowMemory::Load(dataDir)) {
+      dopt.width = last->width;
+      dopt.height = last->height;
+      dopt.fullscreen = last->fullscreen;
+    }
   std::unique_ptr<Display> display = Display::Create(dopt, err);
   if (!display) {
     fail(err);
@@ -192,6 +201,12 @@ int RunApp(const AppOptions& options) {
     display->Pace(frameStart);
   }
 
+  if (!options.headless) {
+    const Vec2 w = display->windowedSize();
+    if (w.x > 0 && w.y > 0 &&
+        !WindowMemory::Save(dataDir, WindowPlacement{int(w.x), int(w.y), display->fullscreen()}))
+      Log::Warning("could not keep the window size in " + WindowMemory::FilePath(dataDir));
+  }
   Log::Info("Robotablas stopping");
   World::Get().Reset();
   display.reset();

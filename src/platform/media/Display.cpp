@@ -122,6 +122,7 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     return nullptr;
   }
   d->fullscreen_ = o.fullscreen;
+  d->windowed_ = Screen::orientation() == ScreenOrientation::Portrait ? Vec2{float(h), float(w)} : Vec2{float(w), float(h)};
   // Without a GPU device OpenGL could only be emulated on the CPU: go
   // straight to the software renderer rather than load the emulation.
   const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
@@ -165,6 +166,13 @@ Vec2 Display::size() const {
 }
 
 void Display::Resized() {
+  if (window_ && !fullscreen_ && !minimised_ &&
+      !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (Screen::orientation() == ScreenOrientation::Portrait) std::swap(w, h);
+    if (w > 0 && h > 0) windowed_ = {float(w), float(h)};
+  }
   Screen::SetWindowSize(size());
   if (renderer_) renderer_->Invalidate();
 }

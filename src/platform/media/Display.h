@@ -47,6 +47,9 @@ class Display {
 
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // The window's last size out of full screen, in window points, turned
+  // landscape (an upright screen's window counts as its flat size); 0x0 headless.
+  Vec2 windowedSize() const { return windowed_; }
   Vec2 size() const;  // pixels
   Renderer* renderer() { return renderer_.get(); }
   int framesDrawn() const { return framesDrawn_; }
@@ -70,4 +73,5 @@ class Display {
   std::map<SDL_FingerID, int> fingers_;
   int framesDrawn_ = 0, framesSkipped_ = 0;
   bool videoInit_ = false;
+  Vec2 windowed_{};
 };
