@@ -4,6 +4,7 @@
 
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
+#include "profiles/ProfileStore.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
@@ -33,7 +34,7 @@ void BootGameServices(const BootOptions& o) {
   DataDir() = o.dataDir;
   Log::OpenFile(o.dataDir + "/game.log");
   if (o.seed) Random::Seed(*o.seed);
-  DataManager::Init(o.dataDir);
+  ProfileStore::Boot(o.dataDir);  // profiles: opens the active child's store (DataManager)
   Analytics::Start(o.dataDir);
   DynamicSettings::Configure(o.dataDir, o.settingsURL);
   // Headless frames take no wall time: let a settings request in flight keep
@@ -69,7 +70,7 @@ void ShutdownGameServices() {
   Scenes::ResetState();
   EventSystem::Reset();
   Input::Reset();
-  DataManager::Shutdown();
+  ProfileStore::Shutdown();  // profiles: closes DataManager and the fact records
   Analytics::Stop();
   AudioMixer::Shutdown();
   Log::CloseFile();

@@ -9,6 +9,7 @@
 #include "gameplay/OptionsManager.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
+#include "profiles/FactRecorder.h"
 #include "model/GameStatus.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Text.h"
@@ -69,6 +70,7 @@ void Multiplicacion::SetEjercicioMultiplicacionToUI(const std::shared_ptr<Ejerci
     current_editableNumber->Select();
   }
   current_ejercicio = em;
+  FactRecorder::Shown(this, em);  // profiles: answer times start here
   if (game_status && game_status->activity_selected && game_status->activity_selected->variant == 1 &&
       option_manager && option_manager->options.size() >= 2) {
     if (option_manager->options[0]) option_manager->options[0]->SetOption(em->possibleSolA);

@@ -16,7 +16,19 @@
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "profiles/FactRecorder.h"
 #include "robot/RobotAnimatorController.h"
+
+namespace {
+// profiles: every answer of either variant and mode goes to the child's fact records.
+void RecordFact(const Player& p, FactOutcome outcome) {
+  if (!p.multiplicacion) return;
+  const GameStatus* gs = p.gameStatusSO;
+  const int variant = gs && gs->activity_selected ? gs->activity_selected->variant : 0;
+  FactRecorder::Answered(p.multiplicacion.get(), p.multiplicacion->current_ejercicio, outcome, variant,
+                         gs && gs->multiplayerMode ? 2 : 1);
+}
+}  // namespace
 
 void Player::OnStart() {
   multiplayerWinner = false;
@@ -87,6 +99,7 @@ void Player::EraseCallback() {
 void Player::CheckCallback() {
   if (!numberEditable || GetCurrentSol() < 0) return;  // nothing on screen to check against
   const int pointsPerRight = gameSettingsSO ? gameSettingsSO->pointsPerRight : 0;
+  RecordFact(*this, numberEditable->value == GetCurrentSol() ? FactOutcome::Right : FactOutcome::Wrong);  // profiles
   if (numberEditable->value == GetCurrentSol()) {
     if (multiplicationManager) multiplicationManager->ChangeNumberColorsToRight();
     if (ExerciseManager* single = ExerciseManager::Instance()) {
@@ -133,6 +146,7 @@ void Player::OptionCallback(Option* op) {
   const int found = option_manager ? option_manager->IndexOf(op) : -1;
   nextExerciseIndex += 1;
   const int pointsPerRight = gameSettingsSO ? gameSettingsSO->pointsPerRight : 0;
+  RecordFact(*this, found >= 0 && op->sol == GetCurrentSol() ? FactOutcome::Right : FactOutcome::Wrong);  // profiles
   if (found >= 0 && op->sol == GetCurrentSol()) {
     if (multiplicationManager) multiplicationManager->ChangeNumberColorsToRight();
     if (ExerciseManager* single = ExerciseManager::Instance()) {
@@ -190,6 +204,7 @@ void Player::SkipCallback() {
   Log::Info("Skip pulsado");
   if (currentSkipsLeft <= 0) return;
   currentSkipsLeft -= 1;
+  RecordFact(*this, FactOutcome::Skipped);  // profiles
   nextExerciseIndex += 1;
   UpdateSkipsUI();
   if (activityPlayerCounter1vs1) activityPlayerCounter1vs1->UpdateCounterUI(nExercisesSolved, false);

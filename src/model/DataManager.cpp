@@ -16,6 +16,8 @@ static_assert(sizeof(ROBOTABLAS_INTEGRITY_SALT) == 3, "the integrity salt is two
 
 void DataManager::Init(const std::string& dataDir) { Prefs::Open(dataDir + "/prefs.sqlite3"); }
 
+void DataManager::InitFile(const std::string& prefsPath) { Prefs::Open(prefsPath); }
+
 void DataManager::Shutdown() { Prefs::Close(); }
 
 // ---------------------------------------------------------------- storage primitives

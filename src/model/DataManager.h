@@ -28,6 +28,8 @@ class DataManager {
   // ------------------------------------------------------------ set-up
   // Opens <dataDir>/prefs.sqlite3 (see Prefs for what happens to a bad file).
   static void Init(const std::string& dataDir);
+  // Opens the store at another file (profiles: one store per child).
+  static void InitFile(const std::string& prefsPath);
   static void Shutdown();
 
   // ------------------------------------------------------------ key constants
