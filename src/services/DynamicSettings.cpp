@@ -1,5 +1,6 @@
 #include "services/DynamicSettings.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,27 @@ void DynamicSettings::SetLocalValuesToData() {
 
 void DynamicSettings::SaveCurrentDataToLocal() { Prefs::SetString(DYNAMIC_SETTINGS_ID, data.ToJson()); }
 
+namespace {
+// What a log line may show of a server's answer: its start, on one line, with
+// control and non-ASCII bytes escaped, so an answer cannot forge log lines.
+std::string LogExcerpt(const std::string& body) {
+  constexpr size_t kShown = 120;
+  std::string out;
+  for (size_t i = 0; i < body.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(body[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += char(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (body.size() > kShown) out += "... (" + std::to_string(body.size()) + " bytes)";
+  return out;
+}
+}  // namespace
+
 Routine DynamicSettings::GetInfoFromServer() {
   const std::string url = GetURL();
   Log::Info("DynamicSettings: requesting settings to " + url);
@@ -56,7 +78,7 @@ Routine DynamicSettings::GetInfoFromServer() {
     SaveCurrentDataToLocal();
     dataFromServerReceived = true;
   } else {
-    Log::Error("DynamicSettings: Error parsing json, check strcuture " + req->body());
+    Log::Error("DynamicSettings: Error parsing json, check strcuture " + LogExcerpt(req->body()));
     dataRescuedFromLocal = true;
   }
 }
