@@ -55,8 +55,12 @@ bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 
 // ---------------------------------------------------------------- opening
 
-// Loads every row into `out`. False when the file is not a usable store.
-bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>& out, std::string& why) {
+// Loads every row into `out`. False when the file is not a usable store;
+// `damaged` then tells a file that is not a sound database (worth moving
+// aside) from one that cannot be used for now (locked, unreadable, ...).
+bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>& out, std::string& why,
+                 bool& damaged) {
+  damaged = false;
   Store& s = S();
   if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     why = s.db ? sqlite3_errmsg(s.db) : "cannot open";
@@ -67,6 +71,11 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
   sqlite3_busy_timeout(s.db, 2000);
   auto fail = [&] {
     why = sqlite3_errmsg(s.db);
+    const int primary = sqlite3_extended_errcode(s.db) & 0xff;
+    // Everything but a passing obstacle: busy, locked, no access, I/O, memory.
+    damaged = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_CANTOPEN &&
+              primary != SQLITE_PERM && primary != SQLITE_READONLY && primary != SQLITE_IOERR &&
+              primary != SQLITE_NOMEM && primary != SQLITE_FULL && primary != SQLITE_AUTH;
     CloseDb();
     return false;
   };
@@ -78,6 +87,7 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
   sqlite3_finalize(st);
   if (!ok) {
     why = "integrity check failed";
+    damaged = true;
     CloseDb();
     return false;
   }
@@ -220,15 +230,18 @@ bool Prefs::Open(const std::string& path) {
   std::string why;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  if (!OpenAndLoad(path, loaded, why)) {
-    // Only a file is moved aside: a folder in its place is somebody else's.
-    const std::string aside = fs::is_regular_file(path, ec) ? MoveAside(path) : std::string();
+  bool damaged = false;
+  if (!OpenAndLoad(path, loaded, why, damaged)) {
+    // Only a damaged file is moved aside: a folder in its place is somebody
+    // else's, and a sound file that is locked or unreadable for now must be
+    // found again as it was by the next start.
+    const std::string aside = damaged && fs::is_regular_file(path, ec) ? MoveAside(path) : std::string();
     if (!aside.empty())
       Log::Error("Prefs: " + path + " could not be read (" + why + "); moved aside to " + aside +
                  " and starting with fresh saved data");
     loaded.clear();
     std::string why2;
-    if (aside.empty() || !OpenAndLoad(path, loaded, why2)) {
+    if (aside.empty() || !OpenAndLoad(path, loaded, why2, damaged)) {
       Log::Error("Prefs: cannot use " + path + " (" + (why2.empty() ? why : why2) +
                  "); saved data lives in memory for this run");
       s.mem.clear();
