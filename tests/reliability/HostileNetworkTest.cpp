@@ -29,6 +29,8 @@ struct Drip {
   std::mutex mu;
   std::condition_variable cv;
   long allowed = 0;
+  long attempted = 0;  // bytes the route has tried to send
+  bool closed = false;  // the route has given up (the client went away)
   bool stopping = false;
   void Tick() {
     {
@@ -43,6 +45,20 @@ struct Drip {
       stopping = true;
     }
     cv.notify_all();
+  }
+  void Attempted(long n, bool ok) {
+    {
+      std::lock_guard<std::mutex> l(mu);
+      attempted = n;
+      closed = closed || !ok;
+    }
+    cv.notify_all();
+  }
+  // Lockstep once the answer has begun: the frame's byte has gone out (or the
+  // route has ended). Before that the request still needs frames to be sent.
+  void WaitForByteOfTick() {
+    std::unique_lock<std::mutex> l(mu);
+    cv.wait(l, [&] { return stopping || closed || attempted == 0 || attempted >= allowed; });
   }
   // False once the test is over.
   bool WaitForTick(long sent) {
@@ -65,9 +81,10 @@ void Route(HttpTestServer& srv, Drip& drip, std::atomic<long>& sentBytes, Misbeh
         res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
           if (!drip.WaitForTick(long(offset))) return false;
           const char* b = offset == 0 ? "{" : " ";
-          sink.write(b, 1);
+          const bool ok = sink.write(b, 1);
           sentBytes = long(offset + 1);
-          return true;
+          drip.Attempted(long(offset + 1), ok);
+          return ok;
         });
       });
       break;
@@ -151,6 +168,7 @@ TEST(HostileNetwork, WhateverTheSettingsServerDoesTheMenuLoadsWithinTheBound) {
         for (; frames < 750 && Scenes::ActiveSceneName() != "Menu"; ++frames) {
           game.AdvanceFrames(1);
           drip.Tick();
+          if (c.what == Misbehaviour::DripForever) drip.WaitForByteOfTick();
         }
         EXPECT_EQ(Scenes::ActiveSceneName(), "Menu") << "after " << frames << " frames";
         EXPECT_FALSE(DynamicSettings::data.forceUpdate);
