@@ -80,4 +80,3 @@ void BM_GalleryHeadlessFrame(benchmark::State& state) {
 BENCHMARK(BM_GalleryHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

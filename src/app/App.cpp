@@ -58,16 +58,25 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--help" || a == "-h") o.showHelp = true;
-    else if (a == "--version") o.showVersion = true;
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
-    else if (a == "--start-scene") { if (!value(o.startScene)) return std::nullopt; }
-    else if (a == "--script") { if (!value(o.scriptFile)) return std::nullopt; }
-    else if (a == "--lang") { if (!value(o.lang)) return std::nullopt; }
-    else if (a == "--settings-url") { if (!value(o.settingsURL)) return std::nullopt; }
-    else if (a == "--screenshot-at") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--help" || a == "-h")
+      o.showHelp = true;
+    else if (a == "--version")
+      o.showVersion = true;
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--start-scene") {
+      if (!value(o.startScene)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile)) return std::nullopt;
+    } else if (a == "--lang") {
+      if (!value(o.lang)) return std::nullopt;
+    } else if (a == "--settings-url") {
+      if (!value(o.settingsURL)) return std::nullopt;
+    } else if (a == "--screenshot-at") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
       const float t = std::strtof(v.c_str(), &end);
@@ -77,8 +86,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       }
       if (!value(o.screenshotFile)) return std::nullopt;
       o.screenshotAt = t;
-    }
-    else if (a == "--seed") {
+    } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
       unsigned long long n = std::strtoull(v.c_str(), &end, 10);
@@ -91,8 +99,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       if (!value(v)) return std::nullopt;
       int w = 0, h = 0;
       char x = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 100 ||
-          h < 100) {
+      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 100 || h < 100) {
         error = "--window needs a size like 1280x720, not '" + v + "'";
         return std::nullopt;
       }
@@ -131,8 +138,10 @@ int RunApp(const AppOptions& options) {
   ScriptRunner script;
   const bool scripted = !options.scriptFile.empty();
   std::string err;
-  if (!Scenes::Exists(start)) fail("no scene named " + start);
-  else if (scripted && !script.LoadFile(options.scriptFile, err)) fail("script " + options.scriptFile + ": " + err);
+  if (!Scenes::Exists(start))
+    fail("no scene named " + start);
+  else if (scripted && !script.LoadFile(options.scriptFile, err))
+    fail("script " + options.scriptFile + ": " + err);
   if (exitCode != 0) {
     ShutdownGameServices();
     return exitCode;
@@ -157,7 +166,9 @@ int RunApp(const AppOptions& options) {
     ShutdownGameServices();
     return exitCode;
   }
-  script.screenshot = [&](const std::string& file, std::string& why) { return display->Screenshot(file, why); };
+  script.screenshot = [&](const std::string& file, std::string& why) {
+    return display->Screenshot(file, why);
+  };
 
   Scenes::Load(start);
 

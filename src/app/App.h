@@ -9,16 +9,16 @@
 
 struct AppOptions {
   bool headless = false;
-  std::string dataDir;       // empty: the platform default
+  std::string dataDir;  // empty: the platform default
   std::optional<uint64_t> seed;
-  std::string startScene;    // empty: the launch scene
+  std::string startScene;  // empty: the launch scene
   std::string scriptFile;
   std::string lang;
-  std::string settingsURL;   // --settings-url: the remote settings endpoint
+  std::string settingsURL;  // --settings-url: the remote settings endpoint
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
   float fixedStep = 1.0f / 60.0f;
-  float screenshotAt = -1;   // --screenshot-at SECONDS FILE
+  float screenshotAt = -1;  // --screenshot-at SECONDS FILE
   std::string screenshotFile;
   bool showHelp = false, showVersion = false;
 };

@@ -59,8 +59,10 @@ void BootGameServices(const BootOptions& o) {
   LocalizationManager::OnRuntimeMethodLoad();
   if (!o.lang.empty()) {
     // --lang is for this run only: the saved choice stays as it was.
-    if (LocalizationManager::IsAcceptedLanguage(o.lang)) LocalizationManager::SetLanguage(o.lang);
-    else Log::Warning("Unknown language for --lang, keeping " + LocalizationManager::Language() + ": " + o.lang);
+    if (LocalizationManager::IsAcceptedLanguage(o.lang))
+      LocalizationManager::SetLanguage(o.lang);
+    else
+      Log::Warning("Unknown language for --lang, keeping " + LocalizationManager::Language() + ": " + o.lang);
   }
 }
 

@@ -15,7 +15,7 @@ struct BootOptions {
   std::string dataDir;  // created when missing
   std::optional<uint64_t> seed;
   bool headless = true;
-  std::string lang;  // --lang CODE, empty: from the device
+  std::string lang;         // --lang CODE, empty: from the device
   std::string settingsURL;  // --settings-url, empty: from the configuration
 };
 

@@ -29,7 +29,10 @@ bool KeyByName(const std::string& name, Key& k) {
     k = Key(int(Key::D0) + (name[0] - '0'));
     return true;
   }
-  static const struct { const char* name; Key key; } table[] = {
+  static const struct {
+    const char* name;
+    Key key;
+  } table[] = {
       {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
       {"Up", Key::Up},         {"Down", Key::Down},
   };
@@ -93,7 +96,8 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
     const std::string& cmd = w[0];
     if (cmd == "wait") {
       if (!args(1, "one number of seconds")) return bad(error.substr(where.size()));
-      if (!ParseNumber(w[1], c.x) || c.x < 0) return bad("wait needs a number of seconds, not '" + w[1] + "'");
+      if (!ParseNumber(w[1], c.x) || c.x < 0)
+        return bad("wait needs a number of seconds, not '" + w[1] + "'");
       c.op = Op::Wait;
     } else if (cmd == "tap") {
       if (!args(1, "one object name or path")) return bad(error.substr(where.size()));
@@ -205,8 +209,11 @@ void ScriptRunner::Step() {
         }
         break;
       }
-      case Op::Quit: quit_ = true; return;
-      case Op::Wait: break;
+      case Op::Quit:
+        quit_ = true;
+        return;
+      case Op::Wait:
+        break;
     }
   }
 }

@@ -26,7 +26,7 @@ class ScriptRunner {
   struct Command {
     int line = 0;
     Op op = Op::Wait;
-    std::string arg;  // object, key, scene or file
+    std::string arg;     // object, key, scene or file
     float x = 0, y = 0;  // seconds (wait) or reference coordinates (tapxy)
   };
 

@@ -8,10 +8,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Toggle.h"
@@ -81,27 +81,28 @@ void BuildGallery() {
   SceneObject* widgets = ColumnPanel(root, "Widgets", layout, 0)->gameObject();
   const bool portrait = layout.portrait;
   Text* counter = SceneKit::Label(widgets, "Counter", "Taps: 0", 44, {0, 1}, {150, -60}, {260, 70});
-  auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1}, {portrait ? 220.0f : 290.0f, -170},
-                                 {380, 140});
+  auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1},
+                                 {portrait ? 220.0f : 290.0f, -170}, {380, 140});
   auto taps = std::make_shared<int>(0);
   big.button->onClick.AddListener([counter, taps] { Counter(counter, ++*taps); });
-  SceneKit::RoundButton(widgets, "BackButton", "icon_back", {0, 1}, {portrait ? 520.0f : 110.0f,
-                                                                      portrait ? -170.0f : -330.0f});
+  SceneKit::RoundButton(widgets, "BackButton", "icon_back", {0, 1},
+                        {portrait ? 520.0f : 110.0f, portrait ? -170.0f : -330.0f});
   // Turns the screen upright or flat and builds the gallery again for it.
-  auto turn = SceneKit::RoundButton(widgets, "TurnButton", "icon_rotate", {0, 1},
-                                    {portrait ? 690.0f : 290.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Purple);
+  auto turn =
+      SceneKit::RoundButton(widgets, "TurnButton", "icon_rotate", {0, 1},
+                            {portrait ? 690.0f : 290.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Purple);
   turn.button->onClick.AddListener([] {
     const bool upright = Screen::orientation() == ScreenOrientation::Portrait;
     Device::SetOrientation(upright ? Device::Orientation::LandscapeLeft : Device::Orientation::Portrait);
     Scenes::Load(kGallerySceneName);
   });
-  SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1}, {portrait ? 860.0f : 470.0f,
-                                                                        portrait ? -170.0f : -330.0f},
-                        140, Palette::Green);
+  SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1},
+                        {portrait ? 860.0f : 470.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Green);
 
   // Three toggles in a group: exactly one on.
   SceneObject* groupObj = SceneObject::CreateUI("Choices", widgets);
-  groupObj->transform().SetFixed({0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -330.0f : -490.0f}, {520, 140});
+  groupObj->transform().SetFixed({0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -330.0f : -490.0f},
+                                 {520, 140});
   ToggleGroup* group = groupObj->AddComponent<ToggleGroup>();
   const Color colours[] = {Palette::Orange, Palette::Green, Palette::Blue};
   for (int i = 0; i < 3; ++i) {
@@ -122,8 +123,8 @@ void BuildGallery() {
     toggle->group = group;
     toggle->InitIsOn(i == 0);
   }
-  auto bar = SceneKit::Bar(widgets, "Progress", {0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -460.0f : -630.0f},
-                           {500, 60});
+  auto bar = SceneKit::Bar(widgets, "Progress", {0, 1},
+                           {portrait ? 380.0f : 290.0f, portrait ? -460.0f : -630.0f}, {500, 60});
   bar.SetValue(0.65f);
   // A switched-off button: its group fades it and lets no tap through to it.
   auto off = SceneKit::BigButton(widgets, "OffButton", "Off", "icon_lock", {0, 1},
@@ -136,11 +137,12 @@ void BuildGallery() {
   // ---------------------------------------------------------------- text
   SceneObject* text = ColumnPanel(root, "Texts", layout, 1)->gameObject();
   const Vec2 ts = layout.columnSize();
-  SceneKit::Label(text, "Latin", "¡Qué rápido! Ça déjà vu, Ærø, Größe, ñandú", 34, {0.5f, 1}, {0, portrait ? -60.0f : -80.0f},
-                  {ts.x - 60, 110});
-  SceneKit::Label(text, "Cyrillic", "Таблица умножения: семь × восемь", 34, {0.5f, 1}, {0, portrait ? -140.0f : -200.0f},
-                  {ts.x - 60, portrait ? 70.0f : 110.0f});
-  SceneKit::RichLabel(text, "Rich", "<size=64><color=#FF8A1F>7</color></size> × 8 = <color=#3DBE5A>56</color>", 48,
+  SceneKit::Label(text, "Latin", "¡Qué rápido! Ça déjà vu, Ærø, Größe, ñandú", 34, {0.5f, 1},
+                  {0, portrait ? -60.0f : -80.0f}, {ts.x - 60, 110});
+  SceneKit::Label(text, "Cyrillic", "Таблица умножения: семь × восемь", 34, {0.5f, 1},
+                  {0, portrait ? -140.0f : -200.0f}, {ts.x - 60, portrait ? 70.0f : 110.0f});
+  SceneKit::RichLabel(text, "Rich",
+                      "<size=64><color=#FF8A1F>7</color></size> × 8 = <color=#3DBE5A>56</color>", 48,
                       {0.5f, 1}, {0, portrait ? -230.0f : -330.0f}, {ts.x - 60, portrait ? 100.0f : 120.0f});
   auto outline = std::make_shared<Material>("Text/Outline", "Andika Outline");
   outline->SetFloat("_OutlineWidth", 0.35f);
@@ -148,10 +150,11 @@ void BuildGallery() {
   RichText* cheer = SceneKit::RichLabel(text, "Outlined", "¡Muy bien! Молодец!", 52, {0.5f, 1},
                                         {0, portrait ? -330.0f : -440.0f}, {ts.x - 60, 90}, Palette::Yellow);
   cheer->fontMaterial = outline;
-  SceneKit::Label(text, "Wrapped",
-                  "Long lines wrap inside their box, so a sentence in any of the eight languages stays readable.",
-                  32, {0.5f, 1}, {0, portrait ? -445.0f : -600.0f}, {ts.x - 60, portrait ? 110.0f : 200.0f},
-                  Palette::TextDark, TextAlign::Center);
+  SceneKit::Label(
+      text, "Wrapped",
+      "Long lines wrap inside their box, so a sentence in any of the eight languages stays readable.", 32,
+      {0.5f, 1}, {0, portrait ? -445.0f : -600.0f}, {ts.x - 60, portrait ? 110.0f : 200.0f},
+      Palette::TextDark, TextAlign::Center);
 
   // ---------------------------------------------------------------- pictures
   SceneObject* pics = ColumnPanel(root, "Pictures", layout, 2)->gameObject();
@@ -159,11 +162,13 @@ void BuildGallery() {
   // when tapped ("Wave", then back to "Idle").
   SceneObject* rig = SceneObject::CreateUI("RobotRig", pics);
   rig->transform().SetFixed({0.5f, 1}, {portrait ? -270.0f : 0.0f, portrait ? -190.0f : -180.0f}, {300, 300});
-  Image* robot = SceneKit::Picture(rig, "Robot", "sprites/ui/robot_face.svg", {0.5f, 0.5f}, {0, 0}, {300, 300});
+  Image* robot =
+      SceneKit::Picture(rig, "Robot", "sprites/ui/robot_face.svg", {0.5f, 0.5f}, {0, 0}, {300, 300});
   robot->raycastTarget = true;
   Animator* animator = rig->AddComponent<Animator>();
   animator->LoadController("anim/gallery_robot");
-  robot->gameObject()->AddComponent<Button>()->onClick.AddListener([animator] { animator->SetTrigger("Wave"); });
+  robot->gameObject()->AddComponent<Button>()->onClick.AddListener(
+      [animator] { animator->SetTrigger("Wave"); });
   // The shine band, held part-way across the face.
   auto shine = std::make_shared<Material>("UI/Shine", "Shine");
   shine->SetFloat("_ShinePercentage", 0.45f);
@@ -178,8 +183,8 @@ void BuildGallery() {
   // A star that pulses with a ping-pong tween and sprinkles a stream of
   // small stars; the burst button throws a handful at once.
   Image* star = SceneKit::Picture(pics, "Star", "sprites/ui/icon_star.svg", {0.5f, 1},
-                                  {portrait ? 40.0f : -140.0f, portrait ? -150.0f : -480.0f}, {130, 130}, true,
-                                  Palette::Yellow);
+                                  {portrait ? 40.0f : -140.0f, portrait ? -150.0f : -480.0f}, {130, 130},
+                                  true, Palette::Yellow);
   SceneObject* sparkles = SceneObject::CreateUI("Sparkles", star->gameObject());
   sparkles->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {10, 10});
   ParticleEffect* fx = sparkles->AddComponent<ParticleEffect>();
@@ -196,8 +201,9 @@ void BuildGallery() {
   fx->startColor = Palette::Yellow;
   fx->endColor = Palette::Orange;
   fx->alphaOverLife = AnimationCurve::EaseInOut(0, 1, 1, 0);
-  auto burst = SceneKit::RoundButton(pics, "BurstButton", "icon_star", {0.5f, 1},
-                                     {portrait ? 200.0f : 20.0f, portrait ? -150.0f : -480.0f}, 120, Palette::Orange);
+  auto burst =
+      SceneKit::RoundButton(pics, "BurstButton", "icon_star", {0.5f, 1},
+                            {portrait ? 200.0f : 20.0f, portrait ? -150.0f : -480.0f}, 120, Palette::Orange);
   burst.button->onClick.AddListener([fx] { fx->Emit(30); });
 
   // A file that is not there: drawn as the placeholder.
@@ -223,7 +229,8 @@ void BuildGallery() {
   content->transform().SetPivot({0, 0.5f});
   content->transform().SetSizeDelta({kGap + kCards * (kCard + kGap), 0});
   content->transform().SetAnchoredPosition({0, 0});
-  const Color cardColours[] = {Palette::Orange, Palette::Green, Palette::Blue, Palette::Purple, Palette::Pink};
+  const Color cardColours[] = {Palette::Orange, Palette::Green, Palette::Blue, Palette::Purple,
+                               Palette::Pink};
   for (int i = 0; i < kCards; ++i) {
     auto card = SceneKit::BigButton(content, "Table" + std::to_string(i + 1), "×" + std::to_string(i + 1), "",
                                     {0, 0.5f}, {kGap + kCard / 2 + i * (kCard + kGap), 0}, {kCard, 130},
@@ -237,4 +244,6 @@ void BuildGallery() {
   view->AddComponent<GalleryMotion>()->Setup(star->gameObject(), animator, state);
 }
 
-void RegisterGalleryScene() { Scenes::Register(kGallerySceneName, [] { BuildGallery(); }); }
+void RegisterGalleryScene() {
+  Scenes::Register(kGallerySceneName, [] { BuildGallery(); });
+}

@@ -16,7 +16,7 @@ SpriteRef SceneKit::UiSprite(const std::string& name) {
     Vec4 border;
   };
   static const Slice slices[] = {
-      {"panel", {40, 40, 40, 40}}, {"button", {44, 44, 44, 44}}, {"card", {36, 36, 36, 36}},
+      {"panel", {40, 40, 40, 40}}, {"button", {44, 44, 44, 44}},   {"card", {36, 36, 36, 36}},
       {"bar", {24, 24, 24, 24}},   {"checkbox", {30, 30, 30, 30}},
   };
   Vec4 border{};
@@ -49,9 +49,9 @@ Image* SceneKit::Panel(SceneObject* parent, const std::string& name, Vec2 anchor
   return img;
 }
 
-SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string& name, const std::string& label,
-                                          const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
-                                          Color textColor) {
+SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string& name,
+                                          const std::string& label, const std::string& icon, Vec2 anchor,
+                                          Vec2 pos, Vec2 size, Color color, Color textColor) {
   size = {std::max(size.x, kMinTouch), std::max(size.y, kMinTouch)};
   ButtonParts b;
   b.object = SceneObject::CreateUI(name, parent);
@@ -93,8 +93,9 @@ SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string
   return b;
 }
 
-SceneKit::ButtonParts SceneKit::RoundButton(SceneObject* parent, const std::string& name, const std::string& icon,
-                                            Vec2 anchor, Vec2 pos, float diameter, Color color, Color iconColor) {
+SceneKit::ButtonParts SceneKit::RoundButton(SceneObject* parent, const std::string& name,
+                                            const std::string& icon, Vec2 anchor, Vec2 pos, float diameter,
+                                            Color color, Color iconColor) {
   diameter = std::max(diameter, kMinTouch);
   ButtonParts b;
   b.object = SceneObject::CreateUI(name, parent);
@@ -128,7 +129,8 @@ Text* SceneKit::Label(SceneObject* parent, const std::string& name, const std::s
 }
 
 RichText* SceneKit::RichLabel(SceneObject* parent, const std::string& name, const std::string& text,
-                              float fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color color, TextAlign align) {
+                              float fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
+                              TextAlign align) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, size);
   RichText* t = o->AddComponent<RichText>();
@@ -140,8 +142,8 @@ RichText* SceneKit::RichLabel(SceneObject* parent, const std::string& name, cons
   return t;
 }
 
-Image* SceneKit::Picture(SceneObject* parent, const std::string& name, const std::string& spritePath, Vec2 anchor,
-                         Vec2 pos, Vec2 size, bool preserveAspect, Color tint) {
+Image* SceneKit::Picture(SceneObject* parent, const std::string& name, const std::string& spritePath,
+                         Vec2 anchor, Vec2 pos, Vec2 size, bool preserveAspect, Color tint) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, size);
   Image* img = o->AddComponent<Image>();
@@ -160,8 +162,8 @@ void SceneKit::ProgressBar::SetValue(float v) const {
   fill->gameObject()->SetActive(v > 0);
 }
 
-SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                                    Color fill, Color track) {
+SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                                    Vec2 size, Color fill, Color track) {
   ProgressBar b;
   b.object = SceneObject::CreateUI(name, parent);
   b.object->transform().SetFixed(anchor, pos, size);

@@ -24,14 +24,14 @@ inline constexpr Color SkyDeep = Color::Hex(0x2A86C8);  // bands, scroll tracks
 inline constexpr Color Night = Color::Hex(0x1D2B53);    // dark text, outlines
 inline constexpr Color Cream = Color::Hex(0xFFF6E0);    // panels
 inline constexpr Color White = Color::Hex(0xFFFFFF);
-inline constexpr Color Orange = Color::Hex(0xFF8A1F);   // main action
-inline constexpr Color Green = Color::Hex(0x3DBE5A);    // right answer, go
-inline constexpr Color Red = Color::Hex(0xF0473C);      // wrong answer, stop
-inline constexpr Color Yellow = Color::Hex(0xFFD23F);   // stars, highlights
-inline constexpr Color Purple = Color::Hex(0x8C5BD6);   // two players
-inline constexpr Color Blue = Color::Hex(0x2F7DEB);     // secondary action
+inline constexpr Color Orange = Color::Hex(0xFF8A1F);  // main action
+inline constexpr Color Green = Color::Hex(0x3DBE5A);   // right answer, go
+inline constexpr Color Red = Color::Hex(0xF0473C);     // wrong answer, stop
+inline constexpr Color Yellow = Color::Hex(0xFFD23F);  // stars, highlights
+inline constexpr Color Purple = Color::Hex(0x8C5BD6);  // two players
+inline constexpr Color Blue = Color::Hex(0x2F7DEB);    // secondary action
 inline constexpr Color Pink = Color::Hex(0xFF7EB6);
-inline constexpr Color Grey = Color::Hex(0xB8C2CC);     // switched off, locked
+inline constexpr Color Grey = Color::Hex(0xB8C2CC);  // switched off, locked
 inline constexpr Color TextDark = Night;
 inline constexpr Color TextLight = White;
 }  // namespace Palette
@@ -75,12 +75,13 @@ class SceneKit {
                      Vec2 anchor, Vec2 pos, Vec2 size, Color color = Palette::TextDark,
                      TextAlign align = TextAlign::Center);
   static RichText* RichLabel(SceneObject* parent, const std::string& name, const std::string& text,
-                             float fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color color = Palette::TextDark,
-                             TextAlign align = TextAlign::Center);
+                             float fontSize, Vec2 anchor, Vec2 pos, Vec2 size,
+                             Color color = Palette::TextDark, TextAlign align = TextAlign::Center);
 
   // A picture from any sprite path under assets/ (not tinted unless asked).
-  static Image* Picture(SceneObject* parent, const std::string& name, const std::string& spritePath, Vec2 anchor,
-                        Vec2 pos, Vec2 size, bool preserveAspect = true, Color tint = Palette::White);
+  static Image* Picture(SceneObject* parent, const std::string& name, const std::string& spritePath,
+                        Vec2 anchor, Vec2 pos, Vec2 size, bool preserveAspect = true,
+                        Color tint = Palette::White);
 
   struct ProgressBar {
     SceneObject* object = nullptr;

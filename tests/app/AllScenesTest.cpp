@@ -31,7 +31,8 @@ TEST(AllScenesTest, EverySceneOpensAndDrawsSomething) {
     // More than a couple of colours: the scene drew more than its background.
     std::set<uint32_t> colours;
     for (int y = 0; y < s->h; y += 17)
-      for (int x = 0; x < s->w; x += 17) colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
+      for (int x = 0; x < s->w; x += 17)
+        colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
     SDL_FreeSurface(s);
     EXPECT_GT(colours.size(), 4u);
   }

@@ -1,7 +1,5 @@
 // The program's command line and whole headless runs in-process.
 
-#include "app/App.h"
-
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,16 +7,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/App.h"
 #include "platform/system/Log.h"
 
 namespace fs = std::filesystem;
 
 TEST(CommandLineTest, OptionsAndTheirErrors) {
   std::string error;
-  auto o = ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--start-scene", "Menu",
-                             "--script", "s.txt", "--lang", "es", "--window", "1280x720", "--screenshot-at",
-                             "2.5", "shot.png"},
-                            error);
+  auto o = ParseCommandLine(
+      {"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--start-scene", "Menu", "--script", "s.txt",
+       "--lang", "es", "--window", "1280x720", "--screenshot-at", "2.5", "shot.png"},
+      error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataDir, "/tmp/d");
@@ -55,9 +54,8 @@ namespace {
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() /
-           ("robotablas-app-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = fs::temp_directory_path() / ("robotablas-app-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);
   }

@@ -1,7 +1,5 @@
 // The whole-game harness, driven through the developer gallery.
 
-#include "support/GameHarness.h"
-
 #include <SDL_image.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -12,13 +10,14 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Gallery.h"
 #include "scenes/SceneKit.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -86,7 +85,8 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
     const char* expected;  // part of the failure message
   };
   const Case cases[] = {
-      {"missing", [](GameHarness&) {}, "Canvas/Widgets/NoSuchButton", "no object named Canvas/Widgets/NoSuchButton"},
+      {"missing", [](GameHarness&) {}, "Canvas/Widgets/NoSuchButton",
+       "no object named Canvas/Widgets/NoSuchButton"},
       {"inactive", [](GameHarness& g) { g.Object(kPlay)->SetActive(false); }, kPlay, "inactive"},
       {"covered",
        [](GameHarness& g) {
@@ -98,7 +98,8 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
        kPlay, "covered by Canvas/Veil"},
       {"not interactable", [](GameHarness& g) { g.Get<Button>(kPlay)->interactable = false; }, kPlay,
        "not tappable"},
-      {"in a group that lets no tap through", [](GameHarness&) {}, "Canvas/Widgets/OffButton", "not tappable"},
+      {"in a group that lets no tap through", [](GameHarness&) {}, "Canvas/Widgets/OffButton",
+       "not tappable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,7 +244,8 @@ TEST(GameHarness, TheGallerysAnimatorParticlesAndScrollViewRespond) {
   ASSERT_TRUE(game.Tap("Pictures/RobotRig/Robot"));
   EXPECT_TRUE(animator->IsInState("Wave"));
   EXPECT_EQ(game.Get<Text>("Pictures/AnimatorState")->text(), "Animator: Wave");
-  EXPECT_TRUE(game.AdvanceUntil([&] { return animator->IsInState("Idle"); }, 1.5f)) << "the wave ends in Idle";
+  EXPECT_TRUE(game.AdvanceUntil([&] { return animator->IsInState("Idle"); }, 1.5f))
+      << "the wave ends in Idle";
 
   ParticleEffect* fx = game.Find<ParticleEffect>();
   ASSERT_NE(fx, nullptr);

@@ -1,10 +1,9 @@
 // Scripts: every bad line is refused before the run with its line number;
 // failures met while running stop the script and name their line.
 
-#include "app/ScriptRunner.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ScriptRunner.h"
 #include "platform/core/Time.h"
 #include "platform/media/Display.h"
 #include "platform/ui/Image.h"
@@ -45,9 +44,10 @@ TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheirLineNumber) {
 TEST(ScriptRunnerTest, GoodScriptsParseEveryCommand) {
   ScriptRunner runner;
   std::string error;
-  ASSERT_TRUE(runner.Load("wait 0.5\ntap Canvas/Widgets/PlayButton\ntapxy 960 540.5\nkey Return\nkey 7\n"
-                          "scene Gallery\nscreenshot out.PNG\n# done\nquit\n",
-                          error))
+  ASSERT_TRUE(
+      runner.Load("wait 0.5\ntap Canvas/Widgets/PlayButton\ntapxy 960 540.5\nkey Return\nkey 7\n"
+                  "scene Gallery\nscreenshot out.PNG\n# done\nquit\n",
+                  error))
       << error;
   const auto& c = runner.commands();
   ASSERT_EQ(c.size(), 8u);
@@ -77,7 +77,9 @@ struct ScriptedGame {
     game.LoadScene(kGallerySceneName);
     std::string error;
     EXPECT_TRUE(runner.Load(script, error)) << error;
-    runner.screenshot = [this](const std::string& f, std::string& why) { return game.display().Screenshot(f, why); };
+    runner.screenshot = [this](const std::string& f, std::string& why) {
+      return game.display().Screenshot(f, why);
+    };
   }
   void Run(int maxFrames = 600) {
     for (int i = 0; i < maxFrames && !runner.finished() && !runner.quit(); ++i) {
@@ -97,7 +99,8 @@ TEST(ScriptRunnerTest, FailuresWhileRunningNameTheirLineAndStopTheScript) {
       {"wait 0.2\ntap NoSuchButton\nquit", "line 2: no object named NoSuchButton"},
       {"scene Nowhere\nquit", "line 1: no scene named Nowhere"},
       {"tap Canvas/Title\nquit", "line 1: Canvas/Title is not tappable*"},
-      {"screenshot /nonexistent-folder/shot.png\nquit", "line 1: could not write /nonexistent-folder/shot.png*"},
+      {"screenshot /nonexistent-folder/shot.png\nquit",
+       "line 1: could not write /nonexistent-folder/shot.png*"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -137,7 +140,9 @@ TEST(ScriptRunnerTest, ScreenshotsAreWritten) {
     ScriptRunner runner;
     std::string error;
     ASSERT_TRUE(runner.Load("screenshot " + file.string() + "\n", error));
-    runner.screenshot = [&](const std::string& f, std::string& why) { return probe.display().Screenshot(f, why); };
+    runner.screenshot = [&](const std::string& f, std::string& why) {
+      return probe.display().Screenshot(f, why);
+    };
     probe.LoadScene(kGallerySceneName);
     runner.Step();
     EXPECT_FALSE(runner.failed()) << runner.error();

@@ -36,10 +36,14 @@ bool KeyFromName(const std::string& name, Key& k) {
     k = Key(int(Key::D0) + (name[0] - '0'));
     return true;
   }
-  static const struct { const char* name; Key key; } table[] = {
-      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape}, {"Up", Key::Up},
-      {"Down", Key::Down},     {"Back", Key::Back},           {"Left", Key::Left},     {"Right", Key::Right},
-      {"Space", Key::Space},   {"Tab", Key::Tab},
+  static const struct {
+    const char* name;
+    Key key;
+  } table[] = {
+      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
+      {"Up", Key::Up},         {"Down", Key::Down},           {"Back", Key::Back},
+      {"Left", Key::Left},     {"Right", Key::Right},         {"Space", Key::Space},
+      {"Tab", Key::Tab},
   };
   for (auto& e : table)
     if (name == e.name) {

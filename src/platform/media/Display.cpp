@@ -27,20 +27,47 @@ bool MapKey(SDL_Keycode k, Key& out) {
     return true;
   }
   switch (k) {
-    case SDLK_KP_0: out = Key::Keypad0; return true;
-    case SDLK_RETURN: out = Key::Return; return true;
-    case SDLK_KP_ENTER: out = Key::KeypadEnter; return true;
-    case SDLK_BACKSPACE: out = Key::BackSpace; return true;
-    case SDLK_ESCAPE: out = Key::Escape; return true;
-    case SDLK_AC_BACK: out = Key::Back; return true;
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
-    case SDLK_LEFT: out = Key::Left; return true;
-    case SDLK_RIGHT: out = Key::Right; return true;
-    case SDLK_TAB: out = Key::Tab; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_F11: out = Key::F11; return true;
-    default: return false;
+    case SDLK_KP_0:
+      out = Key::Keypad0;
+      return true;
+    case SDLK_RETURN:
+      out = Key::Return;
+      return true;
+    case SDLK_KP_ENTER:
+      out = Key::KeypadEnter;
+      return true;
+    case SDLK_BACKSPACE:
+      out = Key::BackSpace;
+      return true;
+    case SDLK_ESCAPE:
+      out = Key::Escape;
+      return true;
+    case SDLK_AC_BACK:
+      out = Key::Back;
+      return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
+    case SDLK_LEFT:
+      out = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDLK_TAB:
+      out = Key::Tab;
+      return true;
+    case SDLK_SPACE:
+      out = Key::Space;
+      return true;
+    case SDLK_F11:
+      out = Key::F11;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -80,7 +107,8 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
   d->headless_ = o.headless;
   Display* self = d.get();
   // The orientation turns the window (or the headless surface) upright or flat.
-  Screen::SetOrientationListener([self](ScreenOrientation so) { self->TurnTo(so == ScreenOrientation::Portrait); });
+  Screen::SetOrientationListener(
+      [self](ScreenOrientation so) { self->TurnTo(so == ScreenOrientation::Portrait); });
 
   if (o.headless) {
     const Vec2 ref = Screen::referenceSize();
@@ -240,11 +268,17 @@ void Display::PumpEvents() {
   auto mouseRef = [&](int x, int y) { return Screen::WindowToReference({x * kx, y * ky}); };
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: Device::Quit(); break;
+      case SDL_QUIT:
+        Device::Quit();
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(); break;
-          case SDL_WINDOWEVENT_EXPOSED: renderer_->Invalidate(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resized();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            renderer_->Invalidate();
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
             Device::NotifyPause(true);
@@ -257,7 +291,8 @@ void Display::PumpEvents() {
             }
             Resized();
             break;
-          default: break;
+          default:
+            break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -310,9 +345,14 @@ void Display::PumpEvents() {
         }
         break;
       }
-      case SDL_APP_WILLENTERBACKGROUND: Device::NotifyPause(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: Device::NotifyPause(false); break;
-      default: break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Device::NotifyPause(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        Device::NotifyPause(false);
+        break;
+      default:
+        break;
     }
   }
 }

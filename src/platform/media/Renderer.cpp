@@ -100,7 +100,8 @@ void Renderer::Draw(const TextDraw& t) {
   HashValue(t.size);
   HashValue(t.color);
   HashValue(t.align);
-  const uint8_t flags = uint8_t(t.wrap) | uint8_t(t.rich) << 1 | uint8_t(t.bold) << 2 | uint8_t(t.autoSize) << 3;
+  const uint8_t flags =
+      uint8_t(t.wrap) | uint8_t(t.rich) << 1 | uint8_t(t.bold) << 2 | uint8_t(t.autoSize) << 3;
   HashValue(flags);
   HashValue(t.minSize);
   HashValue(t.lineSpacing);
@@ -217,7 +218,8 @@ bool Renderer::FirstCommandCoversScreen() const {
                  sd.local.width * sd.fill.width, sd.local.height * sd.fill.height};
     const Vec2 p0 = m.Apply(l.min()), p1 = m.Apply(l.max());
     return std::min(p0.x, p1.x) <= screenRect_.x + 0.5f && std::min(p0.y, p1.y) <= screenRect_.y + 0.5f &&
-           std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f && std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f;
+           std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f &&
+           std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f;
   }
   return false;
 }
@@ -228,8 +230,8 @@ void Renderer::Draw() {
   SDL_RenderSetClipRect(sdl_, nullptr);
   // Black letterbox bars, then the reference screen: plain copies, not blends.
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  const bool bars = screenRect_.x > 0.5f || screenRect_.y > 0.5f || screenRect_.width < windowSize_.x - 0.5f ||
-                    screenRect_.height < windowSize_.y - 0.5f;
+  const bool bars = screenRect_.x > 0.5f || screenRect_.y > 0.5f ||
+                    screenRect_.width < windowSize_.x - 0.5f || screenRect_.height < windowSize_.y - 0.5f;
   if (bars) {
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -248,7 +250,9 @@ void Renderer::Draw() {
   for (size_t i = 0; i < commandCount_; ++i) {
     const Command& c = commands_[i];
     switch (c.kind) {
-      case Kind::Sprite: DrawSprite(c.sprite); break;
+      case Kind::Sprite:
+        DrawSprite(c.sprite);
+        break;
       case Kind::Text: {
         // The views are re-pointed here: the command list may have grown
         // (and moved its strings) since they were recorded.
@@ -282,8 +286,8 @@ void Renderer::Draw() {
 
 // ---------------------------------------------------------------- sprites
 
-void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
-                        float v0, float u1, float v1, Color color) {
+void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
+                        float u1, float v1, Color color) {
   if (local.width <= 0 || local.height <= 0 || color.a <= 0) return;
   const SDL_Color col = ToSdl(color);
   const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
@@ -318,8 +322,10 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(sdl_, tex, &src, &dst);
-    else SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    else
+      SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     return;
   }
   // Rotated or skewed: two triangles.
@@ -380,7 +386,8 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
   const SDL_Color tc = ToSdl(s.tint);
   const uint32_t tintRgb = uint32_t(tc.r) << 16 | uint32_t(tc.g) << 8 | tc.b;
   const bool bake = !sliced && tintRgb != 0xFFFFFF && texW * texH >= kBakeTintArea;
-  const SpriteTexture& tex = bake ? sprites_.GetTinted(sp.path, texW, texH, tintRgb) : sprites_.Get(sp.path, texW, texH);
+  const SpriteTexture& tex =
+      bake ? sprites_.GetTinted(sp.path, texW, texH, tintRgb) : sprites_.Get(sp.path, texW, texH);
   // Texture fractions of the sprite's own rectangle (v from the top).
   const float su0 = tr.xMin(), su1 = tr.xMax();
   const float sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
@@ -441,7 +448,7 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
 // composed once per drawn pixel size into a texture that is then copied 1:1
 // with the tint's alpha; the cache drops compositions not drawn for a while.
 const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
-                                                       const SliceCell (&cells)[9], Color tint) {
+                                                     const SliceCell (&cells)[9], Color tint) {
   if (!tex.texture) return nullptr;
   // Composed at the drawn pixel size; turned or mirrored, it is then drawn
   // as one quad, so the pieces can never show seams between them.
@@ -454,7 +461,8 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
   const int dims[] = {w, h, tc.r, tc.g, tc.b};
   key = Fnv(dims, sizeof dims, key);
   for (const SliceCell& c : cells) {
-    const float f[] = {c.local.x - local.x, c.local.y - local.y, c.local.width, c.local.height, c.u0, c.v0, c.u1, c.v1};
+    const float f[] = {
+        c.local.x - local.x, c.local.y - local.y, c.local.width, c.local.height, c.u0, c.v0, c.u1, c.v1};
     key = Fnv(f, sizeof f, key);
   }
   CachedSlice& e = slices_[key];
@@ -503,8 +511,10 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
     int flip = SDL_FLIP_NONE;
     if (c.u1 < c.u0) flip |= SDL_FLIP_HORIZONTAL;
     if (c.v1 < c.v0) flip |= SDL_FLIP_VERTICAL;
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(sdl_, tex.texture, &src, &dst);
-    else SDL_RenderCopyEx(sdl_, tex.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (flip == SDL_FLIP_NONE)
+      SDL_RenderCopy(sdl_, tex.texture, &src, &dst);
+    else
+      SDL_RenderCopyEx(sdl_, tex.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
   }
   SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -526,8 +536,7 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
 // "_Rect" (not set up yet) counts as the picture's own rectangle. It is drawn
 // additively with the picture's silhouette, so it lights only the picture's
 // opaque pixels. The sweep runs from -0.5 to 1.5, outside on both ends.
-void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv,
-                         const SpriteTexture* sil) {
+void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* sil) {
   const Material& mat = *s.material;
   if (mat.GetFloat("_ShowShine", 0) < 0.5f) return;
   const float p = mat.GetFloat("_ShinePercentage", 0.5f);
@@ -544,7 +553,9 @@ void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect u
     if (ownRect) return Vec2{(tu - tr.x) / tr.width, (tv - tr.y) / tr.height};
     return Vec2{(tu - rect.x) / (rect.z - rect.x), (tv - rect.y) / (rect.w - rect.y)};
   };
-  struct P { float u, v, k; };  // k: signed distance from the centre line along u
+  struct P {
+    float u, v, k;
+  };  // k: signed distance from the centre line along u
   auto dist = [&](float u, float v) {
     const Vec2 b = band(u, v);
     return b.x - p - slope * (b.y - 0.5f);
@@ -645,7 +656,7 @@ const TextLayoutResult& Renderer::Layout(const TextDraw& t, const std::string& f
 }
 
 const Renderer::CachedRun& Renderer::RunTexture(const TextRun& run, const std::string& family, int outline,
-                                                 Color color) {
+                                                Color color) {
   const SDL_Color col = ToSdl(color);
   uint64_t h = Fnv(run.text.data(), run.text.size());
   h = Fnv(family.data(), family.size(), h);
@@ -700,7 +711,7 @@ void Renderer::DrawText(const TextDraw& t) {
   for (const TextRun& run : lay.runs) {
     ++stats_.textRuns;
     // A <color> tag replaces the label's colour; its alpha still fades with the label.
-    const Color base = !t.rich       ? t.color
+    const Color base = !t.rich        ? t.color
                        : run.colorTag ? Color{run.color.r, run.color.g, run.color.b, run.color.a * t.color.a}
                                       : t.color.WithAlpha(run.color.a * t.color.a);
     if (shadow) {
@@ -710,7 +721,8 @@ void Renderer::DrawText(const TextDraw& t) {
       place(run, 0, off.x * run.pixelSize, -off.y * run.pixelSize, sc);
     }
     if (outline) {
-      const int o = std::max(1, int(std::lround(mat->GetFloat("_OutlineWidth", 0.2f) * run.pixelSize * 0.25f)));
+      const int o =
+          std::max(1, int(std::lround(mat->GetFloat("_OutlineWidth", 0.2f) * run.pixelSize * 0.25f)));
       Color oc = mat->GetColor("_OutlineColor", Color::Black());
       oc.a *= base.a;
       place(run, o, float(-o), float(-o), oc);

@@ -100,7 +100,9 @@ class Renderer final : public DrawList {
   Command& NewCommand(Kind k);
   void Hash(const void* data, size_t n);
   template <class T>
-  void HashValue(const T& v) { Hash(&v, sizeof v); }
+  void HashValue(const T& v) {
+    Hash(&v, sizeof v);
+  }
 
   void UpdateView();
   bool FirstCommandCoversScreen() const;
@@ -113,8 +115,8 @@ class Renderer final : public DrawList {
   void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);
   // One textured (or solid, when tex is null) quad: local rect -> window via m,
   // uv = texture fractions at the local rect's left/right and top/bottom.
-  void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
-                float v0, float u1, float v1, Color color);
+  void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
+                float u1, float v1, Color color);
   const CachedSlice* ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
                                    const SliceCell (&cells)[9], Color tint);
   const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);

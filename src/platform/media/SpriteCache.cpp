@@ -98,8 +98,8 @@ Vec2 SpriteCache::NativeSize(const std::string& path) {
       unsigned char head[24] = {};
       if (in.read(reinterpret_cast<char*>(head), 24) && std::memcmp(head + 1, "PNG", 3) == 0) {
         auto be = [&](int o) {
-          return (uint32_t(head[o]) << 24) | (uint32_t(head[o + 1]) << 16) |
-                 (uint32_t(head[o + 2]) << 8) | uint32_t(head[o + 3]);
+          return (uint32_t(head[o]) << 24) | (uint32_t(head[o + 1]) << 16) | (uint32_t(head[o + 2]) << 8) |
+                 uint32_t(head[o + 3]);
         };
         size = {float(be(16)), float(be(20))};
       }
@@ -188,7 +188,8 @@ const SpriteTexture& SpriteCache::GetSilhouette(const std::string& path, int w, 
   return Lookup(path, w, h, true);
 }
 
-const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette, uint32_t tint) {
+const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette,
+                                         uint32_t tint) {
   w = std::clamp(w, 1, 4096);
   h = std::clamp(h, 1, 4096);
   auto& list = entries_[path];
@@ -204,7 +205,10 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   Entry* best = nullptr;
   for (auto& e : list) {
     if (e.silhouette != silhouette || e.tint != tint) continue;
-    if (e.tex.placeholder || !svg) { best = &e; break; }
+    if (e.tex.placeholder || !svg) {
+      best = &e;
+      break;
+    }
     if (std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
         std::abs(e.tex.height - th) <= std::max(1.0f, 0.03f * th)) {
       best = &e;
@@ -223,8 +227,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   e.tint = tint;
   e.lastUsed = frame_;
   if (!surf) {
-    if (ReportedMissing().insert(path).second)
-      Log::Error("Sprite not found or unreadable: " + path);
+    if (ReportedMissing().insert(path).second) Log::Error("Sprite not found or unreadable: " + path);
     e.tex.placeholder = true;
     list.push_back(e);
     return Placeholder();
@@ -261,7 +264,8 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
       for (int x = 0; x < surf->w; ++x) {
         const uint32_t p = row[x];
-        const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255, b = (p & 0xFF) * tb / 255;
+        const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255,
+                       b = (p & 0xFF) * tb / 255;
         row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
       }
     }

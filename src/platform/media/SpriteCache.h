@@ -60,7 +60,8 @@ class SpriteCache {
     uint32_t tint = 0xFFFFFF;
     int64_t lastUsed = 0;
   };
-  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette, uint32_t tint = 0xFFFFFF);
+  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette,
+                              uint32_t tint = 0xFFFFFF);
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
   const SpriteTexture& Placeholder();
 

@@ -50,8 +50,10 @@ bool ParseHexColor(std::string_view v, Color base, Color& out) {
   for (size_t i = 1; i < v.size(); ++i)
     if (!std::isxdigit(static_cast<unsigned char>(v[i]))) return false;
   const uint32_t n = std::strtoul(std::string(v.substr(1)).c_str(), nullptr, 16);
-  if (v.size() == 7) out = Color::Hex(n, base.a);
-  else out = Color::Hex(n >> 8, base.a * ((n & 0xFF) / 255.0f));
+  if (v.size() == 7)
+    out = Color::Hex(n, base.a);
+  else
+    out = Color::Hex(n >> 8, base.a * ((n & 0xFF) / 255.0f));
   return true;
 }
 
@@ -171,8 +173,7 @@ struct Metrics {
 
 class Measurer {
  public:
-  Measurer(const std::string& family, float scale, float ppu)
-      : family_(family), scale_(scale), ppu_(ppu) {}
+  Measurer(const std::string& family, float scale, float ppu) : family_(family), scale_(scale), ppu_(ppu) {}
   Metrics Font(const Style& s, bool fallback) const {
     Metrics m;
     m.px = std::max(1, int(std::lround(s.size * scale_ * ppu_)));
@@ -345,8 +346,8 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
       const Color c = s.color;
       TextRun* last = r.runs.empty() ? nullptr : &r.runs.back();
       // Runs of one font and colour on one line become one texture.
-      if (last && last->pixelSize == px && last->bold == s.bold &&
-          last->fallback == it.piece->fallback && last->color == c && last->colorTag == s.colorTag &&
+      if (last && last->pixelSize == px && last->bold == s.bold && last->fallback == it.piece->fallback &&
+          last->color == c && last->colorTag == s.colorTag &&
           std::fabs(last->x + last->width - (x0 + it.x)) < 0.01f &&
           std::fabs(last->y - (y + ln.ascent - m.Ascent(s, it.piece->fallback))) < 0.01f) {
         last->text += it.text;
@@ -369,7 +370,8 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
     y += ln.skip * p.lineSpacing;
   }
   // Spaces alone at a run's end draw nothing; drop runs that are only spaces.
-  std::erase_if(r.runs, [](const TextRun& run) { return run.text.find_first_not_of(' ') == std::string::npos; });
+  std::erase_if(r.runs,
+                [](const TextRun& run) { return run.text.find_first_not_of(' ') == std::string::npos; });
   return r;
 }
 

@@ -17,9 +17,9 @@
 struct TextLayoutParams {
   std::string_view text;
   std::string family = "Andika";
-  float size = 48;            // reference units
-  float pixelsPerUnit = 1;    // reference units to pixels
-  Vec2 box{0, 0};             // reference units
+  float size = 48;          // reference units
+  float pixelsPerUnit = 1;  // reference units to pixels
+  Vec2 box{0, 0};           // reference units
   TextAlign align = TextAlign::Center;
   bool wrap = true, rich = false, bold = false, autoSize = false;
   float minSize = 10;

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <optional>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/system/Input.h"
@@ -32,11 +32,15 @@ SystemLanguage Device::LanguageFromLocale(const std::string& locale) {
   }
   const std::string lang = l.substr(0, l.find('_'));
   if (lang == "zh") {
-    if (l == "zh_tw" || l == "zh_hk" || l == "zh_mo" || l == "zh_hant") return SystemLanguage::ChineseTraditional;
+    if (l == "zh_tw" || l == "zh_hk" || l == "zh_mo" || l == "zh_hant")
+      return SystemLanguage::ChineseTraditional;
     if (l == "zh_cn" || l == "zh_sg" || l == "zh_hans") return SystemLanguage::ChineseSimplified;
     return SystemLanguage::Chinese;
   }
-  static const struct { const char* code; SystemLanguage lang; } table[] = {
+  static const struct {
+    const char* code;
+    SystemLanguage lang;
+  } table[] = {
       {"en", SystemLanguage::English},   {"da", SystemLanguage::Danish},
       {"fi", SystemLanguage::Finnish},   {"fr", SystemLanguage::French},
       {"de", SystemLanguage::German},    {"it", SystemLanguage::Italian},
@@ -194,7 +198,9 @@ bool Device::LaunchDetached(const std::vector<std::string>& argv, std::string& e
   return true;
 }
 
-void Device::SetURLOpener(const std::string& program) { St().urlOpener = program.empty() ? "xdg-open" : program; }
+void Device::SetURLOpener(const std::string& program) {
+  St().urlOpener = program.empty() ? "xdg-open" : program;
+}
 
 void Device::SetRecordURLs(bool record) { St().recordURLs = record; }
 const std::vector<std::string>& Device::openedURLs() { return St().opened; }
@@ -219,14 +225,15 @@ void Device::SetOrientation(Orientation o) {
   auto& s = St();
   if (o == Orientation::AutoRotation) {
     // No sensor: keep the current screen when allowed, else the first allowed.
-    const Orientation cur = s.orientation == Orientation::AutoRotation
-                                ? (Screen::orientation() == ScreenOrientation::Portrait ? Orientation::Portrait
-                                                                                         : Orientation::LandscapeLeft)
-                                : s.orientation;
+    const Orientation cur =
+        s.orientation == Orientation::AutoRotation
+            ? (Screen::orientation() == ScreenOrientation::Portrait ? Orientation::Portrait
+                                                                    : Orientation::LandscapeLeft)
+            : s.orientation;
     Orientation pick = cur;
     if (!autorotate(cur)) {
-      for (Orientation c : {Orientation::Portrait, Orientation::PortraitUpsideDown, Orientation::LandscapeLeft,
-                            Orientation::LandscapeRight})
+      for (Orientation c : {Orientation::Portrait, Orientation::PortraitUpsideDown,
+                            Orientation::LandscapeLeft, Orientation::LandscapeRight})
         if (autorotate(c)) {
           pick = c;
           break;
@@ -260,8 +267,10 @@ void Device::ApplySleepTimeout() {
   // Without a video subsystem (headless) there is no screen saver to hold
   // off; the window applies the setting again once it exists.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (St().sleepTimeout == kNeverSleep) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (St().sleepTimeout == kNeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 int Device::sleepTimeout() { return St().sleepTimeout; }

@@ -8,8 +8,24 @@
 
 // Languages the device can report (the ones the game tells apart, plus Other).
 enum class SystemLanguage {
-  English, Chinese, ChineseSimplified, ChineseTraditional, Danish, Finnish, French, German,
-  Italian, Japanese, Korean, Norwegian, Portuguese, Russian, Spanish, Swedish, Catalan, Dutch,
+  English,
+  Chinese,
+  ChineseSimplified,
+  ChineseTraditional,
+  Danish,
+  Finnish,
+  French,
+  German,
+  Italian,
+  Japanese,
+  Korean,
+  Norwegian,
+  Portuguese,
+  Russian,
+  Spanish,
+  Swedish,
+  Catalan,
+  Dutch,
   Other
 };
 

@@ -17,10 +17,9 @@ class Resources {
   static void SetRoot(const std::string& root);  // tests and tools
   // Full path of an existing file, trying the given extensions when the path
   // has none. Empty when missing.
-  static std::string Find(const std::string& path,
-                          const std::vector<std::string>& extensions = {});
+  static std::string Find(const std::string& path, const std::vector<std::string>& extensions = {});
   // Whole text of a resource, or nullopt when it is missing.
   static std::optional<std::string> LoadText(const std::string& path,
-                                             const std::vector<std::string>& extensions = {
-                                                 ".txt", ".xml", ".json"});
+                                             const std::vector<std::string>& extensions = {".txt", ".xml",
+                                                                                           ".json"});
 };

@@ -14,8 +14,10 @@ void Image::Populate(DrawList& dl, float alpha) {
   d.world = transform().WorldMatrix();
   d.local = transform().rect();
   d.material = material.get();
-  if (type == Type::Sliced) d.mode = SpriteDrawMode::Sliced;
-  else if (preserveAspect) d.mode = SpriteDrawMode::PreserveAspect;
+  if (type == Type::Sliced)
+    d.mode = SpriteDrawMode::Sliced;
+  else if (preserveAspect)
+    d.mode = SpriteDrawMode::PreserveAspect;
   if (type == Type::Filled) {
     const float f = Clamp01(fillAmount);
     if (f <= 0) return;

@@ -13,7 +13,7 @@ class Image : public Graphic {
   Type type = Type::Simple;
   bool preserveAspect = false;
   FillMethod fillMethod = FillMethod::Horizontal;
-  float fillAmount = 1;  // Filled only: 0..1 from the left (or bottom)
+  float fillAmount = 1;      // Filled only: 0..1 from the left (or bottom)
   bool fillFromEnd = false;  // fill from the right (or top) instead
 
   // Sizes the rectangle to the sprite's artwork.

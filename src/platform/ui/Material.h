@@ -23,20 +23,30 @@ class Material {
   static int PropertyToID(const std::string& property);
   static const std::string& PropertyName(int id);
 
-  void SetFloat(int id, float v) { floats_[id] = v; ++version_; }
+  void SetFloat(int id, float v) {
+    floats_[id] = v;
+    ++version_;
+  }
   void SetFloat(const std::string& p, float v) { SetFloat(PropertyToID(p), v); }
   float GetFloat(int id, float fallback = 0) const {
     auto it = floats_.find(id);
     return it == floats_.end() ? fallback : it->second;
   }
-  float GetFloat(const std::string& p, float fallback = 0) const { return GetFloat(PropertyToID(p), fallback); }
-  void SetVector(int id, Vec4 v) { vectors_[id] = v; ++version_; }
+  float GetFloat(const std::string& p, float fallback = 0) const {
+    return GetFloat(PropertyToID(p), fallback);
+  }
+  void SetVector(int id, Vec4 v) {
+    vectors_[id] = v;
+    ++version_;
+  }
   void SetVector(const std::string& p, Vec4 v) { SetVector(PropertyToID(p), v); }
   Vec4 GetVector(int id, Vec4 fallback = {}) const {
     auto it = vectors_.find(id);
     return it == vectors_.end() ? fallback : it->second;
   }
-  Vec4 GetVector(const std::string& p, Vec4 fallback = {}) const { return GetVector(PropertyToID(p), fallback); }
+  Vec4 GetVector(const std::string& p, Vec4 fallback = {}) const {
+    return GetVector(PropertyToID(p), fallback);
+  }
   void SetColor(const std::string& p, Color c) { SetVector(p, {c.r, c.g, c.b, c.a}); }
   Color GetColor(const std::string& p, Color fallback = Color::White()) const {
     const Vec4 v = GetVector(p, {fallback.r, fallback.g, fallback.b, fallback.a});

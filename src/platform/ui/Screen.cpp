@@ -54,9 +54,7 @@ Vec2 Screen::ReferenceToWindow(Vec2 ref) {
   return {o.x + ref.x * s, o.y + (referenceSize().y - ref.y) * s};
 }
 
-void Screen::SetOrientationListener(std::function<void(ScreenOrientation)> fn) {
-  gListener = std::move(fn);
-}
+void Screen::SetOrientationListener(std::function<void(ScreenOrientation)> fn) { gListener = std::move(fn); }
 
 void Screen::Reset() {
   gOrientation = ScreenOrientation::Landscape;

@@ -23,8 +23,8 @@ class Screen {
   static Vec2 windowSize();
   static void SetWindowSize(Vec2 pixels);
   // Letterbox: reference units to window pixels and back.
-  static float scale();   // pixels per reference unit
-  static Vec2 offset();   // window pixel of the reference screen's top-left corner
+  static float scale();  // pixels per reference unit
+  static Vec2 offset();  // window pixel of the reference screen's top-left corner
   static Vec2 WindowToReference(Vec2 pixel);
   static Vec2 ReferenceToWindow(Vec2 ref);
 

@@ -264,7 +264,8 @@ TEST(AudioClip, ReadsAStereoWavAndCachesItByPath) {
 
 TEST(AudioClip, AMissingOrBrokenFileGivesNoClip) {
   EXPECT_FALSE(AudioClip::Load("audio/no_such_sound.ogg"));
-  const auto path = std::filesystem::temp_directory_path() / ("broken-" + std::to_string(::getpid()) + ".ogg");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("broken-" + std::to_string(::getpid()) + ".ogg");
   std::ofstream(path) << "not a sound";
   EXPECT_FALSE(AudioClip::Load(path.string()));
   std::filesystem::remove(path);

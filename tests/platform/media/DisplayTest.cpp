@@ -1,8 +1,6 @@
 // The display: headless pictures only when asked, the screen turned upright
 // and back, and a window's events turned into the engine's input.
 
-#include "platform/media/Display.h"
-
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/core/World.h"
+#include "platform/media/Display.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/ui/Canvas.h"

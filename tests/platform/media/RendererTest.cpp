@@ -15,15 +15,18 @@ namespace {
 
 const char* kHalves =
     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
-    "<rect width='100' height='100' fill='#ff0000'/><rect x='100' width='100' height='100' fill='#0000ff'/></svg>";
+    "<rect width='100' height='100' fill='#ff0000'/><rect x='100' width='100' height='100' "
+    "fill='#0000ff'/></svg>";
 // Red frame 20 units wide around a blue middle.
 const char* kFramed =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-    "<rect width='100' height='100' fill='#ff0000'/><rect x='20' y='20' width='60' height='60' fill='#0000ff'/></svg>";
+    "<rect width='100' height='100' fill='#ff0000'/><rect x='20' y='20' width='60' height='60' "
+    "fill='#0000ff'/></svg>";
 // Top half green, bottom half red.
 const char* kTopBottom =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-    "<rect width='100' height='50' fill='#00ff00'/><rect y='50' width='100' height='50' fill='#ff0000'/></svg>";
+    "<rect width='100' height='50' fill='#00ff00'/><rect y='50' width='100' height='50' "
+    "fill='#ff0000'/></svg>";
 
 using RendererTest = MediaFixture;
 
@@ -162,13 +165,33 @@ TEST_F(RendererTest, ShineBandFollowsItsSlopeAndThePicturesTextureRect) {
     float show;
     std::vector<Probe> probes;
   } cases[] = {
-      {"upright band, rect not set", 0.5f, 0, {0, 0, 0, 0}, {0, 0, 1, 1}, 1,
+      {"upright band, rect not set",
+       0.5f,
+       0,
+       {0, 0, 0, 0},
+       {0, 0, 1, 1},
+       1,
        {{0.5f, 0.5f, true}, {0.5f, 0.9f, true}, {0.3f, 0.5f, false}, {0.7f, 0.1f, false}}},
-      {"slanted band", 0.25f, 1, {0, 0, 1, 1}, {0, 0, 1, 1}, 1,
+      {"slanted band",
+       0.25f,
+       1,
+       {0, 0, 1, 1},
+       {0, 0, 1, 1},
+       1,
        {{0.25f, 0.5f, true}, {0.65f, 0.9f, true}, {0.65f, 0.1f, false}, {0.25f, 0.9f, false}}},
-      {"rect half as wide moves the band", 0.5f, 0, {0, 0, 0.5f, 1}, {0, 0, 1, 1}, 1,
+      {"rect half as wide moves the band",
+       0.5f,
+       0,
+       {0, 0, 0.5f, 1},
+       {0, 0, 1, 1},
+       1,
        {{0.25f, 0.5f, true}, {0.5f, 0.5f, false}}},
-      {"picture from the right half of its file", 0.75f, 0, {0, 0, 1, 1}, {0.5f, 0, 0.5f, 1}, 1,
+      {"picture from the right half of its file",
+       0.75f,
+       0,
+       {0, 0, 1, 1},
+       {0.5f, 0, 0.5f, 1},
+       1,
        {{0.5f, 0.5f, true}, {0.25f, 0.5f, false}, {0.8f, 0.5f, false}}},
       {"hidden", 0.5f, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, 0, {{0.5f, 0.5f, false}}},
   };
@@ -192,8 +215,10 @@ TEST_F(RendererTest, ShineBandFollowsItsSlopeAndThePicturesTextureRect) {
     Draw();
     for (const Probe& p : c.probes) {
       const Rgba px = AtRef(p.u * 400, p.v * 400);
-      if (p.lit) EXPECT_GT(px.r, 0x40 + 60) << "(" << p.u << ", " << p.v << ") " << px;
-      else EXPECT_NEAR(px.r, 0x40, 4) << "(" << p.u << ", " << p.v << ") " << px;
+      if (p.lit)
+        EXPECT_GT(px.r, 0x40 + 60) << "(" << p.u << ", " << p.v << ") " << px;
+      else
+        EXPECT_NEAR(px.r, 0x40, 4) << "(" << p.u << ", " << p.v << ") " << px;
     }
   }
 }
@@ -233,7 +258,7 @@ TEST_F(RendererTest, UnchangedFramesAreSkippedAndChangesRedraw) {
 TEST_F(RendererTest, LetterboxBarsStayBlackAroundTheReferenceScreen) {
   struct Case {
     int w, h;
-    int barX, barY;    // a window pixel inside a bar
+    int barX, barY;  // a window pixel inside a bar
     int insideX, insideY;
   } cases[] = {
       {1000, 1000, 500, 10, 500, 500},   // square: bars above and below
@@ -363,7 +388,8 @@ TEST_F(RendererTest, TheScreenIsFilledUnlessAnOpaqueBackgroundCoversIt) {
   EXPECT_TRUE(Near(AtRef(1440, 540), 255, 0, 0)) << "covered whole";
   bg->color = Color(1, 0, 0, 0.5f);
   Draw();
-  EXPECT_TRUE(Near(AtRef(1440, 540), 128, 0, 128, 6)) << "a see-through cover still shows the screen under it";
+  EXPECT_TRUE(Near(AtRef(1440, 540), 128, 0, 128, 6))
+      << "a see-through cover still shows the screen under it";
 }
 
 // Nine-slices turned upside down, turned at an angle or faded show no

@@ -41,8 +41,10 @@ TEST(TextLayoutTest, WrapsAtSpacesInsideTheBoxAndBreaksWhereAsked) {
     p.rich = c.rich;
     p.align = TextAlign::TopLeft;
     const TextLayoutResult r = LayoutText(p);
-    if (c.lines < 0) EXPECT_GE(r.lines, -c.lines) << c.what;
-    else EXPECT_EQ(r.lines, c.lines) << c.what;
+    if (c.lines < 0)
+      EXPECT_GE(r.lines, -c.lines) << c.what;
+    else
+      EXPECT_EQ(r.lines, c.lines) << c.what;
     EXPECT_LE(MaxRight(r), c.width + 0.5f) << c.what;
     EXPECT_TRUE(r.fits) << c.what;
   }
@@ -75,7 +77,8 @@ TEST(TextLayoutTest, AlignmentPlacesLinesInTheBox) {
     int col;
     int row;
   } cases[] = {
-      {TextAlign::TopLeft, 0, 0, 0},  {TextAlign::Center, -1, 1, 1},
+      {TextAlign::TopLeft, 0, 0, 0},
+      {TextAlign::Center, -1, 1, 1},
       {TextAlign::BottomRight, -1, 2, 2},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,6 @@
 // Device services: language from the locale, links handed over without a
 // shell, orientation and rotation rules, pause notifications, the back key.
 
-#include "platform/system/Device.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +12,7 @@
 #include <fstream>
 
 #include "platform/core/World.h"
+#include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Screen.h"
@@ -41,14 +40,22 @@ TEST_F(DeviceTest, LocalesMapToTheGamesLanguages) {
     const char* locale;
     SystemLanguage lang;
   } cases[] = {
-      {"es_ES.UTF-8", SystemLanguage::Spanish},  {"pt_BR", SystemLanguage::Portuguese},
-      {"fr_CA.utf8@euro", SystemLanguage::French}, {"de", SystemLanguage::German},
-      {"it-IT", SystemLanguage::Italian},        {"sv_SE.UTF-8", SystemLanguage::Swedish},
-      {"ru_RU.KOI8-R", SystemLanguage::Russian}, {"EN_gb", SystemLanguage::English},
-      {"nb_NO", SystemLanguage::Norwegian},      {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
-      {"zh_CN", SystemLanguage::ChineseSimplified}, {"zh", SystemLanguage::Chinese},
-      {"C", SystemLanguage::English},            {"POSIX", SystemLanguage::English},
-      {"", SystemLanguage::English},             {"tlh_QO", SystemLanguage::Other},
+      {"es_ES.UTF-8", SystemLanguage::Spanish},
+      {"pt_BR", SystemLanguage::Portuguese},
+      {"fr_CA.utf8@euro", SystemLanguage::French},
+      {"de", SystemLanguage::German},
+      {"it-IT", SystemLanguage::Italian},
+      {"sv_SE.UTF-8", SystemLanguage::Swedish},
+      {"ru_RU.KOI8-R", SystemLanguage::Russian},
+      {"EN_gb", SystemLanguage::English},
+      {"nb_NO", SystemLanguage::Norwegian},
+      {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+      {"zh_CN", SystemLanguage::ChineseSimplified},
+      {"zh", SystemLanguage::Chinese},
+      {"C", SystemLanguage::English},
+      {"POSIX", SystemLanguage::English},
+      {"", SystemLanguage::English},
+      {"tlh_QO", SystemLanguage::Other},
       {"eus", SystemLanguage::Other},
   };
   for (const auto& c : cases) EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.lang) << c.locale;
@@ -84,8 +91,10 @@ TEST_F(DeviceTest, SystemLanguageReadsTheLocaleVariablesInOrder) {
   Device::OverrideSystemLanguage(SystemLanguage::Italian);
   EXPECT_EQ(Device::systemLanguage(), SystemLanguage::Italian);
   for (int i = 0; i < 4; ++i) {
-    if (had[i]) setenv(vars[i], saved[i].c_str(), 1);
-    else unsetenv(vars[i]);
+    if (had[i])
+      setenv(vars[i], saved[i].c_str(), 1);
+    else
+      unsetenv(vars[i]);
   }
 }
 
@@ -117,7 +126,8 @@ TEST_F(DeviceTest, OnlyWebLinksWithAHostAreOpened) {
     EXPECT_EQ(Device::OpenURL(c.url), c.ok) << c.url;
     if (!c.ok) {
       ++refused;
-      EXPECT_EQ(log.Count(LogLevel::Warning, std::string("Device: refusing to open link: ") + c.url), 1) << c.url;
+      EXPECT_EQ(log.Count(LogLevel::Warning, std::string("Device: refusing to open link: ") + c.url), 1)
+          << c.url;
     }
   }
   // Recorded, never started: exactly the accepted ones, in order.
