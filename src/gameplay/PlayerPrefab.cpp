@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/AccessFeedback.h"
 #include "audio/AudioEffects.h"
 #include "exercises/Multiplicacion.h"
 #include "exercises/MultiplicationManager.h"
@@ -337,5 +338,6 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
     p.keyboard->keyboardButtons.push_back(check.animated);
     p.keyboard->keyboardButtons.push_back(erase.animated);
   }
+  AccessFeedback::Decorate(p);  // access: ticks and crosses when that option is on
   return p;
 }

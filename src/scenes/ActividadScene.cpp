@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/AccessOptions.h"
 #include "audio/AudioEffects.h"
 #include "gameplay/EndOfActivityDisplay.h"
 #include "gameplay/ExerciseManager.h"
@@ -92,6 +93,9 @@ void ActividadScene::Build() {
     // No keypad on the right: the exercise and its two answers take the middle.
     for (Vec2* at : {&layout.exercise, &layout.options, &layout.skip, &layout.bubble}) at->x = 1120;
   }
+  // access: the left-handed layout puts the keypad and the play area on the other side.
+  for (Vec2* at : {&layout.exercise, &layout.keypad, &layout.options, &layout.skip, &layout.bubble})
+    at->x = AccessOptions::HandX(at->x, 1920);
   PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", layout, status, settings, true);
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);
@@ -174,11 +178,13 @@ void ActividadScene::Build() {
   manager->tableSelectorController = selector;
 
   // The robot beside the play area, walking in when play begins.
-  RobotAnimatorController* robot = RobotPrefab::Build(canvas, kBottomLeft, {210, 60 + 320}, 640);
+  // access: on the keypad's other side with the left-handed layout, and comes in from there.
+  RobotAnimatorController* robot =
+      RobotPrefab::Build(canvas, kBottomLeft, {AccessOptions::HandX(210, 1920), 60 + 320}, 640);
   manager->robotAnimatorController = robot;
   auto* robotIn = robot->gameObject()->AddComponent<AnimRectTransformPositionPlayer>();
   robotIn->targetRT = robot->gameObject();
-  robotIn->startPos = {-300, robot->transform().anchoredPosition().y};
+  robotIn->startPos = {AccessOptions::HandX(-300, 1920), robot->transform().anchoredPosition().y};
   robotIn->endPos = robot->transform().anchoredPosition();
   robotIn->modifyX = true;
   robotIn->animSO = AnimationAssets::Get("slideIn");

@@ -2,6 +2,7 @@
 
 // Sections: the menu screen, the settings panel, the credits panel, wiring.
 
+#include "access/AccessSettings.h"
 #include "audio/AudioEffects.h"
 #include "localization/LanguagePanelController.h"
 #include "localization/LanguagePanelPrefab.h"
@@ -77,8 +78,8 @@ OptionRow Option(SceneObject* parent, const std::string& name, const std::string
 // A round audio button with its label below.
 UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
                                        float x, Color color) {
-  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 150}, 180, color);
-  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 20}, {240, 64}));
+  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 250}, 180, color);  // access: raised for the rows below
+  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 125}, {240, 64}));
   return b;
 }
 
@@ -136,6 +137,7 @@ void BuildMenuScene() {
   OptionRow flicker = Option(options, "ReduceFlicker", "Reduce flicker", -70);
   OptionRow tutorials = Option(options, "ShowTutorials", "Show tutorials", -220);
   OptionRow timer = Option(options, "ShowTimer", "Show timer", -370);
+  AccessSettings::Build(card);  // access: the access options under the audio buttons
   // Two rows of two, wide enough for the longer languages' labels.
   auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 250}, {540, 124},
                             Palette::SkyDeep);

@@ -1,0 +1,23 @@
+#pragma once
+// The access options of the settings panel, stored through DataManager like
+// the game's own options. Every one is off unless a grown-up switches it on,
+// so the game looks and plays as it always did by default.
+
+#include <string>
+
+class AccessOptions {
+ public:
+  static constexpr const char* SHAPE_FEEDBACK = "ACCESS_SHAPE_FEEDBACK";
+  static constexpr const char* LEFT_HANDED = "ACCESS_LEFT_HANDED";
+
+  // Ticks and crosses on the feedback bubbles and the option glows.
+  static bool ShapeFeedback();
+  static void SetShapeFeedback(bool on);
+  // The play area mirrored so the keypad sits under the left hand.
+  static bool LeftHanded();
+  static void SetLeftHanded(bool on);
+
+  // x of a centre placed from the left edge of an area `width` wide, on the
+  // other side when the left-handed layout is on.
+  static float HandX(float x, float width);
+};
