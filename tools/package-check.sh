@@ -43,6 +43,7 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+root="$(realpath "$root")"  # the game reports its assets folder resolved
 for f in usr/bin/robotablas usr/share/robotablas/data/activities.json usr/share/robotablas/Idiomas/LanguagesXML.xml \
          usr/share/applications/org.robotablas.Robotablas.desktop usr/share/metainfo/org.robotablas.Robotablas.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/robotablas.svg usr/share/man/man6/robotablas.6.gz \
@@ -72,10 +73,16 @@ bin="$root/usr/bin/robotablas"
 "$bin" --version | grep -Eq '^robotablas [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
 "$bin" --help | grep -q -- '--headless' || fail "--help"
 
-# Only the package's assets may be found from here on.
-rm -rf "$work/src/assets"
 unset ROBOTABLAS_ASSETS
 data="$work/data"
+# While the source tree it was built from still exists, the unpacked binary
+# must still take the assets beside it.
+"$bin" --headless --data-dir "$work/data-first" --start-scene Menu --screenshot-at 0.5 "$work/first.png" >/dev/null 2>&1 ||
+  fail "the unpacked binary did not run"
+grep -qF "Assets from $root/usr/share/robotablas" "$work/data-first/game.log" ||
+  fail "the unpacked binary used $(grep -o 'Assets from .*' "$work/data-first/game.log") instead of its own assets"
+# Only the package's assets can be found from here on.
+rm -rf "$work/src/assets"
 cat >"$work/run.txt" <<'SCRIPT'
 # launch logos to the menu, then every main screen once
 wait 9
@@ -99,6 +106,7 @@ for run in 1 2; do
   log="$data/game.log"
   [ -s "$log" ] || fail "no game.log"
   grep -q "Robotablas stopping" "$log" || fail "run $run did not end normally"
+  grep -qF "Assets from $root/usr/share/robotablas" "$log" || fail "run $run did not use the package's assets"
   grep -q "Analytics: scene_robotCustomize" "$log" || fail "run $run did not reach the robot screen"
   [ -s "$work/menu.png" ] || fail "no picture of the menu"
   # The one warning a first start must give: no remote settings stored yet.

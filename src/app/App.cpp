@@ -18,6 +18,7 @@
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
+#include "platform/system/Resources.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/RegisterScenes.h"
 
@@ -126,6 +127,7 @@ int RunApp(const AppOptions& options) {
   boot.settingsURL = options.settingsURL;
   BootGameServices(boot);
   Log::Info("Robotablas " ROBOTABLAS_VERSION " starting");
+  Log::Info("Assets from " + Resources::Root());
 
   int exitCode = 0;
   auto fail = [&](const std::string& msg) {
