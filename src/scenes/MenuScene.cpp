@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "robot/RobotPrefab.h"
+#include "scenes/ParentsViewScene.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 #include "shell/AppVersionUI.h"
@@ -217,6 +218,7 @@ void BuildMenuScene() {
   sm->effectsOff = ShellIcon("icon_speaker_off");
   sm->effectImage = effects.icon;
   sm->parentalGate = gate;
+  ParentsViewScene::AddSettingsButton(card, gate);  // profiles: the parents' view, behind the gate
 
   SceneObject* controllerObj = SceneObject::Create("MenuController", canvas);
   auto* menu = controllerObj->AddComponent<MenuController>();

@@ -11,6 +11,7 @@
 #include "scenes/DevExperienceScene.h"
 #include "scenes/DevLanguagesScene.h"
 #include "scenes/Gallery.h"
+#include "scenes/ParentsViewScene.h"
 #include "scenes/RobotCustomizeScene.h"
 #include "scenes/Versus1vs1Scene.h"
 
@@ -27,4 +28,5 @@ void RegisterGameScenes() {
   RegisterCompanyScene();
   RegisterMenuScene();
   RegisterDevEffectsScene();
+  ParentsViewScene::Register();
 }

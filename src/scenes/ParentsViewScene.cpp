@@ -1,0 +1,266 @@
+#include "scenes/ParentsViewScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include "audio/AudioManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/Localizator.h"
+#include "platform/core/Scenes.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "profiles/FactRecorder.h"
+#include "profiles/FactStats.h"
+#include "profiles/ProfileStore.h"
+#include "scenes/MenuScene.h"
+#include "scenes/PersistentServices.h"
+#include "scenes/SceneKit.h"
+#include "shell/CurtainsManager.h"
+#include "shell/ParentalGate.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+namespace {
+Text* Loc(Text* t) {
+  Localizator::Add(t);
+  return t;
+}
+std::string L(const std::string& en) { return LocalizationManager::LocalizeString(en); }
+std::string Replace(std::string s, const std::string& what, const std::string& with) {
+  const size_t at = s.find(what);
+  if (at != std::string::npos) s.replace(at, what.size(), with);
+  return s;
+}
+
+void GoTo(const char* scene) {
+  if (CurtainsManager* c = CurtainsManager::Instance())
+    c->ActivateCurtainsAndDo([name = std::string(scene)] { Scenes::Load(name); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+  else
+    Scenes::Load(scene);
+}
+
+struct Look {
+  Color color;
+  const char* symbol;
+};
+Look LookOf(Fluency f) {
+  switch (f) {
+    case Fluency::Fluent:
+      return {Palette::Green, "sprites/profiles/fluent.svg"};
+    case Fluency::Slow:
+      return {Palette::Yellow, "sprites/profiles/slow.svg"};
+    case Fluency::Learning:
+      return {Palette::Red, "sprites/profiles/learning.svg"};
+    case Fluency::NotTried:
+      break;
+  }
+  return {Palette::White, "sprites/profiles/nottried.svg"};
+}
+
+std::string Today() { return FactRecorder::DayOf(FactRecorder::clock ? FactRecorder::clock() : std::time(nullptr)); }
+
+void BuildGrid(SceneObject* card, const FactStats& stats) {
+  constexpr float cell = 70, gap = 6, step = cell + gap;
+  const Vec2 origin{70, -150};  // top-left of the header row, from the card's top-left
+  SceneObject* grid = SceneObject::CreateUI("Grid", card);
+  grid->transform().SetFixed({0, 1}, {0, 0}, {0, 0});
+  auto at = [&](int col, int row) { return Vec2{origin.x + col * step + cell / 2, origin.y - row * step - cell / 2}; };
+  SceneKit::Label(grid, "Times", "×", 44, {0, 1}, at(0, 0), {cell, cell}, Palette::SkyDeep)->bold = true;
+  for (int b = 1; b <= FactStats::kFactors; ++b)
+    SceneKit::Label(grid, "Factor" + std::to_string(b), std::to_string(b), 38, {0, 1}, at(b, 0), {cell, cell},
+                    Palette::SkyDeep)
+        ->bold = true;
+  for (int a = 1; a <= FactStats::kTables; ++a) {
+    SceneKit::Label(grid, "Table" + std::to_string(a), std::to_string(a), 38, {0, 1}, at(0, a), {cell, cell},
+                    Palette::SkyDeep)
+        ->bold = true;
+    for (int b = 1; b <= FactStats::kFactors; ++b) {
+      const FactSummary& f = stats.At(a, b);
+      const Look look = LookOf(f.fluency);
+      const std::string name = "Cell" + std::to_string(a) + "x" + std::to_string(b);
+      Image* face = SceneKit::Panel(grid, name, {0, 1}, at(b, a), {cell, cell}, look.color);
+      SceneKit::Picture(face->gameObject(), "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {46, 46}, true,
+                        Palette::Night);
+    }
+  }
+}
+
+void BuildLegend(SceneObject* card) {
+  struct Row {
+    Fluency f;
+    const char* text;
+  } rows[] = {{Fluency::Fluent, "Fluent: right within 3 seconds"},
+              {Fluency::Slow, "Right, but slower"},
+              {Fluency::Learning, "Still learning"},
+              {Fluency::NotTried, "Not tried yet"}};
+  for (int i = 0; i < 4; ++i) {
+    const Row& r = rows[i];
+    const float x = 80 + float(i % 2) * 450, y = 100 - float(i / 2) * 56;
+    const Look look = LookOf(r.f);
+    SceneObject* key = SceneKit::Panel(card, std::string("Legend") + std::to_string(int(r.f)), {0, 0}, {x + 22, y},
+                                       {44, 44}, look.color)
+                           ->gameObject();
+    SceneKit::Picture(key, "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {28, 28}, true, Palette::Night);
+    Text* t = Loc(SceneKit::Label(card, std::string("LegendText") + std::to_string(int(r.f)), r.text, 28, {0, 0},
+                                  {x + 60 + 180, y}, {360, 52}, Palette::TextDark, TextAlign::Left));
+    t->autoSize = true;
+    t->minFontSize = 16;
+  }
+}
+
+void BuildHardest(SceneObject* card, const FactStats& stats) {
+  Loc(SceneKit::Label(card, "HardestTitle", "Hardest facts", 44, {1, 1}, {-420, -170}, {720, 70}))->bold = true;
+  const auto hard = stats.Hardest(5);
+  if (hard.empty()) {
+    Loc(SceneKit::Label(card, "HardestNone", "No mistakes so far.", 34, {1, 1}, {-420, -250}, {720, 60}));
+    return;
+  }
+  for (size_t i = 0; i < hard.size(); ++i) {
+    const FactSummary& f = hard[i];
+    const float y = -240 - float(i) * 64;
+    const std::string idx = std::to_string(i + 1);
+    Text* fact = SceneKit::Label(card, "Hard" + idx, std::to_string(f.a) + " × " + std::to_string(f.b), 40, {1, 1},
+                                 {-640, y}, {220, 60}, Palette::Night, TextAlign::Left);
+    fact->bold = true;
+    std::string detail = L("{0} of {1} missed");
+    detail = Replace(Replace(detail, "{0}", std::to_string(f.wrong + f.skipped)), "{1}", std::to_string(f.tries));
+    Text* d = SceneKit::Label(card, "HardDetail" + idx, detail, 32, {1, 1}, {-330, y}, {400, 60}, Palette::TextDark,
+                              TextAlign::Left);
+    d->autoSize = true;
+    d->minFontSize = 18;
+  }
+}
+
+void BuildDays(SceneObject* card, const FactStats& stats) {
+  Loc(SceneKit::Label(card, "DaysTitle", "Time played, last 14 days", 38, {1, 0}, {-420, 470}, {720, 60}))->bold =
+      true;
+  const std::string today = Today();
+  const auto secs = stats.SecondsPerDay(today, 14);
+  const double most = std::max(60.0, *std::max_element(secs.begin(), secs.end()));
+  const float barW = 34, gapW = 14, maxH = 230, baseY = 170, left = -760;
+  for (size_t i = 0; i < secs.size(); ++i) {
+    const float h = std::max(4.0f, float(secs[i] / most) * maxH);
+    const float x = left + float(i) * (barW + gapW) + barW / 2;
+    Image* bar = SceneKit::Panel(card, "Day" + std::to_string(i), {1, 0}, {x, baseY + h / 2}, {barW, h},
+                                 secs[i] > 0 ? Palette::Blue : Palette::Grey);
+    (void)bar;
+    const std::string day = FactStats::DayBefore(today, int(secs.size() - 1 - i));
+    SceneKit::Label(card, "DayLabel" + std::to_string(i), day.substr(8, 2), 22, {1, 0}, {x, baseY - 24}, {48, 36},
+                    Palette::SkyDeep);
+  }
+  char most_text[32];
+  std::snprintf(most_text, sizeof most_text, "%d min", int(std::lround(most / 60.0)));
+  SceneKit::Label(card, "DaysMost", most_text, 26, {1, 0}, {-60, baseY + maxH}, {110, 40}, Palette::SkyDeep,
+                  TextAlign::Left);
+}
+
+void BuildParentsView() {
+  SpawnPersistentServices();
+  SceneObject* canvas = SceneKit::CanvasRoot("ParentsCanvas", 0, Palette::Sky);
+  SceneObject* card = SceneKit::Panel(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {1840, 1040})->gameObject();
+  const ChildProfile* child = ProfileStore::Find(ProfileStore::ActiveId());
+  std::string title = L("For grown-ups only");
+  if (child && !child->name.empty()) title += ": " + child->name;
+  Text* t = SceneKit::Label(card, "Title", title, 56, {0.5f, 1}, {0, -70}, {1200, 90});
+  t->bold = true;
+  t->autoSize = true;
+  t->minFontSize = 30;
+
+  const std::vector<FactAnswer> answers = FactRecorder::All();
+  const FactStats stats(answers);
+  BuildGrid(card, stats);
+  BuildLegend(card);
+  BuildHardest(card, stats);
+  BuildDays(card, stats);
+
+  auto back = UIKit::AnimatedRoundButton(card, "BackButton", "icon_back", {0, 1}, {90, -75}, 120, Palette::Blue);
+  back.animated->OnClickFunction.AddListener([] {
+    AudioManager::PlayButtonBackEffect();
+    GoTo(kMenuSceneName);
+  });
+  auto children = UIKit::AnimatedButton(card, "ChildrenButton", "Children", "", {1, 1}, {-250, -75}, {380, 110},
+                                        Palette::Purple);
+  Localizator::Add(children.label);
+  children.animated->OnClickFunction.AddListener([] {
+    AudioManager::PlayButtonForwardEffect();
+    GoTo(kProfilePickerSceneName);
+  });
+  auto exportButton = UIKit::AnimatedButton(card, "ExportButton", "Export CSV", "", {1, 0}, {-620, 70}, {380, 110},
+                                            Palette::Green);
+  Localizator::Add(exportButton.label);
+  Text* saved = SceneKit::Label(card, "ExportResult", "", 26, {1, 0}, {-220, 70}, {400, 100}, Palette::TextDark,
+                                TextAlign::Left);
+  saved->autoSize = true;
+  saved->minFontSize = 14;
+  Ref<Text> savedRef = saved;
+  exportButton.animated->OnClickFunction.AddListener([savedRef] {
+    const std::string path = FactStats::ExportCsv(FactRecorder::All(), ProfileStore::DataDir(),
+                                                  ProfileStore::ActiveId(), Today());
+    if (!savedRef) return;
+    if (path.empty()) {
+      savedRef->SetText(L("Could not save the file."));
+      return;
+    }
+    AudioManager::PlayButtonForwardEffect();
+    savedRef->SetText(L("Saved in the game's folder:") + "\n" + path.substr(path.find_last_of('/') + 1));
+  });
+}
+}  // namespace
+
+void ParentsViewScene::Register() {
+  Scenes::Register(kParentsViewSceneName, [] { BuildParentsView(); });
+  Scenes::Register("DevParentsView", [] {
+    SeedVariedHistory(20);
+    BuildParentsView();
+  });
+}
+
+SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, ParentalGate* gate) {
+  // The card's top-left corner, clear of the title and the options.
+  auto b = UIKit::AnimatedButton(settingsCard, "ParentsButton", "For parents", "", {0, 1}, {210, -90}, {330, 120},
+                                 Palette::Night);
+  if (b.label) {
+    b.label->autoSize = true;
+    b.label->minFontSize = 22;
+  }
+  Localizator::Add(b.label);
+  Ref<ParentalGate> g = gate;
+  b.animated->OnClickFunction.AddListener([g] {
+    auto open = [] { GoTo(kParentsViewSceneName); };
+    if (g) g->Ask(open);
+    else open();
+  });
+  return b.object;
+}
+
+void ParentsViewScene::SeedVariedHistory(unsigned seed) {
+  if (!FactRecorder::All().empty()) return;
+  std::mt19937 rng(seed);
+  const int64_t now = FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr));
+  // Easy tables quick and right, 7-9 slower with mistakes; some days off.
+  for (int day = 13; day >= 0; --day) {
+    if (day == 9 || day == 5 || day == 4) continue;
+    const int64_t at = now - int64_t(day) * 86400;
+    const int count = 20 + int(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+      FactAnswer f;
+      f.at = at + i * 5;
+      f.day = FactRecorder::DayOf(f.at);
+      f.a = 1 + int(rng() % 8);
+      if (rng() % 4 == 0) f.a = 9;
+      f.b = 1 + int(rng() % 10);
+      const double difficulty = (f.a >= 6 ? 0.16 : 0.02) + (f.b >= 6 ? 0.06 : 0.0);
+      const double roll = double(rng() % 1000) / 1000.0;
+      f.outcome = roll < difficulty * 0.7 ? FactOutcome::Wrong
+                  : roll < difficulty     ? FactOutcome::Skipped
+                                          : FactOutcome::Right;
+      f.seconds = 0.8 + double(rng() % 100) / 100.0 * (f.a >= 6 ? 4.5 : 2.4);
+      f.variant = int(rng() % 2);
+      FactRecorder::Record(f);
+    }
+  }
+}

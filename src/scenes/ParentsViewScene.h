@@ -1,0 +1,21 @@
+#pragma once
+// "ParentsView": for grown-ups, behind the parental gate. Every fact of the
+// playing child as a 9 x 10 grid coloured and marked by fluency, the five
+// hardest facts, time played per day for 14 days, and a CSV export into the
+// data folder. Nothing leaves the device.
+
+class ParentalGate;
+class SceneObject;
+
+inline constexpr const char* kParentsViewSceneName = "ParentsView";
+inline constexpr const char* kProfilePickerSceneName = "ProfilePicker";
+
+class ParentsViewScene {
+ public:
+  static void Register();
+  // The settings panel's "For parents" button; it asks `gate` first.
+  static SceneObject* AddSettingsButton(SceneObject* settingsCard, ParentalGate* gate);
+  // Fills the playing child's records with a varied, repeatable history
+  // (developer scene "DevParentsView", pictures); only when they are empty.
+  static void SeedVariedHistory(unsigned seed);
+};
