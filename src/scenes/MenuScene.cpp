@@ -183,9 +183,12 @@ void BuildMenuScene() {
   };
   float y = -190;
   for (const Line& l : lines) {
+    // The long last line (the libraries) gets three lines' room so it stays readable.
+    const bool last = &l == &lines[std::size(lines) - 1];
+    const float h = last ? 170 : 100, cy = last ? y - 35 : y;
     Localized(SceneKit::Label(creditsCard, std::string(l.heading) + "Heading", l.heading, 40, {0, 1}, {260, y},
                               {420, 90}, Palette::SkyDeep, TextAlign::Right));
-    Text* t = SceneKit::Label(creditsCard, std::string(l.heading) + "Text", l.text, 32, {0, 1}, {930, y}, {880, 100},
+    Text* t = SceneKit::Label(creditsCard, std::string(l.heading) + "Text", l.text, 32, {0, 1}, {975, cy}, {970, h},
                               Palette::TextDark, TextAlign::Left);
     t->autoSize = true;
     t->minFontSize = 20;

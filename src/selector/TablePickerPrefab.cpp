@@ -22,15 +22,15 @@ TableLevelViewer* FillBadge(SceneObject* tile, int table, Vec2 size, Color segme
   viewer->tableNumberText = number;
   viewer->SetTableNumber(table);
 
-  Text* caption = SceneKit::Label(tile, "LevelCaption", "Level", int(size.y * 0.1f), {0.5f, 0.5f},
-                                  {0, -size.y * 0.04f}, {size.x - 20, size.y * 0.13f}, Palette::SkyDeep);
+  Text* caption = SceneKit::Label(tile, "LevelCaption", "Level", int(size.y * 0.13f), {0.5f, 0.5f},
+                                  {0, -size.y * 0.035f}, {size.x - 16, size.y * 0.15f}, Palette::SkyDeep);
   caption->autoSize = true;
   caption->wrap = false;
   caption->minFontSize = 14;
   caption->raycastTarget = false;
   Localizator::Add(caption);
-  Text* level = SceneKit::Label(tile, "Level", "00", int(size.y * 0.15f), {0.5f, 0.5f}, {0, -size.y * 0.17f},
-                                {size.x - 20, size.y * 0.16f}, Palette::Night);
+  Text* level = SceneKit::Label(tile, "Level", "00", int(size.y * 0.17f), {0.5f, 0.5f}, {0, -size.y * 0.19f},
+                                {size.x - 20, size.y * 0.18f}, Palette::Night);
   level->bold = true;
   level->raycastTarget = false;
   viewer->currentLevelText = level;
