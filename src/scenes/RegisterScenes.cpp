@@ -12,6 +12,7 @@
 #include "scenes/DevLanguagesScene.h"
 #include "scenes/Gallery.h"
 #include "scenes/ParentsViewScene.h"
+#include "scenes/ProfilePickerScene.h"
 #include "scenes/RobotCustomizeScene.h"
 #include "scenes/Versus1vs1Scene.h"
 
@@ -29,4 +30,5 @@ void RegisterGameScenes() {
   RegisterMenuScene();
   RegisterDevEffectsScene();
   ParentsViewScene::Register();
+  ProfilePickerScene::Register();
 }

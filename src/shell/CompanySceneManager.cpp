@@ -2,6 +2,7 @@
 
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
+#include "scenes/ProfilePickerScene.h"
 #include "shell/ConstValues.h"
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"
@@ -11,7 +12,8 @@ Routine CompanySceneManager::LoadMenuScene() {
   co_await Until([] { return StartUpGate::AllowLoadMenu; });
   FadeOutLogo();
   co_await Seconds(1.175f);
-  Scenes::Load(ConstValues::SceneNames::StartMenuScene);
+  // profiles: the child picker comes first when several children play here
+  Scenes::Load(ProfilePickerScene::SceneAfterLogos());
 }
 
 void CompanySceneManager::FadeOutLogo() {

@@ -1,0 +1,189 @@
+#include "scenes/ProfilePickerScene.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "audio/AudioManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/Localizator.h"
+#include "model/DataManager.h"
+#include "platform/core/Component.h"
+#include "platform/core/Scenes.h"
+#include "platform/system/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "profiles/ProfileStore.h"
+#include "robot/RobotAnimatorController.h"
+#include "robot/RobotPartsSettings.h"
+#include "robot/RobotPrefab.h"
+#include "scenes/MenuScene.h"
+#include "scenes/PersistentServices.h"
+#include "scenes/SceneKit.h"
+#include "shell/CurtainsManager.h"
+#include "shell/ParentalGate.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
+
+namespace {
+Color ColourOf(int index) {
+  static constexpr Color colours[ProfileStore::kMaxProfiles] = {Palette::Blue,   Palette::Orange, Palette::Green,
+                                                                Palette::Purple, Palette::Pink,   Palette::Yellow};
+  return colours[std::clamp(index, 0, ProfileStore::kMaxProfiles - 1)];
+}
+
+// Dresses a card's robot in its child's pieces once the robot has dressed
+// itself from the playing child's store.
+class ProfileRobotDresser : public Component {
+ public:
+  Ref<RobotAnimatorController> robot;
+  std::map<RobotPartType, int> pieces;
+
+ protected:
+  void OnStart() override {
+    if (!robot) return;
+    const auto& settings = RobotPartsSettings::Game();
+    for (const auto& [type, id] : pieces) {
+      const RobotPartsSettings::PieceList* list = settings->ListFor(type);
+      RobotPieceRef piece = list && id ? RobotPartsSettings::GetRobotPieceInList(*list, id) : nullptr;
+      robot->UpdateRobotPart(type, piece.get());
+    }
+  }
+};
+
+void Reload() { Scenes::Load(kProfilePickerScene); }
+
+void BuildPicker() {
+  SpawnPersistentServices();
+  SceneObject* canvas = SceneKit::CanvasRoot("PickerCanvas", 0, Palette::Sky);
+  Text* title = SceneKit::Label(canvas, "Title", "Who is playing?", 84, {0.5f, 1}, {0, -110}, {1400, 130},
+                                Palette::White);
+  title->bold = true;
+  Localizator::Add(title);
+  ParentalGate* gate = ParentalGate::Build(nullptr, 700);
+  Ref<ParentalGate> gateRef = gate;
+
+  const auto& profiles = ProfileStore::Profiles();
+  const bool canAdd = int(profiles.size()) < ProfileStore::kMaxProfiles;
+  const int cards = int(profiles.size()) + (canAdd ? 1 : 0);
+  constexpr float w = 250, h = 560, gap = 24;
+  const float first = -(cards - 1) * (w + gap) / 2;
+  SceneObject* row = SceneObject::CreateUI("Children", canvas);
+  row->transform().SetFixed({0.5f, 0.5f}, {0, -60}, {0, 0});
+
+  for (size_t i = 0; i < profiles.size(); ++i) {
+    const ChildProfile p = profiles[i];
+    const float x = first + float(i) * (w + gap);
+    // The child who played last wears a yellow frame.
+    if (p.id == ProfileStore::ActiveId())
+      SceneKit::Panel(row, "Playing", {0.5f, 0.5f}, {x, 0}, {w + 22, h + 22}, Palette::Yellow);
+    Image* face = SceneKit::Panel(row, "Child" + std::to_string(p.id), {0.5f, 0.5f}, {x, 0}, {w, h}, ColourOf(p.colour));
+    SceneObject* card = face->gameObject();
+    SceneKit::Panel(card, "Window", {0.5f, 1}, {0, -200}, {w - 30, 360}, Palette::Cream);
+    RobotAnimatorController* robot = RobotPrefab::Build(card, {0.5f, 1}, {0, -200}, 330, "Robot");
+    auto* dresser = card->AddComponent<ProfileRobotDresser>();
+    dresser->robot = robot;
+    dresser->pieces = ProfileStore::SavedRobotPieces(p.id);
+    Text* name = SceneKit::Label(card, "Name", ProfilePickerScene::DisplayName(p.id), 46, {0.5f, 0}, {0, 70},
+                                 {w - 20, 90}, Palette::White);
+    name->bold = true;
+    name->autoSize = true;
+    name->minFontSize = 22;
+    auto* play = card->AddComponent<Button>();
+    play->onClick.AddListener([id = p.id] {
+      AudioManager::PlayButtonForwardEffect();
+      ProfilePickerScene::PlayAs(id);
+      if (CurtainsManager* c = CurtainsManager::Instance())
+        c->ActivateCurtainsAndDo([] { Scenes::Load(kMenuSceneName); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+      else
+        Scenes::Load(kMenuSceneName);
+    });
+    UIKit::AddPressSquash(card);
+    if (profiles.size() > 1) {
+      // Under the card, away from where a child taps to play.
+      auto del = UIKit::AnimatedRoundButton(card, "Delete", "icon_close", {0.5f, 0}, {0, -100}, 90, Palette::Red);
+      del.animated->OnClickFunction.AddListener([gateRef, id = p.id] {
+        if (!gateRef) return;
+        gateRef->Ask([id] {
+          if (ProfileStore::Remove(id)) Log::Info("Profiles: child " + std::to_string(id) + " deleted");
+          Reload();
+        });
+      });
+    }
+  }
+  if (canAdd) {
+    const float x = first + float(profiles.size()) * (w + gap);
+    Image* face = SceneKit::Panel(row, "AddChild", {0.5f, 0.5f}, {x, 0}, {w, h}, Palette::SkyDeep);
+    SceneObject* card = face->gameObject();
+    SceneKit::Picture(card, "Plus", "sprites/profiles/child.svg", {0.5f, 0.5f}, {0, 60}, {150, 150});
+    Text* add = SceneKit::Label(card, "Label", "Add a child", 40, {0.5f, 0}, {0, 90}, {w - 20, 120}, Palette::White);
+    add->autoSize = true;
+    add->minFontSize = 20;
+    Localizator::Add(add);
+    auto* b = card->AddComponent<Button>();
+    b->onClick.AddListener([gateRef] {
+      if (!gateRef) return;
+      gateRef->Ask([] {
+        // The next colour nobody wears yet.
+        int colour = 0;
+        for (int c = 0; c < ProfileStore::kMaxProfiles; ++c) {
+          const auto& ps = ProfileStore::Profiles();
+          if (std::none_of(ps.begin(), ps.end(), [&](const ChildProfile& q) { return q.colour == c; })) {
+            colour = c;
+            break;
+          }
+        }
+        const std::string name = LocalizationManager::LocalizeString("Child") + " " +
+                                 std::to_string(ProfileStore::Profiles().size() + 1);
+        ProfileStore::Add(name, colour);
+        Reload();
+      });
+    });
+    UIKit::AddPressSquash(card);
+  }
+}
+}  // namespace
+
+void ProfilePickerScene::Register() {
+  Scenes::Register(kProfilePickerScene, [] { BuildPicker(); });
+  // Three dressed children (use a scratch --data-dir: it adds them for real).
+  Scenes::Register("DevProfilePicker", [] {
+    if (ProfileStore::Profiles().size() == 1) {
+      const int first = ProfileStore::ActiveId();
+      ProfileStore::Rename(first, "Lucía");
+      DataManager::SetCurrentRobotPieceID(RobotPartType::HAT, 1);
+      for (auto [name, colour, head] : {std::tuple{"Mateo", 1, 2}, std::tuple{"Sofía", 2, 3}}) {
+        const auto id = ProfileStore::Add(name, colour);
+        if (!id || !ProfileStore::SwitchTo(*id)) continue;
+        DataManager::SetCurrentRobotPieceID(RobotPartType::HEAD, head);
+        DataManager::SetCurrentRobotPieceID(RobotPartType::BODY, colour);
+      }
+      ProfileStore::SwitchTo(first);
+    }
+    BuildPicker();
+  });
+}
+
+const char* ProfilePickerScene::SceneAfterLogos() {
+  return ProfileStore::NeedsPicker() ? kProfilePickerScene : kMenuSceneName;
+}
+
+bool ProfilePickerScene::PlayAs(int profileId) {
+  const bool changed = profileId != ProfileStore::ActiveId();
+  if (!ProfileStore::SwitchTo(profileId)) return false;
+  if (changed) {
+    // This child's own choices from its store.
+    LocalizationManager::CambiarIdioma(DataManager::Idioma());
+    AudioManager::SetMusic(DataManager::Music());
+    AudioManager::SetSoundEffects(DataManager::SoundEffects());
+  }
+  return true;
+}
+
+std::string ProfilePickerScene::DisplayName(int profileId) {
+  const ChildProfile* p = ProfileStore::Find(profileId);
+  if (p && !p->name.empty()) return p->name;
+  const auto& ps = ProfileStore::Profiles();
+  const auto it = std::find_if(ps.begin(), ps.end(), [&](const ChildProfile& q) { return q.id == profileId; });
+  return LocalizationManager::LocalizeString("Child") + " " + std::to_string(int(it - ps.begin()) + 1);
+}
