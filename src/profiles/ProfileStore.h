@@ -20,16 +20,13 @@
 struct ChildProfile {
   int id = 0;
   std::string name;
-  int colour = 0;  // index into ProfileStore::kColours
+  int colour = 0;  // one of kMaxProfiles card colours (the picker maps it to the palette)
 };
 
 class ProfileStore {
  public:
   static constexpr int kMaxProfiles = 6;
   static constexpr int kMaxNameLength = 16;  // characters (UTF-8 code points)
-  // Card colours, one per child (Palette family, HTML form).
-  static constexpr const char* kColours[kMaxProfiles] = {"#3B8FE0", "#F2994A", "#27AE60",
-                                                         "#9B51E0", "#EB5757", "#F2C94C"};
 
   // Loads <dataDir>/profiles.json (a first run, or a device from before
   // profiles, gets one child over the existing store) and opens the active

@@ -3,7 +3,10 @@
 // list survives a restart and a damaged file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -226,6 +229,40 @@ TEST(ProfileNames, AreTrimmedCleanedAndCut) {
       {"Саша", "Саша"},
   };
   for (const Case& c : cases) EXPECT_EQ(ProfileStore::CleanName(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+// A process killed right after answering keeps every answer it recorded.
+TEST(FactRecords, SurviveTheProgramBeingKilled) {
+  const std::string dir =
+      (fs::temp_directory_path() / ("robotablas-facts-kill-" + std::to_string(::getpid()))).string();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = dir + "/prefs.sqlite3";
+  constexpr int kAnswers = 40;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!FactRecorder::Open(path)) ::_exit(3);
+    for (int i = 0; i < kAnswers; ++i)
+      if (!FactRecorder::Record({1000 + i, "2026-12-22", 1 + i % 9, 1 + i % 10, FactOutcome(i % 3), 0.5 * i, 0, 1}))
+        ::_exit(4);
+    ::kill(::getpid(), SIGKILL);  // no close, no checkpoint
+    ::_exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exit code " << WEXITSTATUS(status);
+  const auto got = FactRecorder::ReadFile(path);
+  ASSERT_EQ(got.size(), size_t(kAnswers));
+  for (int i = 0; i < kAnswers; ++i) {
+    EXPECT_EQ(got[size_t(i)].at, 1000 + i);
+    EXPECT_EQ(got[size_t(i)].outcome, FactOutcome(i % 3));
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
