@@ -53,6 +53,13 @@ class ProfileRobotDresser : public Component {
 
 void Reload() { Scenes::Load(kProfilePickerScene); }
 
+// The playing child's own choices from its store.
+void ApplyChildChoices() {
+  LocalizationManager::CambiarIdioma(DataManager::Idioma());
+  AudioManager::SetMusic(DataManager::Music());
+  AudioManager::SetSoundEffects(DataManager::SoundEffects());
+}
+
 void BuildPicker() {
   SpawnPersistentServices();
   SceneObject* canvas = SceneKit::CanvasRoot("PickerCanvas", 0, Palette::Sky);
@@ -105,7 +112,9 @@ void BuildPicker() {
       del.animated->OnClickFunction.AddListener([gateRef, id = p.id] {
         if (!gateRef) return;
         gateRef->Ask([id] {
+          const int before = ProfileStore::ActiveId();
           if (ProfileStore::Remove(id)) Log::Info("Profiles: child " + std::to_string(id) + " deleted");
+          if (ProfileStore::ActiveId() != before) ApplyChildChoices();
           Reload();
         });
       });
@@ -171,12 +180,7 @@ const char* ProfilePickerScene::SceneAfterLogos() {
 bool ProfilePickerScene::PlayAs(int profileId) {
   const bool changed = profileId != ProfileStore::ActiveId();
   if (!ProfileStore::SwitchTo(profileId)) return false;
-  if (changed) {
-    // This child's own choices from its store.
-    LocalizationManager::CambiarIdioma(DataManager::Idioma());
-    AudioManager::SetMusic(DataManager::Music());
-    AudioManager::SetSoundEffects(DataManager::SoundEffects());
-  }
+  if (changed) ApplyChildChoices();
   return true;
 }
 
