@@ -144,7 +144,7 @@ GiveExpTable* Column(SceneObject* frame, int table) {
 }
 
 AnimTextColorPlayer* Caption(SceneObject* frame, const char* name, const char* text, float y) {
-  Text* t = Bold(SceneKit::Label(frame, name, text, 40, kCentre, {-684, y}, {200, 60}, Palette::TextDark,
+  Text* t = Bold(SceneKit::Label(frame, name, text, 40, kCentre, {-662, y}, {190, 60}, Palette::TextDark,
                                  TextAlign::Center));
   t->autoSize = true;
   t->minFontSize = 22;

@@ -17,6 +17,7 @@ void MenuController::OnStart() {
 }
 
 void MenuController::B_1Player() {
+  if (!BeginLeaving()) return;
   AudioManager::PlayButtonForwardEffect();
   if (gameStatus) gameStatus->multiplayerMode = false;
   LoadActivitySelector();
@@ -24,10 +25,19 @@ void MenuController::B_1Player() {
 }
 
 void MenuController::B_1vs1Player() {
+  if (!BeginLeaving()) return;
   AudioManager::PlayButtonForwardEffect();
   if (gameStatus) gameStatus->multiplayerMode = true;
   AnalyticsManager::SendAction(GameAnalyticScene::home, "1vs1Player");
   LoadActivitySelector();
+}
+
+bool MenuController::BeginLeaving() {
+  // The first choice wins: a second tap (or the other button) while the
+  // curtains close must not switch the mode under the child's finger.
+  if (bLeaving || CurtainsManager::AreCurtainsCurrentlyActive()) return false;
+  bLeaving = true;
+  return true;
 }
 
 void MenuController::LoadActivitySelector() {

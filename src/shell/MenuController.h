@@ -3,7 +3,8 @@
 // (behind curtains), and the device back key, which closes whatever is open
 // (the grown-ups' gate, the language panel, the credits, the settings, in
 // that order) and quits the game when nothing is. The back key does nothing
-// while a curtain transition is on screen.
+// while a curtain transition is on screen. Only the first play button tapped
+// counts; later taps while leaving are ignored.
 
 #include "platform/core/Component.h"
 
@@ -23,7 +24,11 @@ class MenuController : public Component {
   void B_1vs1Player();
   void LoadActivitySelector();
 
+ private:
+  bool bLeaving = false;
+
  protected:
+  bool BeginLeaving();
   void OnStart() override;
   void OnUpdate() override;
 };

@@ -75,6 +75,37 @@ TEST_F(MenuTest, PlayButtonsSetTheModeAndGoToTheSelectorBehindCurtains) {
   }
 }
 
+TEST_F(MenuTest, OnlyTheFirstPlayButtonTappedCounts) {
+  struct Case {
+    const char* first;
+    const char* then;
+    bool multiplayer;
+  };
+  for (Case c : {Case{"OnePlayerButton", "TwoPlayersButton", false},
+                 Case{"TwoPlayersButton", "OnePlayerButton", true},
+                 Case{"OnePlayerButton", "OnePlayerButton", false}}) {
+    ASSERT_TRUE(game->LoadScene("Menu"));
+    LogCapture log;
+    // A finger on the button wherever the strips are: the curtains do not
+    // take taps while they are still coming in.
+    SceneObject* then = game->Object(c.then);
+    ASSERT_NE(then, nullptr);
+    const Vec2 at = then->transform().WorldRect().center();
+    ASSERT_TRUE(game->Tap(c.first));
+    game->TapXY(at.x, at.y);
+    game->AdvanceFrames(3);
+    game->TapXY(at.x, at.y);
+    EXPECT_EQ(GameStatus::Get().multiplayerMode, c.multiplayer) << c.first << " then " << c.then;
+    EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: action_home_1Player") +
+                  log.Count(LogLevel::Info, "Analytics: action_home_1vs1Player"),
+              1)
+        << c.first << " then " << c.then;
+    ASSERT_TRUE(game->AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
+    EXPECT_EQ(GameStatus::Get().multiplayerMode, c.multiplayer) << c.first << " then " << c.then;
+    ASSERT_TRUE(game->AdvanceUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }, 5));
+  }
+}
+
 TEST_F(MenuTest, WithoutCurtainsTheMenuLogsAndChangesSceneAtOnce) {
   SceneObject::Destroy(CurtainsManager::Instance()->gameObject());
   game->AdvanceFrames(1);
