@@ -9,10 +9,14 @@
 #include "model/DataManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
+#include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Canvas.h"
+#include "profiles/NameAlphabet.h"
 #include "profiles/ProfileStore.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPartsSettings.h"
@@ -58,6 +62,63 @@ void ApplyChildChoices() {
   LocalizationManager::CambiarIdioma(DataManager::Idioma());
   AudioManager::SetMusic(DataManager::Music());
   AudioManager::SetSoundEffects(DataManager::SoundEffects());
+}
+
+// On-screen keys for a child's name (grown-ups, after the gate).
+void OpenRenamePanel(int id) {
+  SceneObject* root = SceneObject::CreateUI("RenamePanel");
+  root->transform().SetStretch();
+  root->AddComponent<Canvas>()->sortingOrder = 600;
+  Image* dim = root->AddComponent<Image>();  // takes every tap outside the card
+  dim->color = Palette::Night.WithAlpha(0.6f);
+  SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1720, 980})->gameObject();
+  auto name = std::make_shared<std::string>(ProfilePickerScene::DisplayName(id));
+  Text* preview = SceneKit::Label(card, "Name", *name, 76, {0.5f, 1}, {0, -100}, {1100, 120});
+  preview->bold = true;
+  Ref<Text> previewRef = preview;
+  auto show = [previewRef, name] {
+    if (previewRef) previewRef->SetText(name->empty() ? std::string("_") : *name);
+  };
+  auto type = [name, show](std::string next) {
+    if (Utf8::Length(next) > size_t(ProfileStore::kMaxNameLength)) return;
+    *name = std::move(next);
+    show();
+  };
+  const auto letters = NameAlphabet::For(LocalizationManager::Language());
+  constexpr int cols = 12;
+  constexpr float kw = 124, kh = 118, gap = 10;
+  const float left = -(cols - 1) * (kw + gap) / 2;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const float x = left + float(i % cols) * (kw + gap), y = 230 - float(i / cols) * (kh + gap);
+    auto key = SceneKit::BigButton(card, "Key" + std::to_string(i), letters[i].upper, "", {0.5f, 0.5f}, {x, y},
+                                   {kw, kh}, Palette::Blue);
+    key.button->onClick.AddListener([name, type, l = letters[i]] { type(NameAlphabet::Append(*name, l)); });
+  }
+  const float lastRow = 230 - float((letters.size() + cols - 1) / cols) * (kh + gap) - 30;
+  auto space = SceneKit::BigButton(card, "Space", "", "", {0.5f, 0.5f}, {-260, lastRow}, {520, kh}, Palette::SkyDeep);
+  space.button->onClick.AddListener([name, type] {
+    if (!name->empty() && name->back() != ' ') type(*name + " ");
+  });
+  auto erase = SceneKit::BigButton(card, "Erase", "", "icon_erase", {0.5f, 0.5f}, {130, lastRow}, {200, kh},
+                                   Palette::Orange);
+  erase.button->onClick.AddListener([name, show] {
+    *name = NameAlphabet::DropLast(*name);
+    show();
+  });
+  Ref<SceneObject> rootRef = root;
+  auto ok = SceneKit::BigButton(card, "OK", "", "icon_check", {0.5f, 0.5f}, {420, lastRow}, {260, kh},
+                                Palette::Green);
+  ok.button->onClick.AddListener([id, name, rootRef] {
+    if (!ProfileStore::Rename(id, *name)) return;  // an empty name keeps the old one
+    AudioManager::PlayButtonForwardEffect();
+    Reload();
+  });
+  auto close = SceneKit::RoundButton(card, "Close", "icon_close", {1, 1}, {-70, -70}, 120, Palette::Red);
+  close.button->onClick.AddListener([rootRef] {
+    AudioManager::PlayButtonBackEffect();
+    if (rootRef) SceneObject::Destroy(rootRef.get());
+  });
+  show();
 }
 
 void BuildPicker() {
@@ -106,9 +167,15 @@ void BuildPicker() {
         Scenes::Load(kMenuSceneName);
     });
     UIKit::AddPressSquash(card);
+    // Under the card, away from where a child taps to play.
+    auto rename = UIKit::AnimatedRoundButton(card, "Rename", "icon_erase", {0.5f, 0},
+                                             {profiles.size() > 1 ? -60.f : 0.f, -100}, 90, Palette::Night);
+    if (rename.icon) rename.icon->sprite = LoadSprite("sprites/profiles/pencil.svg");
+    rename.animated->OnClickFunction.AddListener([gateRef, id = p.id] {
+      if (gateRef) gateRef->Ask([id] { OpenRenamePanel(id); });
+    });
     if (profiles.size() > 1) {
-      // Under the card, away from where a child taps to play.
-      auto del = UIKit::AnimatedRoundButton(card, "Delete", "icon_close", {0.5f, 0}, {0, -100}, 90, Palette::Red);
+      auto del = UIKit::AnimatedRoundButton(card, "Delete", "icon_close", {0.5f, 0}, {60, -100}, 90, Palette::Red);
       del.animated->OnClickFunction.AddListener([gateRef, id = p.id] {
         if (!gateRef) return;
         gateRef->Ask([id] {
