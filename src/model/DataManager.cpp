@@ -7,6 +7,7 @@
 
 #include "platform/system/Crypto.h"
 #include "platform/system/Device.h"
+#include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/Random.h"
 
@@ -155,7 +156,31 @@ int DataManager::RestLeftBeforeReview() { return Existe(REST_LEFT_BEFORE_REVIEW,
 void DataManager::SetRestLeftBeforeReview(int rest) { Guardar(REST_LEFT_BEFORE_REVIEW, rest); }
 bool DataManager::IsThereANewPiece() { return Existe(IS_THERE_A_NEW_PIECE, false); }
 void DataManager::SetIsThereANewPiece(bool newPiece) { Guardar(IS_THERE_A_NEW_PIECE, newPiece); }
-int DataManager::NewPieceTableNumber() { return Existe(NEW_PIECE_TABLE_NUMBER, 2); }
+namespace {
+// A stored value that passed its check but makes no sense (an edited or older
+// file): said once in the log and replaced by the default, so no screen
+// indexes with it.
+int InRange(const char* key, int v, int lo, int hi, int fallback) {
+  if (v >= lo && v <= hi) return v;
+  Log::Warning(std::string("DataManager: saved ") + key + " = " + std::to_string(v) + " is out of range; using " +
+               std::to_string(fallback));
+  DataManager::Guardar(key, fallback);
+  return fallback;
+}
+
+// (Scroll positions may overshoot their 0..1 a little while bouncing.)
+float InRange(const char* key, float v, float lo, float hi, float fallback) {
+  if (v >= lo && v <= hi) return v;  // false for NaN too
+  Log::Warning(std::string("DataManager: saved ") + key + " = " + DataManager::ValueText(v) +
+               " is out of range; using " + DataManager::ValueText(fallback));
+  DataManager::Guardar(key, fallback);
+  return fallback;
+}
+}  // namespace
+
+int DataManager::NewPieceTableNumber() {
+  return InRange(NEW_PIECE_TABLE_NUMBER, Existe(NEW_PIECE_TABLE_NUMBER, 2), 1, 9, 2);
+}
 void DataManager::SetNewPieceTableNumber(int table) { Guardar(NEW_PIECE_TABLE_NUMBER, table); }
 bool DataManager::HasDonePieceTutorial() { return Existe(HAS_DONE_PIECE_TUTORIAL, false); }
 void DataManager::SetHasDonePieceTutorial(bool done) { Guardar(HAS_DONE_PIECE_TUTORIAL, done); }
@@ -167,11 +192,17 @@ bool DataManager::ShowTutorials() { return Existe(SHOW_TUTORIALS, true); }
 void DataManager::SetShowTutorials(bool show) { Guardar(SHOW_TUTORIALS, show); }
 bool DataManager::HasSeenSelectorIntro() { return Existe(HAS_SEEN_SELECTOR_INTRO, false); }
 void DataManager::SetHasSeenSelectorIntro(bool seen) { Guardar(HAS_SEEN_SELECTOR_INTRO, seen); }
-float DataManager::ScrollRectLastSinglePlayerHorPos() { return Existe(SCROLL_HOR_SINGLE_POS, 0.0f); }
+float DataManager::ScrollRectLastSinglePlayerHorPos() {
+  return InRange(SCROLL_HOR_SINGLE_POS, Existe(SCROLL_HOR_SINGLE_POS, 0.0f), -1.0f, 2.0f, 0.0f);
+}
 void DataManager::SetScrollRectLastSinglePlayerHorPos(float pos) { Guardar(SCROLL_HOR_SINGLE_POS, pos); }
-float DataManager::ScrollRectLastMultiPlayerHorPos() { return Existe(SCROLL_HOR_MULTI_POS, 0.0f); }
+float DataManager::ScrollRectLastMultiPlayerHorPos() {
+  return InRange(SCROLL_HOR_MULTI_POS, Existe(SCROLL_HOR_MULTI_POS, 0.0f), -1.0f, 2.0f, 0.0f);
+}
 void DataManager::SetScrollRectLastMultiPlayerHorPos(float pos) { Guardar(SCROLL_HOR_MULTI_POS, pos); }
-int DataManager::SingleTableSelected() { return Existe(SINGLE_TABLE_SELECTED, 2); }
+int DataManager::SingleTableSelected() {
+  return InRange(SINGLE_TABLE_SELECTED, Existe(SINGLE_TABLE_SELECTED, 2), 1, 9, 2);
+}
 void DataManager::SetSingleTableSelected(int table) { Guardar(SINGLE_TABLE_SELECTED, table); }
 
 // ---------------------------------------------------------------- keyed operations
@@ -201,7 +232,10 @@ bool DataManager::GetTableSelectedStatus(int tableNumber) {
 }
 void DataManager::SetTableSelectedStatus(int tableNumber, bool active) { Guardar(TableSelectedKey(tableNumber), active); }
 
-int DataManager::GetTableXP(int table) { return Existe(TableXPKey(table), 0); }
+int DataManager::GetTableXP(int table) {
+  const std::string key = TableXPKey(table);
+  return InRange(key.c_str(), Existe(key, 0), 0, INT_MAX, 0);
+}
 void DataManager::SetTableXP(int table, int xp) { Guardar(TableXPKey(table), xp); }
 void DataManager::AddExpToTable(int table, int expToAdd) {
   // No upper limit, but an int must not wrap round to a negative total.

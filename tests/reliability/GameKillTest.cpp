@@ -51,19 +51,6 @@ Saved ReadSaved(const std::map<std::string, StoredRow>& rows) {
   return s;
 }
 
-// Keys whose check entry does not match their value.
-std::vector<std::string> TornValues(const std::map<std::string, StoredRow>& rows) {
-  std::vector<std::string> torn;
-  const auto token = rows.find(DataManager::JUEGO);
-  for (const auto& [key, row] : rows) {
-    const auto ck = rows.find(key + DataManager::CK);
-    if (ck == rows.end()) continue;
-    if (token == rows.end() || DataManager::CheckText(row.text, token->second.text, key) != ck->second.text)
-      torn.push_back(key);
-  }
-  return torn;
-}
-
 class GameKill : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -169,7 +169,9 @@ TEST_F(HostileFiles, BrokenAssetsAreReportedAndEveryScreenStillRuns) {
       const TourResult r = FinishTour(runs[i - first]);
       EXPECT_TRUE(EndedNormally(r)) << "exit " << r.exitCode << "\n"
                                     << r.log.substr(r.log.size() > 3000 ? r.log.size() - 3000 : 0);
-      if (*c.reportedAs) EXPECT_TRUE(Reported(r.log, c.reportedAs)) << r.log.substr(0, 3000);
+      if (*c.reportedAs) {
+        EXPECT_TRUE(Reported(r.log, c.reportedAs)) << r.log.substr(0, 3000);
+      }
       fs::remove_all(dir / ("assets" + std::to_string(i)));
     }
   }
@@ -259,7 +261,9 @@ TEST_F(HostileFiles, BadSavedDataFilesAreSetAsideOrLeftAloneAndTheGamePlaysOn) {
     std::error_code ec;
     fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
     EXPECT_TRUE(EndedNormally(r)) << "exit " << r.exitCode << "\n" << r.log.substr(0, 3000);
-    if (*c.reported) EXPECT_TRUE(Reported(r.log, c.reported)) << r.log.substr(0, 3000);
+    if (*c.reported) {
+      EXPECT_TRUE(Reported(r.log, c.reported)) << r.log.substr(0, 3000);
+    }
     switch (c.then) {
       case Then::SetAside: {
         const fs::path aside = MovedAside(file);
@@ -271,8 +275,12 @@ TEST_F(HostileFiles, BadSavedDataFilesAreSetAsideOrLeftAloneAndTheGamePlaysOn) {
       }
       case Then::LeftAlone:
         EXPECT_TRUE(MovedAside(file).empty()) << "a sound file was moved aside";
-        if (!before.empty()) EXPECT_TRUE(FileBytes(file) == before) << "the file was changed";
-        if (name == "a folder in its place") EXPECT_TRUE(fs::is_directory(file / "inside"));
+        if (!before.empty()) {
+          EXPECT_TRUE(FileBytes(file) == before) << "the file was changed";
+        }
+        if (name == "a folder in its place") {
+          EXPECT_TRUE(fs::is_directory(file / "inside"));
+        }
         break;
       case Then::UsedAsNew:
         EXPECT_TRUE(MovedAside(file).empty());

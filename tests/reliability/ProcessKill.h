@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../model/RunProgram.h"
+#include "model/DataManager.h"
 
 struct ChildRun {
   pid_t pid = -1;
@@ -155,4 +156,19 @@ inline std::string IntegrityCheck(const std::filesystem::path& file) {
 inline bool LongTests() {
   const char* v = std::getenv("ROBOTABLAS_LONG_TESTS");
   return v && *v && std::string(v) != "0";
+}
+
+// Keys whose check entry (key + "CK") does not match their value.
+inline std::vector<std::string> TornValues(const std::map<std::string, StoredRow>& rows) {
+  std::vector<std::string> torn;
+  const auto token = rows.find(DataManager::JUEGO);
+  for (const auto& [key, row] : rows) {
+    const auto ck = rows.find(key + DataManager::CK);
+    if (ck == rows.end()) continue;
+    // A float's check covers the game's own text of it, not SQLite's.
+    const std::string text = row.type == 1 ? DataManager::ValueText(float(std::stod(row.text))) : row.text;
+    if (token == rows.end() || DataManager::CheckText(text, token->second.text, key) != ck->second.text)
+      torn.push_back(key);
+  }
+  return torn;
 }
