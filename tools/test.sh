@@ -10,4 +10,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ "${1:-}" = "--long" ]; then export ROBOTABLAS_LONG_TESTS=1; fi
+rm -f build/asan/reliability-figures.txt
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
+# The long campaign also fuzzes every parser for a bounded time (clang + libclang-rt-14-dev).
+if [ "${1:-}" = "--long" ]; then
+  if ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
+    $(command -v sudo || true) apt-get install -y clang libclang-rt-14-dev
+  fi
+  bash tools/fuzz.sh "${ROBOTABLAS_FUZZ_SECONDS:-120}"
+fi
+# What the kill, soak and hostile-input tests measured.
+cat build/asan/reliability-figures.txt 2>/dev/null || true

@@ -98,4 +98,5 @@ TEST(CheckedWriteKill, EveryAcknowledgedCheckedWriteSurvivesWithItsCheck) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+  Figure("kills of a checked-data writer: %d, every acknowledged write present with its check", kills);
 }

@@ -144,6 +144,6 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
     before = after;
   }
   EXPECT_GE(killedMidSession, kills / 2) << "most kills land before the session ends";
-  std::printf("[ figures ] %d kills of the game process, %d mid-session, %d writes per session\n", kills,
-              killedMidSession, writesPerSession);
+  Figure("kills of the game process: %d (%d mid-session), each restarted and checked; %d writes per session", kills,
+         killedMidSession, writesPerSession);
 }

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -171,4 +173,21 @@ inline std::vector<std::string> TornValues(const std::map<std::string, StoredRow
       torn.push_back(key);
   }
   return torn;
+}
+
+// Prints a "[ figures ]" line and appends it to reliability-figures.txt of the
+// build folder (tools/test.sh shows them after the run).
+inline void Figure(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  std::printf("[ figures ] %s\n", buf);
+  if (const char* bin = std::getenv("ROBOTABLAS_TEST_BINARY_DIR")) {
+    if (FILE* f = std::fopen((std::string(bin) + "/reliability-figures.txt").c_str(), "a")) {
+      std::fprintf(f, "%s\n", buf);
+      std::fclose(f);
+    }
+  }
 }
