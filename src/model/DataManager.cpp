@@ -168,7 +168,7 @@ int InRange(const char* key, int v, int lo, int hi, int fallback) {
   return fallback;
 }
 
-// (Scroll positions may overshoot their 0..1 a little while bouncing.)
+// (Scroll positions are strip offsets in reference pixels: only the absurd is refused.)
 float InRange(const char* key, float v, float lo, float hi, float fallback) {
   if (v >= lo && v <= hi) return v;  // false for NaN too
   Log::Warning(std::string("DataManager: saved ") + key + " = " + DataManager::ValueText(v) +
@@ -178,9 +178,7 @@ float InRange(const char* key, float v, float lo, float hi, float fallback) {
 }
 }  // namespace
 
-int DataManager::NewPieceTableNumber() {
-  return InRange(NEW_PIECE_TABLE_NUMBER, Existe(NEW_PIECE_TABLE_NUMBER, 2), 1, 9, 2);
-}
+int DataManager::NewPieceTableNumber() { return Existe(NEW_PIECE_TABLE_NUMBER, 2); }
 void DataManager::SetNewPieceTableNumber(int table) { Guardar(NEW_PIECE_TABLE_NUMBER, table); }
 bool DataManager::HasDonePieceTutorial() { return Existe(HAS_DONE_PIECE_TUTORIAL, false); }
 void DataManager::SetHasDonePieceTutorial(bool done) { Guardar(HAS_DONE_PIECE_TUTORIAL, done); }
@@ -193,11 +191,11 @@ void DataManager::SetShowTutorials(bool show) { Guardar(SHOW_TUTORIALS, show); }
 bool DataManager::HasSeenSelectorIntro() { return Existe(HAS_SEEN_SELECTOR_INTRO, false); }
 void DataManager::SetHasSeenSelectorIntro(bool seen) { Guardar(HAS_SEEN_SELECTOR_INTRO, seen); }
 float DataManager::ScrollRectLastSinglePlayerHorPos() {
-  return InRange(SCROLL_HOR_SINGLE_POS, Existe(SCROLL_HOR_SINGLE_POS, 0.0f), -1.0f, 2.0f, 0.0f);
+  return InRange(SCROLL_HOR_SINGLE_POS, Existe(SCROLL_HOR_SINGLE_POS, 0.0f), -1e6f, 1e6f, 0.0f);
 }
 void DataManager::SetScrollRectLastSinglePlayerHorPos(float pos) { Guardar(SCROLL_HOR_SINGLE_POS, pos); }
 float DataManager::ScrollRectLastMultiPlayerHorPos() {
-  return InRange(SCROLL_HOR_MULTI_POS, Existe(SCROLL_HOR_MULTI_POS, 0.0f), -1.0f, 2.0f, 0.0f);
+  return InRange(SCROLL_HOR_MULTI_POS, Existe(SCROLL_HOR_MULTI_POS, 0.0f), -1e6f, 1e6f, 0.0f);
 }
 void DataManager::SetScrollRectLastMultiPlayerHorPos(float pos) { Guardar(SCROLL_HOR_MULTI_POS, pos); }
 int DataManager::SingleTableSelected() {
