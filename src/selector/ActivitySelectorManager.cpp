@@ -135,7 +135,14 @@ void ActivitySelectorManager::OnUpdate() {
     if (rightArrowGO) rightArrowGO->SetActive(scrolls && !(x > 0.98f));
   }
   const bool blocked = inputBlocker && inputBlocker->activeSelf();
-  if (Device::BackKeyDown() && !blocked && !CurtainsManager::AreCurtainsCurrentlyActive()) B_BackToMenu();
+  if (Device::BackKeyDown() && !blocked && !CurtainsManager::AreCurtainsCurrentlyActive()) {
+    // An open level list closes first, as the menu's panels do.
+    if (LevelDropdownController && LevelDropdownController->isShown) {
+      if (!LevelDropdownController->animPlaying) LevelDropdownController->HideDropdown();
+    } else {
+      B_BackToMenu();
+    }
+  }
 }
 
 void ActivitySelectorManager::B_RightArrow() {

@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
+#include "selector/LevelDropdownController.h"
 #include "shell/CurtainsManager.h"
 #include "support/GameHarness.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
@@ -191,6 +192,21 @@ TEST(ActivitySelectorTest, BackKeyIsIgnoredDuringTheIntroAndTheStart) {
     EXPECT_FALSE(CurtainsManager::AreCurtainsCurrentlyActive());
     EXPECT_EQ(Scenes::ActiveSceneName(), "ActivitySelector");
   }
+}
+
+TEST(ActivitySelectorTest, BackKeyClosesAnOpenLevelListBeforeLeaving) {
+  Selector s(false);
+  s.game.Advance(1);
+  ASSERT_TRUE(s.game.Tap("LevelsButton"));
+  s.game.Advance(0.5f);
+  ASSERT_TRUE(s.m->LevelDropdownController->isShown);
+  s.game.Key("Escape");
+  s.game.Advance(0.5f);
+  EXPECT_FALSE(s.m->LevelDropdownController->isShown);
+  EXPECT_FALSE(CurtainsManager::AreCurtainsCurrentlyActive());
+  EXPECT_EQ(Scenes::ActiveSceneName(), "ActivitySelector");
+  s.game.Key("Escape");  // nothing open now: back to the menu
+  EXPECT_TRUE(s.game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "Menu"; }, 5));
 }
 
 // When each card's switch-off began, in seconds after the start; -1: when
