@@ -14,6 +14,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work"  # the string-table target writes its input files there
 status=0
 for pair in FuzzStringTable:string_table FuzzRemoteSettings:remote_settings FuzzDataAssets:data_assets \
             FuzzAnimatorController:animator FuzzScriptParser:script; do
