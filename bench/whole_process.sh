@@ -4,7 +4,11 @@
 #   - start to first drawn frame (window, software renderer, the gallery);
 #   - resident memory of the gallery in a window and headless;
 #   - the wall time of a bare start and exit (--version), the part of the
-#     start that happens before the program's own clock starts.
+#     start that happens before the program's own clock starts;
+#   - resident memory of each game screen in a 1920x1080 window (3 s);
+#   - CPU use while the main menu idles in the window (bench/tools/probe.c);
+#   - the scripted headless one-player activity and two-player race of
+#     tests/flows as multiples of real time (game time = the script's waits).
 # Usage: bash bench/whole_process.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +18,9 @@ if [ ! -x "$build/robotablas" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROBOTABLAS_TESTS=OFF >/dev/null
   ninja -C "$build" -j4 robotablas
 fi
-bin="$build/robotablas"
+bin="$(realpath "$build/robotablas")"
 work="$(mktemp -d)"
+cc -O2 bench/tools/probe.c -lX11 -o "$work/probe"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 display=":$((90 + RANDOM % 100))"
@@ -58,3 +63,37 @@ echo "gallery in a 1920x1080 window for 3 s: max resident $(( $(cat "$work/rss")
 /usr/bin/time -f '%M' -o "$work/rss" "$bin" --headless --data-dir "$work/data" --start-scene Gallery \
   --screenshot-at 2 "$work/g.png" 2>/dev/null
 echo "gallery headless with one 1920x1080 picture: max resident $(( $(cat "$work/rss") / 1024 )) MB"
+
+echo "resident memory per screen, 1920x1080 window, 3 s after opening (max resident):"
+for scene in Launch Company Menu ActivitySelector Actividad 1VS1 RobotCustomize; do
+  rm -rf "$work/data"
+  /usr/bin/time -f '%M' -o "$work/rss" "$bin" --data-dir "$work/data" --start-scene "$scene" --window 1920x1080 \
+    --script "$work/stay.txt" 2>/dev/null
+  echo "  $scene: $(( $(cat "$work/rss") / 1024 )) MB"
+done
+
+# The menu is up about 8 s after launch (logos first); idle from 10 to 20 s.
+rm -rf "$work/data"
+idle="$("$work/probe" 10 20 -- "$bin" --data-dir "$work/data" --window 1920x1080)"
+echo "from launch, window 1920x1080 (probe): $idle"
+echo "  (idle_cpu_pct: CPU of one core while the main menu idles, 10 to 20 s after launch)"
+
+run_wall() {  # scene script -> wall seconds of a headless run
+  rm -rf "$work/data"
+  /usr/bin/time -f '%e' -o "$work/t" "$bin" --headless --data-dir "$work/data" --seed 1 --start-scene "$1" \
+    --script "$2" >/dev/null 2>&1
+  cat "$work/t"
+}
+printf 'quit\n' >"$work/quit.txt"
+speed() {  # scene script: game seconds over wall seconds, with and without the boot
+  local game wall boot
+  game="$(awk '$1 == "wait" {s += $2} END {print s}' "$2")"
+  wall="$(run_wall "$1" "$2")"
+  boot="$(run_wall "$1" "$work/quit.txt")"
+  awk -v n="$1" -v f="$2" -v g="$game" -v w="$wall" -v b="$boot" 'BEGIN {
+    p = w - b; if (p < 0.01) p = 0.01
+    printf "  %s (%s): %.1f s of game time, whole process %.2f s (%.0fx real time); less the %.2f s boot and exit: %.0fx\n", n, f, g, w, g / w, b, g / p }'
+}
+echo "headless scripted play:"
+speed Actividad tests/flows/actividad_practice.txt
+speed 1VS1 tests/flows/race_bottom_wins.txt

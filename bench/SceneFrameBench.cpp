@@ -1,0 +1,231 @@
+// Frame costs of the game's own screens at 1920x1080 with the software
+// renderer, and the screen-level work around a frame:
+//   - one frame (update + full redraw) of every registered scene, two
+//     seconds after it was opened (BM_SceneFrame/<scene>), and of the two
+//     activities in play (BM_PlayingFrame/<scene>);
+//   - laying out and hit-testing the busiest screen (most graphics);
+//   - a text label that changes every frame (a score), against the same
+//     label unchanged.
+//
+//   build/rel/robotablas_bench --benchmark_filter='SceneFrame|PlayingFrame|Busiest|Label'
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppBoot.h"
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/ExerciseManager1vs1.h"
+#include "gameplay/TableSelectorController.h"
+#include "model/ActivitySO.h"
+#include "model/DataManager.h"
+#include "model/GameStatus.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/World.h"
+#include "platform/media/Renderer.h"
+#include "platform/system/Log.h"
+#include "platform/ui/CanvasWalk.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+#include "scenes/RegisterScenes.h"
+#include "scenes/SceneKit.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// The game booted as the program boots it, with a software renderer on a
+// 1920x1080 surface. The scene is opened by `open` and run for `warmup`
+// seconds, so caches are warm and entry animations have settled.
+struct SceneRig {
+  std::filesystem::path dir;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+
+  SceneRig() {
+    Log::SetStderr(false);
+    dir = std::filesystem::temp_directory_path() / ("robotablas-bench-scene-" + std::to_string(::getpid()));
+    BootOptions o;
+    o.dataDir = dir.string();
+    o.seed = 1;
+    BootGameServices(o);
+    DataManager::SetHasSeenSelectorIntro(true);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<Renderer>(sdl);
+  }
+  void Open(const std::string& scene, float warmup = 2.0f) {
+    Scenes::Load(scene);
+    Run(warmup);
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < int(seconds / kStep); ++i) World::Get().Tick(kStep);
+    // The screen turns upright for the race: the surface follows it.
+    const Vec2 ref = Screen::referenceSize();
+    const int w = ref.x > ref.y ? 1920 : 1080, h = ref.x > ref.y ? 1080 : 1920;
+    if (surface->w != w) {
+      renderer.reset();
+      SDL_DestroyRenderer(sdl);
+      SDL_FreeSurface(surface);
+      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      sdl = SDL_CreateSoftwareRenderer(surface);
+      renderer = std::make_unique<Renderer>(sdl);
+    }
+    Screen::SetWindowSize({float(w), float(h)});
+    renderer->RenderFrame(true);
+  }
+  ~SceneRig() {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    ShutdownGameServices();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void FrameLoop(benchmark::State& state, SceneRig& rig) {
+  for (auto _ : state) {
+    World::Get().Tick(kStep);
+    rig.renderer->RenderFrame(true);
+    SDL_RenderFlush(rig.sdl);
+  }
+  state.counters["draw_commands"] = double(rig.renderer->commandCount());
+}
+
+void BM_SceneFrame(benchmark::State& state, std::string scene) {
+  SceneRig rig;
+  rig.Open(scene);
+  FrameLoop(state, rig);
+}
+
+// The activities in play: GO pressed, past the opening, exercises showing.
+void BM_PlayingFrame(benchmark::State& state, std::string scene) {
+  SceneRig rig;
+  for (int t = 1; t <= 9; ++t) DataManager::SetTableSelectedStatus(t, t == 3 || t == 7);
+  GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_RANDOM, 0);
+  rig.Open(scene, 0.5f);
+  TableSelectorController* go = nullptr;
+  if (auto* m = ExerciseManager::Instance()) go = m->tableSelectorController.get();
+  if (auto* m = ExerciseManager1vs1::Instance()) go = m->tableSelectorController.get();
+  if (!go) {
+    state.SkipWithError("no table selector in the scene");
+    return;
+  }
+  go->B_GO();
+  rig.Run(6.0f);
+  FrameLoop(state, rig);
+}
+
+// One benchmark per registered scene, named after it; the registry is the
+// one the program fills at boot.
+const bool kRegistered = [] {
+  RegisterGameScenes();
+  for (const std::string& name : Scenes::Names())
+    benchmark::RegisterBenchmark(("BM_SceneFrame/" + name).c_str(), BM_SceneFrame, name)
+        ->Unit(benchmark::kMillisecond);
+  for (const char* name : {"Actividad", "1VS1"})
+    benchmark::RegisterBenchmark((std::string("BM_PlayingFrame/") + name).c_str(), BM_PlayingFrame,
+                                 std::string(name))
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+// Counts the graphics drawn on the open screen.
+size_t GraphicCount() {
+  std::vector<GraphicEntry> entries;
+  CanvasWalk::Collect(entries);
+  return entries.size();
+}
+
+// Of the game's screens (developer scenes left out), the one that draws the
+// most graphics two seconds after opening.
+std::string BusiestScene(SceneRig& rig) {
+  std::string best;
+  size_t most = 0;
+  for (const char* name : {"Menu", "ActivitySelector", "Actividad", "1VS1", "RobotCustomize"}) {
+    rig.Open(name);
+    const size_t n = GraphicCount();
+    if (n > most) most = n, best = name;
+  }
+  return best;
+}
+
+// Layout: every layout group laid out again, then the draw-order walk with
+// every graphic's world corners (what drawing and touching both start from).
+void BM_BusiestScreenLayout(benchmark::State& state) {
+  SceneRig rig;
+  const std::string scene = BusiestScene(rig);
+  rig.Open(scene);
+  std::vector<LayoutGroup*> groups = World::Get().FindObjectsOfType<LayoutGroup>();
+  std::vector<GraphicEntry> entries;
+  for (auto _ : state) {
+    for (LayoutGroup* g : groups) g->ApplyLayout();
+    CanvasWalk::Collect(entries);
+    float sum = 0;
+    for (const GraphicEntry& e : entries) sum += e.graphic->transform().WorldRect().width;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetLabel(scene);
+  state.counters["graphics"] = double(entries.size());
+  state.counters["layout_groups"] = double(groups.size());
+}
+BENCHMARK(BM_BusiestScreenLayout)->Unit(benchmark::kMicrosecond);
+
+// Hit-testing: the topmost touchable graphic and the click target under each
+// point of a 16x9 grid over the reference screen (144 touches a iteration).
+void BM_BusiestScreenHitTest(benchmark::State& state) {
+  SceneRig rig;
+  const std::string scene = BusiestScene(rig);
+  rig.Open(scene);
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Vec2 p{60.0f + x * 120.0f, 60.0f + y * 120.0f};
+        hits += EventSystem::RaycastAt(p) != nullptr;
+        benchmark::DoNotOptimize(EventSystem::ClickTargetAt(p));
+      }
+  }
+  state.SetLabel(scene);
+  state.counters["touches_hit"] = hits;
+  state.SetItemsProcessed(state.iterations() * 144);
+}
+BENCHMARK(BM_BusiestScreenHitTest)->Unit(benchmark::kMicrosecond);
+
+// A big score label over the menu's sky; `changing` sets a new number every
+// frame (layout, rasterising the new run), otherwise the text stays and the
+// frame is still drawn in full.
+void BM_Label(benchmark::State& state, bool changing) {
+  SceneRig rig;
+  Text* label = nullptr;
+  Scenes::Register("BenchLabel", [&label] {
+    SceneObject* root = SceneKit::CanvasRoot("Canvas");
+    label = SceneKit::Label(root, "Score", "0", 96, {0.5f, 0.5f}, {0, 0}, {900, 160});
+  });
+  rig.Open("BenchLabel", 0.1f);
+  int score = 0;
+  for (auto _ : state) {
+    if (changing) label->SetText(std::to_string(score += 10));
+    World::Get().Tick(kStep);
+    rig.renderer->RenderFrame(true);
+    SDL_RenderFlush(rig.sdl);
+  }
+  state.counters["text_rasterisations"] = rig.renderer->stats().textRasterisations;
+}
+BENCHMARK_CAPTURE(BM_Label, Changing, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Label, Unchanged, false)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
