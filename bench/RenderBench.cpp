@@ -60,7 +60,8 @@ void BM_GalleryFrameSoftware1080p(benchmark::State& state) {
   GalleryRig rig;
   for (auto _ : state) {
     World::Get().Tick(kStep);
-    rig.renderer->RenderFrame(true);
+    rig.renderer->Invalidate();  // drawn in full, not only what changed
+    rig.renderer->RenderFrame();
     SDL_RenderFlush(rig.sdl);
   }
   state.counters["draw_commands"] = double(rig.renderer->commandCount());

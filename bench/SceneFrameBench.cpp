@@ -95,19 +95,39 @@ struct SceneRig {
   }
 };
 
-void FrameLoop(benchmark::State& state, SceneRig& rig) {
+// `whole`: every frame drawn in full (the budget's measure); otherwise as a
+// window draws them: only what changed, nothing when nothing did.
+void FrameLoop(benchmark::State& state, SceneRig& rig, bool whole = true) {
+  const size_t rasterised = rig.renderer->sprites().rasterisations();
+  double redrawn = 0;
   for (auto _ : state) {
     World::Get().Tick(kStep);
-    rig.renderer->RenderFrame(true);
+    if (whole) rig.renderer->Invalidate();
+    rig.renderer->RenderFrame();
+    const Rect r = rig.renderer->lastRedrawn();
+    redrawn += r.width * r.height;
     SDL_RenderFlush(rig.sdl);
   }
   state.counters["draw_commands"] = double(rig.renderer->commandCount());
+  state.counters["triangle_quads"] = rig.renderer->stats().geometryQuads;
+  state.counters["cache_MB"] = double(rig.renderer->cachedBytes()) / (1024 * 1024);
+  state.counters["redrawn_%"] = benchmark::Counter(
+      100 * redrawn / (double(rig.surface->w) * rig.surface->h), benchmark::Counter::kAvgIterations);
+  // Sprites rasterised again while the screen runs: should stay near 0.
+  state.counters["rasterised/frame"] =
+      benchmark::Counter(double(rig.renderer->sprites().rasterisations() - rasterised), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SceneFrame(benchmark::State& state, std::string scene) {
   SceneRig rig;
   rig.Open(scene);
   FrameLoop(state, rig);
+}
+
+void BM_WindowFrame(benchmark::State& state, std::string scene) {
+  SceneRig rig;
+  rig.Open(scene);
+  FrameLoop(state, rig, false);
 }
 
 // The activities in play: GO pressed, past the opening, exercises showing.
@@ -134,6 +154,9 @@ const bool kRegistered = [] {
   RegisterGameScenes();
   for (const std::string& name : Scenes::Names())
     benchmark::RegisterBenchmark(("BM_SceneFrame/" + name).c_str(), BM_SceneFrame, name)
+        ->Unit(benchmark::kMillisecond);
+  for (const char* name : {"Menu", "ActivitySelector", "RobotCustomize"})
+    benchmark::RegisterBenchmark((std::string("BM_WindowFrame/") + name).c_str(), BM_WindowFrame, std::string(name))
         ->Unit(benchmark::kMillisecond);
   for (const char* name : {"Actividad", "1VS1"})
     benchmark::RegisterBenchmark((std::string("BM_PlayingFrame/") + name).c_str(), BM_PlayingFrame,
@@ -206,8 +229,8 @@ void BM_BusiestScreenHitTest(benchmark::State& state) {
 BENCHMARK(BM_BusiestScreenHitTest)->Unit(benchmark::kMicrosecond);
 
 // A big score label over the menu's sky; `changing` sets a new number every
-// frame (layout, rasterising the new run), otherwise the text stays and the
-// frame is still drawn in full.
+// frame (layout, rasterising the new run), otherwise the text stays; the
+// frame is drawn in full either way.
 void BM_Label(benchmark::State& state, bool changing) {
   SceneRig rig;
   Text* label = nullptr;
@@ -220,7 +243,8 @@ void BM_Label(benchmark::State& state, bool changing) {
   for (auto _ : state) {
     if (changing) label->SetText(std::to_string(score += 10));
     World::Get().Tick(kStep);
-    rig.renderer->RenderFrame(true);
+    rig.renderer->Invalidate();
+    rig.renderer->RenderFrame();
     SDL_RenderFlush(rig.sdl);
   }
   state.counters["text_rasterisations"] = rig.renderer->stats().textRasterisations;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
@@ -30,6 +31,42 @@ Rect Intersect(Rect a, Rect b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// Window-pixel bounds of a local rectangle under m.
+Rect BBox(const Mat2D& m, Rect local) {
+  const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
+                     m.Apply({local.xMin(), local.yMax()})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vec2& q : p) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Empty(Rect r) { return r.width <= 0 || r.height <= 0; }
+
+Rect Union(Rect a, Rect b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  const float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
+  const float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(Rect a, Rect b) {
+  return !Empty(a) && !Empty(b) && a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
+         b.yMin() < a.yMax();
+}
+
+// Turned copies kept at most: a picture that spins all the way round would
+// otherwise keep 360 of them (one every degree).
+constexpr size_t kTurnedBudget = 4u << 20;
+
+// A whole redraw at least this often (2 s at 60 frames a second) during a
+// run of partial ones: only whole frames use every visible picture, so only
+// they may evict what was not used lately.
+constexpr int kFullRedrawEvery = 120;
+
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < n; ++i) {
@@ -43,6 +80,9 @@ uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
 
 Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), sprites_(renderer) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  // Only a software target is sure to keep its pixels after a present.
+  SDL_RendererInfo info{};
+  softwareTarget_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -50,16 +90,25 @@ Renderer::~Renderer() {
     if (r.texture) SDL_DestroyTexture(r.texture);
   for (auto& [k, c] : slices_)
     if (c.texture) SDL_DestroyTexture(c.texture);
+  for (auto& [k, c] : turned_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
 }
 
 // ---------------------------------------------------------------- recording
 
-void Renderer::Hash(const void* data, size_t n) { hash_ = Fnv(data, n, hash_); }
+void Renderer::Hash(const void* data, size_t n) {
+  hash_ = Fnv(data, n, hash_);
+  if (commandCount_ == 0)
+    prologueHash_ = Fnv(data, n, prologueHash_);
+  else
+    commands_[commandCount_ - 1].hash = Fnv(data, n, commands_[commandCount_ - 1].hash);
+}
 
 Renderer::Command& Renderer::NewCommand(Kind k) {
   if (commandCount_ == commands_.size()) commands_.emplace_back();
   Command& c = commands_[commandCount_++];
   c.kind = k;
+  c.hash = 1469598103934665603ull;
   HashValue(k);
   return c;
 }
@@ -126,6 +175,7 @@ void Renderer::PopClip() { NewCommand(Kind::PopClip); }
 bool Renderer::Collect() {
   commandCount_ = 0;
   hash_ = 1469598103934665603ull;
+  prologueHash_ = hash_;
   UpdateView();
   HashValue(windowSize_);
   HashValue(screenRect_);
@@ -189,6 +239,7 @@ Rect Renderer::ClipToWindow(const Mat2D& world, Rect local) const {
 
 void Renderer::ApplyClip() {
   Rect r = screenRect_;
+  if (hasPartialClip_) r = Intersect(r, partialClip_);
   if (hasEntryClip_) r = Intersect(r, entryClip_);
   for (const Rect& c : clipStack_) r = Intersect(r, c);
   // Whole pixels that the clip covers at least half of.
@@ -224,15 +275,86 @@ bool Renderer::FirstCommandCoversScreen() const {
   return false;
 }
 
-void Renderer::Draw() {
-  stats_ = {};
-  ++frame_;
-  SDL_RenderSetClipRect(sdl_, nullptr);
+size_t Renderer::cachedBytes() const {
+  size_t n = 0;
+  for (const auto& [k, c] : slices_) n += size_t(c.width) * c.height * 4;
+  n += turnedBytes_;
+  for (const auto& [k, r] : runs_) n += size_t(r.width) * r.height * 4;
+  return n;
+}
+
+// ---------------------------------------------------------------- partial redraw
+
+Rect Renderer::CommandBounds(const Command& c) {
+  Rect r;
+  if (c.kind == Kind::Sprite) {
+    const SpriteDraw& sd = c.sprite;
+    if (sd.local.width <= 0 || sd.local.height <= 0 || sd.tint.a <= 0) return {};
+    // Everything a sprite draws (slices, fill, shine) lies inside its rectangle.
+    r = ClipToWindow(sd.world, sd.local);
+  } else if (c.kind == Kind::Text) {
+    // Runs can reach past the label's rectangle (overflow, outline, shadow):
+    // lay them out and measure what would be placed.
+    TextDraw t = c.text;
+    t.text = c.textStorage;
+    t.font = c.fontStorage;
+    const RenderStats keep = stats_;
+    measuring_ = true;
+    measuredAny_ = false;
+    DrawText(t);
+    measuring_ = false;
+    stats_ = keep;
+    if (!measuredAny_) return {};
+    r = measured_;
+  } else {
+    return {};
+  }
+  // Filtering and rounding reach a pixel or so further.
+  return {r.x - 2, r.y - 2, r.width + 4, r.height + 4};
+}
+
+// Whether this frame can be drawn over the last one inside `dirty` only; on
+// true, bounds_ holds every command's bounds for the next frame.
+bool Renderer::PlanPartial(Rect& dirty) {
+  if (!drawnValid_ || prologueHash_ != drawnPrologue_ || drawn_.size() != commandCount_) return false;
+  if (frame_ % kFullRedrawEvery == 0) return false;
+  dirty = {};
+  for (size_t i = 0; i < commandCount_; ++i) {
+    const Command& c = commands_[i];
+    const DrawnCommand& d = drawn_[i];
+    if (c.kind != d.kind) return false;
+    if (c.hash == d.hash) {
+      bounds_[i] = d.bounds;
+      continue;
+    }
+    // A clip that moved changes what everything after it shows.
+    if (c.kind != Kind::Sprite && c.kind != Kind::Text) return false;
+    bounds_[i] = CommandBounds(c);
+    dirty = Union(dirty, Union(d.bounds, bounds_[i]));
+  }
+  dirty = Intersect(dirty, {0, 0, windowSize_.x, windowSize_.y});
+  // Whole pixels around it.
+  const float x0 = std::floor(dirty.xMin()), y0 = std::floor(dirty.yMin());
+  dirty = Empty(dirty) ? Rect{} : Rect{x0, y0, std::ceil(dirty.xMax()) - x0, std::ceil(dirty.yMax()) - y0};
+  // Most of the screen changed: one plain pass is as cheap.
+  return dirty.width * dirty.height <= 0.6f * windowSize_.x * windowSize_.y;
+}
+
+void Renderer::DrawPass(bool partial, Rect dirty) {
+  hasPartialClip_ = partial;
+  partialClip_ = dirty;
+  partialCutStretch_ = false;
+  if (partial) {
+    const SDL_Rect r{int(dirty.x), int(dirty.y), int(dirty.width), int(dirty.height)};
+    SDL_RenderSetClipRect(sdl_, &r);
+  } else {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+  }
   // Black letterbox bars, then the reference screen: plain copies, not blends.
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   const bool bars = screenRect_.x > 0.5f || screenRect_.y > 0.5f ||
                     screenRect_.width < windowSize_.x - 0.5f || screenRect_.height < windowSize_.y - 0.5f;
-  if (bars) {
+  if (bars && !partial) {  // (the bars do not change within a partial run)
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
   }
@@ -251,9 +373,11 @@ void Renderer::Draw() {
     const Command& c = commands_[i];
     switch (c.kind) {
       case Kind::Sprite:
+        if (partial && !Overlap(bounds_[i], dirty)) break;
         DrawSprite(c.sprite);
         break;
       case Kind::Text: {
+        if (partial && !Overlap(bounds_[i], dirty)) break;
         // The views are re-pointed here: the command list may have grown
         // (and moved its strings) since they were recorded.
         TextDraw t = c.text;
@@ -279,9 +403,53 @@ void Renderer::Draw() {
     }
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+  hasPartialClip_ = false;
+}
+
+void Renderer::Draw() {
+  stats_ = {};
+  ++frame_;
+  const bool track = partialRedraw_ && softwareTarget_;
+  bounds_.resize(commandCount_);
+  Rect dirty;
+  bool partial = track && PlanPartial(dirty);
+  if (track && !partial)
+    for (size_t i = 0; i < commandCount_; ++i) bounds_[i] = CommandBounds(commands_[i]);
+  if (partial && !Empty(dirty)) {
+    // A stretched copy cut by the rectangle samples its texture a little
+    // differently from the same copy drawn whole: the rectangle then grows
+    // over it and the pass is drawn again (a few times at most, then whole).
+    for (int pass = 0;; ++pass) {
+      DrawPass(true, dirty);
+      if (!partialCutStretch_) break;
+      const Rect grown = Intersect(Union(dirty, cutStretch_), {0, 0, windowSize_.x, windowSize_.y});
+      const float x0 = std::floor(grown.xMin()), y0 = std::floor(grown.yMin());
+      dirty = {x0, y0, std::ceil(grown.xMax()) - x0, std::ceil(grown.yMax()) - y0};
+      if (pass == 3 || dirty.width * dirty.height > 0.6f * windowSize_.x * windowSize_.y) {
+        partial = false;
+        ++stats_.partialFallbacks;
+        break;
+      }
+    }
+  }
+  if (!partial) DrawPass(false, {});
+  lastRedrawn_ = partial ? dirty : Rect{0, 0, windowSize_.x, windowSize_.y};
+  hasPartialClip_ = false;
   lastHash_ = hash_;
-  sprites_.EndFrame();
-  EvictText();
+  if (track) {
+    drawn_.resize(commandCount_);
+    for (size_t i = 0; i < commandCount_; ++i) drawn_[i] = {commands_[i].kind, commands_[i].hash, bounds_[i]};
+    drawnPrologue_ = prologueHash_;
+    drawnValid_ = true;
+  }
+  // Partial frames skip the commands outside their rectangle, which would
+  // then look unused: the caches age on every frame but evict on whole ones.
+  if (!partial) {
+    sprites_.EndFrame(cacheFrames);
+    EvictText();
+  } else {
+    sprites_.EndFrame(std::numeric_limits<int>::max());
+  }
 }
 
 // ---------------------------------------------------------------- sprites
@@ -289,6 +457,11 @@ void Renderer::Draw() {
 void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
                         float u1, float v1, Color color) {
   if (local.width <= 0 || local.height <= 0 || color.a <= 0) return;
+  if (measuring_) {
+    measured_ = measuredAny_ ? Union(measured_, BBox(m, local)) : BBox(m, local);
+    measuredAny_ = true;
+    return;
+  }
   const SDL_Color col = ToSdl(color);
   const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
   if (axisAligned) {
@@ -320,6 +493,13 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     if (std::fabs(dst.w - src.w) < 1.0f && std::fabs(dst.h - src.h) < 1.0f) {
       dst = {std::round(x0), std::round(y0), float(src.w), float(src.h)};
     }
+    if (hasPartialClip_ && (dst.w != float(src.w) || dst.h != float(src.h)) &&
+        (dst.x < partialClip_.xMin() || dst.y < partialClip_.yMin() || dst.x + dst.w > partialClip_.xMax() ||
+         dst.y + dst.h > partialClip_.yMax())) {
+      cutStretch_ = partialCutStretch_ ? Union(cutStretch_, {dst.x, dst.y, dst.w, dst.h})
+                                       : Rect{dst.x, dst.y, dst.w, dst.h};
+      partialCutStretch_ = true;
+    }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     if (flip == SDL_FLIP_NONE)
@@ -328,7 +508,22 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     return;
   }
-  // Rotated or skewed: two triangles.
+  // Turned: from a copy turned once per angle (a plain copy is many times
+  // cheaper than SDL's software triangles, which cost as much as a screen of
+  // plain copies for a handful of an idle robot's parts).
+  if (tex) {
+    if (const CachedSlice* t = TurnedTexture(tex, texW, texH, m, local, u0, v0, u1, v1)) {
+      const Vec2 c = m.Apply({local.x + local.width / 2, local.y + local.height / 2});
+      const SDL_FRect dst{std::round(c.x - t->width / 2.0f), std::round(c.y - t->height / 2.0f),
+                          float(t->width), float(t->height)};
+      SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(t->texture, col.a);
+      SDL_RenderCopyF(sdl_, t->texture, nullptr, &dst);
+      ++stats_.turnedCopies;
+      return;
+    }
+  }
+  // Skewed (or a solid fill): two triangles.
   ++stats_.geometryQuads;
   const Vec2 pts[4] = {m.Apply({local.xMin(), local.yMax()}), m.Apply(local.max()),
                        m.Apply({local.xMax(), local.yMin()}), m.Apply(local.min())};
@@ -345,6 +540,90 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     SDL_SetTextureAlphaMod(tex, 255);
   }
   SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+const Renderer::CachedSlice* Renderer::TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m,
+                                                     Rect local, float u0, float v0, float u1, float v1) {
+  float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
+  if (lenX < kEps || lenY < kEps) return nullptr;
+  // Only turns (with scale and mirroring): a skew keeps the triangles.
+  if (std::fabs(m.a * m.c + m.b * m.d) > 0.01f * lenX * lenY) return nullptr;
+  const int w = int(std::lround(local.width * lenX)), h = int(std::lround(local.height * lenY));
+  if (w < 1 || h < 1 || w > 2048 || h > 2048) return nullptr;
+  // Angle in steps of a degree: motion stays smooth, copies stay few.
+  const int deg = int(std::lround(std::atan2(m.b, m.a) * 180.0f / 3.14159265f));
+  const int mirrored = m.a * m.d - m.b * m.c > 0 ? 1 : 0;  // the window's y points down
+  const int dims[] = {0x7e57, texW, texH, w, h, deg, mirrored};
+  const float uv[] = {u0, v0, u1, v1};
+  uint64_t key = Fnv(&tex, sizeof tex);
+  key = Fnv(dims, sizeof dims, key);
+  key = Fnv(uv, sizeof uv, key);
+  if (auto it = turned_.find(key); it != turned_.end()) {
+    if (it->second.source == tex) {
+      it->second.lastUsed = frame_;
+      return &it->second;
+    }
+    DropTurned(it);
+  }
+  // The quad turned by the step angle, about its centre, at the key's pixel
+  // size (so a copy depends on its key only, not on which request made it).
+  lenX = w / local.width;
+  lenY = h / local.height;
+  const float r = float(deg) * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+  const Vec2 ex{cs * lenX, sn * lenX};
+  const Vec2 ey = mirrored ? Vec2{-sn * lenY, cs * lenY} : Vec2{sn * lenY, -cs * lenY};
+  const float hw = local.width / 2, hh = local.height / 2;  // local units
+  auto at = [&](float x, float y) { return Vec2{ex.x * x + ey.x * y, ex.y * x + ey.y * y}; };
+  // Corners as DrawQuad orders them: top-left, top-right, bottom-right, bottom-left.
+  const Vec2 corners[4] = {at(-hw, hh), at(hw, hh), at(hw, -hh), at(-hw, -hh)};
+  float ext = 0, eyt = 0;
+  for (const Vec2& p : corners) ext = std::max(ext, std::fabs(p.x)), eyt = std::max(eyt, std::fabs(p.y));
+  const int tw = int(std::ceil(2 * ext)) + 2, th = int(std::ceil(2 * eyt)) + 2;
+  const size_t bytes = size_t(tw) * th * 4;
+  // Over the budget the copies used longest ago make room (never those of this
+  // frame): a picture spinning all the way round then makes a copy a frame.
+  while (turnedBytes_ + bytes > kTurnedBudget) {
+    auto oldest = turned_.end();
+    for (auto it = turned_.begin(); it != turned_.end(); ++it)
+      if (it->second.lastUsed < frame_ &&
+          (oldest == turned_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == turned_.end()) break;
+    DropTurned(oldest);
+  }
+  SDL_Texture* made = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  if (!made || SDL_SetRenderTarget(sdl_, made) != 0) {
+    if (made) SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  CachedSlice& e = turned_[key];
+  e = {made, tex, tw, th, frame_};
+  turnedBytes_ += bytes;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  // The texels themselves, alpha included: copied, not blended.
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {corners[i].x + tw / 2.0f, corners[i].y + th / 2.0f};
+    v[i].color = {255, 255, 255, 255};
+    v[i].tex_coord = {us[i], vs[i]};
+  }
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(sdl_, previous);
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  ApplyClip();
+  ++stats_.turnCompositions;
+  return &e;
 }
 
 void Renderer::DrawSprite(const SpriteDraw& s) {
@@ -731,8 +1010,17 @@ void Renderer::DrawText(const TextDraw& t) {
   }
 }
 
+std::unordered_map<uint64_t, Renderer::CachedSlice>::iterator Renderer::DropTurned(
+    std::unordered_map<uint64_t, CachedSlice>::iterator it) {
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  turnedBytes_ -= size_t(it->second.width) * it->second.height * 4;
+  return turned_.erase(it);
+}
+
 void Renderer::EvictText() {
-  constexpr int64_t keep = 240;
+  const int64_t keep = cacheFrames;
+  for (auto it = turned_.begin(); it != turned_.end();)
+    it = frame_ - it->second.lastUsed > keep ? DropTurned(it) : std::next(it);
   std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.lastUsed > keep; });
   for (auto it = slices_.begin(); it != slices_.end();) {
     if (frame_ - it->second.lastUsed > keep) {

@@ -10,6 +10,13 @@
 // rectangles, clipping, the "UI/Shine" band, and text with outline and shadow
 // materials. RenderFrame skips the drawing when the recording is the same as
 // the last drawn frame's.
+//
+// On a software target (whose pixels stay between frames) a frame that
+// differs from the last drawn one in a few commands only is redrawn inside
+// the bounds of those commands, old and new: an idle robot over a still
+// menu costs its own rectangle, not the whole screen. A change of the
+// command list's shape (a graphic shown or hidden, a clip changed) redraws
+// everything.
 
 #include <SDL.h>
 
@@ -30,6 +37,9 @@ struct RenderStats {
   int geometryQuads = 0;  // rotated or skewed quads drawn as triangles
   int textRasterisations = 0, layouts = 0;
   int sliceCompositions = 0;  // nine-slices composed at a new size this frame
+  int turnedCopies = 0;       // turned pictures drawn from a turned copy
+  int turnCompositions = 0;   // turned copies made this frame
+  int partialFallbacks = 0;   // partial redraws given up for a whole one
 };
 
 class Renderer final : public DrawList {
@@ -48,12 +58,29 @@ class Renderer final : public DrawList {
   void Draw();
   // Collect, then Draw when something changed or `force`. True when drawn.
   bool RenderFrame(bool force = false);
-  // Makes the next RenderFrame draw even if nothing changed (window exposed).
-  void Invalidate() { lastHash_ = 0; }
+  // Makes the next RenderFrame draw everything even if nothing changed
+  // (window exposed).
+  void Invalidate() {
+    lastHash_ = 0;
+    drawnValid_ = false;
+  }
+  // Redraw only what changed on software targets (on by default; off, every
+  // drawn frame is drawn whole).
+  void SetPartialRedraw(bool on) {
+    partialRedraw_ = on;
+    drawnValid_ = false;
+  }
+  // Drawn frames a cached picture, slice, turned copy or text run survives
+  // unused.
+  int cacheFrames = 240;
+  // Window pixels redrawn by the last Draw (the whole target when drawn whole).
+  Rect lastRedrawn() const { return lastRedrawn_; }
 
   uint64_t frameHash() const { return hash_; }
   const RenderStats& stats() const { return stats_; }
   size_t commandCount() const { return commandCount_; }
+  // Pixel bytes held by the composed slices, turned copies and text runs.
+  size_t cachedBytes() const;
   SpriteCache& sprites() { return sprites_; }
 
   // Colour of the reference screen behind every canvas; the letterbox bars
@@ -74,6 +101,13 @@ class Renderer final : public DrawList {
     TextDraw text;
     std::string textStorage, fontStorage;  // the views of `text` point here
     Rect clip;                             // window pixels (clips)
+    uint64_t hash = 0;                     // of this command alone
+  };
+  // What the last drawn frame drew, per command, for the next partial redraw.
+  struct DrawnCommand {
+    Kind kind;
+    uint64_t hash = 0;
+    Rect bounds;  // window pixels it may have touched (empty: nothing)
   };
   struct CachedLayout {
     std::string text;
@@ -110,6 +144,12 @@ class Renderer final : public DrawList {
   Rect ClipToWindow(const Mat2D& world, Rect local) const;
   void ApplyClip();
 
+  // Window pixels a command touches: a sprite its transformed rectangle, a
+  // text the runs it places (measured without drawing).
+  Rect CommandBounds(const Command& c);
+  bool PlanPartial(Rect& dirty);
+  // Draws the recording, inside `dirty` only when partial.
+  void DrawPass(bool partial, Rect dirty);
   void DrawSprite(const SpriteDraw& s);
   void DrawText(const TextDraw& t);
   void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);
@@ -117,6 +157,12 @@ class Renderer final : public DrawList {
   // uv = texture fractions at the local rect's left/right and top/bottom.
   void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
                 float u1, float v1, Color color);
+  // A copy of the texture's uv rectangle turned (and scaled) as m turns the
+  // local rect, to the nearest degree; null for skews (drawn as triangles).
+  const CachedSlice* TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
+                                   float v0, float u1, float v1);
+  std::unordered_map<uint64_t, CachedSlice>::iterator DropTurned(
+      std::unordered_map<uint64_t, CachedSlice>::iterator it);
   const CachedSlice* ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
                                    const SliceCell (&cells)[9], Color tint);
   const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);
@@ -138,5 +184,22 @@ class Renderer final : public DrawList {
   std::unordered_map<uint64_t, CachedLayout> layouts_;
   std::unordered_map<uint64_t, CachedRun> runs_;
   std::unordered_map<uint64_t, CachedSlice> slices_;
+  std::unordered_map<uint64_t, CachedSlice> turned_;
+  size_t turnedBytes_ = 0;
   int64_t frame_ = 0;
+  // Partial redraw.
+  bool partialRedraw_ = true;
+  bool softwareTarget_ = false;
+  bool drawnValid_ = false;                        // the target holds the frame of drawn_
+  uint64_t prologueHash_ = 0, drawnPrologue_ = 0;  // window, screen, background
+  std::vector<DrawnCommand> drawn_;
+  std::vector<Rect> bounds_;  // this frame's, per command
+  bool hasPartialClip_ = false;
+  bool partialCutStretch_ = false;
+  Rect cutStretch_;  // the stretched copies the rectangle cut
+  Rect partialClip_;
+  Rect lastRedrawn_;
+  bool measuring_ = false;  // DrawQuad only widens measured_
+  bool measuredAny_ = false;
+  Rect measured_;
 };

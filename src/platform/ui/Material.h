@@ -25,7 +25,7 @@ class Material {
 
   void SetFloat(int id, float v) {
     floats_[id] = v;
-    ++version_;
+    version_ = NextVersion();
   }
   void SetFloat(const std::string& p, float v) { SetFloat(PropertyToID(p), v); }
   float GetFloat(int id, float fallback = 0) const {
@@ -37,7 +37,7 @@ class Material {
   }
   void SetVector(int id, Vec4 v) {
     vectors_[id] = v;
-    ++version_;
+    version_ = NextVersion();
   }
   void SetVector(const std::string& p, Vec4 v) { SetVector(PropertyToID(p), v); }
   Vec4 GetVector(int id, Vec4 fallback = {}) const {
@@ -57,12 +57,19 @@ class Material {
     return floats_.count(id) || vectors_.count(id);
   }
   // Bumped on every change, so the renderer can tell when to redraw.
+  // Changes with every parameter set and is never shared by two materials'
+  // states, so a drawing remembered by material address and version cannot
+  // mistake a new material at a freed one's address for the old one.
   uint64_t version() const { return version_; }
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
  private:
   std::map<int, float> floats_;
   std::map<int, Vec4> vectors_;
-  uint64_t version_ = 0;
+  static uint64_t NextVersion() {
+    static uint64_t counter = 0;
+    return ++counter;
+  }
+  uint64_t version_ = NextVersion();
 };
 using MaterialRef = std::shared_ptr<Material>;
