@@ -9,6 +9,8 @@ class AccessOptions {
  public:
   static constexpr const char* SHAPE_FEEDBACK = "ACCESS_SHAPE_FEEDBACK";
   static constexpr const char* LEFT_HANDED = "ACCESS_LEFT_HANDED";
+  static constexpr const char* LARGER_TEXT = "ACCESS_LARGER_TEXT";
+  static constexpr float kLargerTextScale = 1.25f;
 
   // Ticks and crosses on the feedback bubbles and the option glows.
   static bool ShapeFeedback();
@@ -16,6 +18,13 @@ class AccessOptions {
   // The play area mirrored so the keypad sits under the left hand.
   static bool LeftHanded();
   static void SetLeftHanded(bool on);
+
+  // Every text drawn 1.25 times larger (shrunk back where it would not fit);
+  // takes effect on the next frame.
+  static bool LargerText();
+  static void SetLargerText(bool on);
+  // Sets the engine's text scale from the stored option (at boot).
+  static void ApplyLargerText();
 
   // x of a centre placed from the left edge of an area `width` wide, on the
   // other side when the left-handed layout is on.

@@ -57,9 +57,11 @@ SceneObject* Row(SceneObject* card, const std::string& name, const std::string& 
 
 AccessSettings::Rows AccessSettings::Build(SceneObject* card) {
   Rows r;
-  r.shapeFeedback = Row(card, "ShapeFeedback", "Ticks and crosses", 20, &AccessOptions::ShapeFeedback,
+  r.shapeFeedback = Row(card, "ShapeFeedback", "Ticks and crosses", 73, &AccessOptions::ShapeFeedback,
                         &AccessOptions::SetShapeFeedback, "settings_shapeFeedback");
-  r.leftHanded = Row(card, "LeftHanded", "Left-handed", -115, &AccessOptions::LeftHanded,
+  r.leftHanded = Row(card, "LeftHanded", "Left-handed", -60, &AccessOptions::LeftHanded,
                      &AccessOptions::SetLeftHanded, "settings_leftHanded");
+  r.largerText = Row(card, "LargerText", "Larger text", -193, &AccessOptions::LargerText,
+                     &AccessOptions::SetLargerText, "settings_largerText");
   return r;
 }

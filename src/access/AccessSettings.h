@@ -11,7 +11,8 @@ class AccessSettings {
   struct Rows {
     SceneObject* shapeFeedback = nullptr;
     SceneObject* leftHanded = nullptr;
+    SceneObject* largerText = nullptr;
   };
-  // `card` is the settings card (1400 x 1000, rows placed from its centre).
+  // `card` is the settings card (1400 x 1060, rows placed from its centre).
   static Rows Build(SceneObject* card);
 };

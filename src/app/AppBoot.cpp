@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "access/AccessOptions.h"
+#include "platform/ui/Text.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
 #include "profiles/ProfileStore.h"
@@ -57,6 +59,7 @@ void BootGameServices(const BootOptions& o) {
   // The language from saved data (after the store is open), before any scene.
   LocalizationManager::ResetState();
   LocalizationManager::OnRuntimeMethodLoad();
+  AccessOptions::ApplyLargerText();  // access: text size from saved data
   if (!o.lang.empty()) {
     // --lang is for this run only: the saved choice stays as it was.
     if (LocalizationManager::IsAcceptedLanguage(o.lang))
@@ -67,6 +70,7 @@ void BootGameServices(const BootOptions& o) {
 }
 
 void ShutdownGameServices() {
+  TextGraphic::sizeScale = 1;  // access: the next boot reads the option again
   World::Get().Reset();
   LocalizationManager::ResetState();
   Scenes::ResetState();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "access/AccessOptions.h"
 #include "model/DataManager.h"
 #include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
@@ -104,6 +105,7 @@ void OpenActive() {
   const std::string path = ProfileStore::PrefsPathFor(S().active);
   DataManager::InitFile(path);
   FactRecorder::Open(path);
+  AccessOptions::ApplyLargerText();  // access: each child's own text size
 }
 }  // namespace
 

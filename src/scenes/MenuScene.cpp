@@ -79,8 +79,8 @@ OptionRow Option(SceneObject* parent, const std::string& name, const std::string
 // A round audio button with its label below.
 UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
                                        float x, Color color) {
-  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 250}, 180, color);  // access: raised for the rows below
-  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 125}, {240, 64}));
+  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 290}, 180, color);  // access: raised for the rows below
+  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 165}, {240, 64}));
   return b;
 }
 
@@ -127,7 +127,7 @@ void BuildMenuScene() {
   panel->AddComponent<CanvasGroup>();
   Image* dim = panel->AddComponent<Image>();  // taps outside the card do nothing
   dim->color = Palette::Night.WithAlpha(0.55f);
-  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1000})->gameObject();
+  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->gameObject();  // access: taller
   Localized(SceneKit::Label(card, "Title", "Settings", 76, {0.5f, 1}, {0, -85}, {900, 110}));
   auto closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
                                                   Palette::Red);
@@ -140,14 +140,14 @@ void BuildMenuScene() {
   OptionRow timer = Option(options, "ShowTimer", "Show timer", -370);
   AccessSettings::Build(card);  // access: the access options under the audio buttons
   // Two rows of two, wide enough for the longer languages' labels.
-  auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 250}, {540, 124},
+  auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 215}, {540, 124},
                             Palette::SkyDeep);
-  auto review = UIKit::AnimatedButton(card, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 250},
+  auto review = UIKit::AnimatedButton(card, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 215},
                                       {540, 124}, Palette::Yellow, Palette::TextDark);
   Localizator::Add(review.label);
-  auto moreGames = MenuButton(card, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 105},
+  auto moreGames = MenuButton(card, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 75},
                               {540, 124}, Palette::Green);
-  auto privacy = MenuButton(card, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 105},
+  auto privacy = MenuButton(card, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 75},
                             {540, 124}, Palette::Grey);
   privacy.label->color = Palette::TextDark;
   privacy.icon->color = Palette::TextDark;

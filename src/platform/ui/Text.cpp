@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
 
 namespace {
@@ -17,6 +19,21 @@ TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
   d.lineSpacing = g.lineSpacing;
   d.world = g.transform().WorldMatrix();
   d.local = g.transform().rect();
+  if (TextGraphic::sizeScale != 1) {  // access: larger text
+    d.size = g.Size() * TextGraphic::sizeScale;
+    d.minSize = std::min(g.autoSize ? g.minFontSize : g.Size(), d.size);
+    d.autoSize = true;
+    // One-line boxes are often drawn tighter than a line (Andika's line is
+    // 1.61 em): such a box grows about its centre to hold one larger line (not
+    // two), and its width decides the shrinking. Boxes of several lines keep their
+    // height, so a block of lines never spills out of its panel.
+    const float skip = g.Size() * 1.62f;
+    if (d.local.height < 2 * skip) {
+      const float h = std::max(d.local.height, skip * TextGraphic::sizeScale + 1);
+      d.local.y -= (h - d.local.height) / 2;
+      d.local.height = h;
+    }
+  }
   return d;
 }
 }  // namespace

@@ -22,6 +22,11 @@ class TextGraphic : public Graphic {
   float lineSpacing = 1;
   bool bold = false;
 
+  // Every label's size is multiplied by this when drawn (the larger-text
+  // option). Above 1 a label shrinks back as far as its authored size where
+  // the larger size would not fit, so nothing clips that fitted before.
+  static inline float sizeScale = 1;
+
   virtual float Size() const = 0;
   virtual const std::string& FontName() const = 0;
   bool DrawsSomething() const override { return !text_.empty(); }
