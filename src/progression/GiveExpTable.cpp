@@ -80,21 +80,10 @@ void GiveExpTable::SetCurrentLevelUI() {
   SetFillUI(ls->GetPercentageToNextLevel(tableNumber));
 }
 
-void GiveExpTable::DeactivateFills() {
-  for (Image* f : {fill1.get(), fill2.get(), fill3.get(), fill4.get(), fill5.get()})
-    if (f) f->gameObject()->SetActive(false);
-}
+void GiveExpTable::DeactivateFills() { TableLevelViewer::ShowLevelSegments({fill1, fill2, fill3, fill4, fill5}, 0); }
 
 void GiveExpTable::SetFillUI(float fillAmount) {
-  DeactivateFills();
-  auto on = [](const Ref<Image>& f) {
-    if (f) f->gameObject()->SetActive(true);
-  };
-  // The fifth segment stays off: the level rolls over before the bar is full.
-  if (fillAmount > 0) on(fill1);
-  if (fillAmount >= 0.3f) on(fill2);
-  if (fillAmount >= 0.6f) on(fill3);
-  if (fillAmount >= 0.9f) on(fill4);
+  TableLevelViewer::ShowLevelSegments({fill1, fill2, fill3, fill4, fill5}, fillAmount);
 }
 
 void GiveExpTable::HideTableLevel() {

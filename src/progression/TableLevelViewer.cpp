@@ -37,20 +37,20 @@ void TableLevelViewer::UpdateUI() {
   SetFillUI(ls->GetPercentageToNextLevel(tableNumber));
 }
 
-void TableLevelViewer::DeactivateFills() {
-  for (Image* f : {fill1.get(), fill2.get(), fill3.get(), fill4.get(), fill5.get()})
+void TableLevelViewer::ShowLevelSegments(const Ref<Image> (&fills)[5], float fillAmount) {
+  for (const Ref<Image>& f : fills)
     if (f) f->gameObject()->SetActive(false);
+  const float thresholds[4] = {0.0f, 0.3f, 0.6f, 0.9f};
+  for (int i = 0; i < 4; ++i) {
+    const bool lit = i == 0 ? fillAmount > 0 : fillAmount >= thresholds[i];
+    if (lit && fills[i]) fills[i]->gameObject()->SetActive(true);
+  }
 }
 
+void TableLevelViewer::DeactivateFills() { ShowLevelSegments({fill1, fill2, fill3, fill4, fill5}, 0); }
+
 void TableLevelViewer::SetFillUI(float fillAmount) {
-  DeactivateFills();
-  auto on = [](const Ref<Image>& f) {
-    if (f) f->gameObject()->SetActive(true);
-  };
-  if (fillAmount > 0) on(fill1);
-  if (fillAmount >= 0.3f) on(fill2);
-  if (fillAmount >= 0.6f) on(fill3);
-  if (fillAmount >= 0.9f) on(fill4);
+  ShowLevelSegments({fill1, fill2, fill3, fill4, fill5}, fillAmount);
 }
 
 void TableLevelViewer::OnToggleValueChange(bool newValue) {

@@ -28,6 +28,10 @@ class TableLevelViewer : public Component {
   static std::string TableLabel(int table);  // "7<size=40>X.."
   // "00".."09", then decimal below maxLevel, else "MAX".
   static std::string LevelText(int level, int maxLevel);
+  // The five-segment bar shared with the experience rows: every segment off,
+  // then one lit above 0, 0.3, 0.6 and 0.9; the fifth stays off because the
+  // level rolls over before the bar is full.
+  static void ShowLevelSegments(const Ref<Image> (&fills)[5], float fillAmount);
 
   void UpdateUI();
   void SetFillUI(float fillAmount);
