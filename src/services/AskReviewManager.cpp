@@ -3,28 +3,18 @@
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
 #include "model/DataManager.h"
+#include "platform/core/OnePerProgram.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "services/PelimboGameStatic.h"
 
 void AskReviewManager::OnCreate() {
-  if (created_ && s_instance && s_instance.get() != this) {
-    SceneObject::Destroy(gameObject());
-    return;
-  }
-  s_instance = this;
-  gameObject()->SetKeepAcrossScenes();
-  created_ = true;
+  if (!ClaimOnePerProgram(this, s_instance, created_)) return;
   if (!m_animator) m_animator = gameObject()->GetComponent<Animator>();
 }
 
-void AskReviewManager::OnDestroy() {
-  if (s_instance.get() == this || !s_instance) {
-    s_instance.Reset();
-    created_ = false;
-  }
-}
+void AskReviewManager::OnDestroy() { ReleaseOnePerProgram(this, s_instance, created_); }
 
 void AskReviewManager::CheckForOpenAskForReview() {
   AskReviewManager* m = Instance();

@@ -1,24 +1,14 @@
 #include "shell/AutoScreenRotationManager.h"
 
+#include "platform/core/OnePerProgram.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 
 void AutoScreenRotationManager::OnCreate() {
-  if (created && s_instance && s_instance.get() != this) {
-    SceneObject::Destroy(gameObject());
-    return;
-  }
-  s_instance = this;
-  gameObject()->SetKeepAcrossScenes();
-  created = true;
+  if (!ClaimOnePerProgram(this, s_instance, created)) return;
 }
 
-void AutoScreenRotationManager::OnDestroy() {
-  if (s_instance.get() == this || !s_instance) {
-    s_instance.Reset();
-    created = false;
-  }
-}
+void AutoScreenRotationManager::OnDestroy() { ReleaseOnePerProgram(this, s_instance, created); }
 
 void AutoScreenRotationManager::SetHorizontalScreen() {
   using O = Device::Orientation;

@@ -4,6 +4,7 @@
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "platform/core/OnePerProgram.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Canvas.h"
@@ -14,24 +15,11 @@
 // ---------------------------------------------------------------- one per program
 
 void CurtainsManager::OnCreate() {
-  if (created_ && s_curtainsManager && s_curtainsManager.get() != this) {
-    SceneObject::Destroy(gameObject());
-    return;
-  }
-  s_curtainsManager = this;
-  gameObject()->SetKeepAcrossScenes();
-  created_ = true;
+  if (!ClaimOnePerProgram(this, s_curtainsManager, created_)) return;
   if (!loadingCanvas && gameObject()->childCount() > 0) loadingCanvas = gameObject()->child(0);
 }
 
-void CurtainsManager::OnDestroy() {
-  // Only the instance itself gives the place up (a test world reset, the end
-  // of the program); a later copy never does.
-  if (s_curtainsManager.get() == this || !s_curtainsManager) {
-    s_curtainsManager.Reset();
-    created_ = false;
-  }
-}
+void CurtainsManager::OnDestroy() { ReleaseOnePerProgram(this, s_curtainsManager, created_); }
 
 void CurtainsManager::OnStart() {
   if (s_curtainsManager.get() != this || started_) return;
@@ -62,9 +50,13 @@ int CurtainsManager::StripCount() const {
   return loadingCanvas ? static_cast<int>(loadingCanvas->childCount()) : 0;
 }
 
-SceneObject* CurtainsManager::Strip(int index) const { return loadingCanvas->child(static_cast<size_t>(index)); }
+SceneObject* CurtainsManager::Strip(int index) const {
+  return loadingCanvas->child(static_cast<size_t>(index));
+}
 
-Rect CurtainsManager::CanvasRect() const { return loadingCanvas ? loadingCanvas->transform().rect() : Rect{}; }
+Rect CurtainsManager::CanvasRect() const {
+  return loadingCanvas ? loadingCanvas->transform().rect() : Rect{};
+}
 
 void CurtainsManager::ComputeSizes(TypeOfCourtains type) {
   const int n = StripCount();
@@ -243,8 +235,8 @@ SceneObject* CurtainsManager::Spawn() {
   canvas->sortingOrder = 1000;  // above every screen and its pop-ups
   SceneObject* loading = SceneObject::CreateUI("LoadingCanvas", root);
   loading->transform().SetStretch();
-  static const Color colours[] = {Palette::Red,    Palette::Orange, Palette::Yellow, Palette::Green,
-                                  Palette::Sky,    Palette::Blue,   Palette::Purple};
+  static const Color colours[] = {Palette::Red, Palette::Orange, Palette::Yellow, Palette::Green,
+                                  Palette::Sky, Palette::Blue,   Palette::Purple};
   const SpriteRef strip = LoadSprite("sprites/shell/curtain_strip.svg");
   int i = 0;
   for (const Color& c : colours) {

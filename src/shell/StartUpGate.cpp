@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
+#include "platform/core/OnePerProgram.h"
 #include "platform/core/Time.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
@@ -18,21 +19,10 @@
 #include "uikit/UIKit.h"
 
 void StartUpGate::OnCreate() {
-  if (created && s_instance && s_instance.get() != this) {
-    SceneObject::Destroy(gameObject());
-    return;
-  }
-  s_instance = this;
-  created = true;
-  gameObject()->SetKeepAcrossScenes();
+  if (!ClaimOnePerProgram(this, s_instance, created)) return;
 }
 
-void StartUpGate::OnDestroy() {
-  if (s_instance.get() == this || !s_instance) {
-    s_instance.Reset();
-    created = false;
-  }
-}
+void StartUpGate::OnDestroy() { ReleaseOnePerProgram(this, s_instance, created); }
 
 void StartUpGate::OnStart() {
   if (s_instance.get() != this) return;
@@ -82,14 +72,15 @@ SceneObject* StartUpGate::Spawn() {
   Image* dim = msg->AddComponent<Image>();
   dim->color = Palette::Night.WithAlpha(0.6f);
   Image* card = SceneKit::Panel(msg, "Card", {0.5f, 0.5f}, {0, 0}, {1200, 720});
-  SceneKit::Picture(card->gameObject(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -140}, {220, 220});
+  SceneKit::Picture(card->gameObject(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -140},
+                    {220, 220});
   Text* text = SceneKit::Label(card->gameObject(), "UpdateText",
-                               "A new version is ready! Please update the game to keep playing.", 54, {0.5f, 0.5f},
-                               {0, 10}, {1040, 180});
+                               "A new version is ready! Please update the game to keep playing.", 54,
+                               {0.5f, 0.5f}, {0, 10}, {1040, 180});
   Localizator::Add(text);
   text->SetEnabled(false);
-  auto button = UIKit::AnimatedButton(card->gameObject(), "UpdateButton", "Update", "icon_play", {0.5f, 0}, {0, 110},
-                                      {460, 150}, Palette::Green);
+  auto button = UIKit::AnimatedButton(card->gameObject(), "UpdateButton", "Update", "icon_play", {0.5f, 0},
+                                      {0, 110}, {460, 150}, Palette::Green);
   Localizator::Add(button.label);
   button.object->SetActive(false);
   msg->SetActive(false);

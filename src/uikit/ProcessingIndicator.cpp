@@ -2,6 +2,7 @@
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "platform/core/OnePerProgram.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
@@ -10,21 +11,10 @@
 #include "scenes/SceneKit.h"
 
 void ProcessingIndicator::OnCreate() {
-  if (created && s_instance && s_instance.get() != this) {
-    SceneObject::Destroy(gameObject());
-    return;
-  }
-  s_instance = this;
-  created = true;
-  gameObject()->SetKeepAcrossScenes();
+  if (!ClaimOnePerProgram(this, s_instance, created)) return;
 }
 
-void ProcessingIndicator::OnDestroy() {
-  if (s_instance.get() == this || !s_instance) {
-    s_instance.Reset();
-    created = false;
-  }
-}
+void ProcessingIndicator::OnDestroy() { ReleaseOnePerProgram(this, s_instance, created); }
 
 void ProcessingIndicator::OnUpdate() {
   if (bIndicatorIsVisible && indicatorRT)

@@ -1,0 +1,30 @@
+#pragma once
+// One-per-program components (audio, curtains, review prompt, start-up gate...):
+// the first instance stays for the run and a copy that arrives with a later
+// scene destroys its own object at creation. Only the live instance gives its
+// place up when destroyed (a world reset between tests, the end of the run).
+
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+
+// Call from OnCreate; false means this is a copy that is going away.
+template <class T>
+bool ClaimOnePerProgram(T* self, Ref<T>& instance, bool& created) {
+  if (created && instance && instance.get() != self) {
+    SceneObject::Destroy(self->gameObject());
+    return false;
+  }
+  instance = self;
+  created = true;
+  self->gameObject()->SetKeepAcrossScenes();
+  return true;
+}
+
+// Call from OnDestroy.
+template <class T>
+void ReleaseOnePerProgram(T* self, Ref<T>& instance, bool& created) {
+  if (instance.get() == self || !instance) {
+    instance.Reset();
+    created = false;
+  }
+}
