@@ -13,31 +13,32 @@
 // body, then the head with its hat and face accessory, the arms in front.
 namespace {
 
-struct SlotSpec {
+struct SlotPlacement {
   const char* name;
   Vec2 position;  // from the parent object
   Vec2 size;      // drawn size of the sprite
   Vec2 pivot;     // where `position` sits on the sprite
 };
 
-constexpr SlotSpec kLegLeft{"LegLeft", {-62, 205}, {66, 150}, {0.5f, 0.95f}};
-constexpr SlotSpec kLegRight{"LegRight", {62, 205}, {66, 150}, {0.5f, 0.95f}};
-constexpr SlotSpec kFoot{"Foot", {0, -162}, {120, 70}, {0.5f, 0.6f}};
-constexpr SlotSpec kArmLeft{"ArmLeft", {-148, 175}, {62, 160}, {0.5f, 0.92f}};
-constexpr SlotSpec kArmRight{"ArmRight", {148, 175}, {62, 160}, {0.5f, 0.92f}};
-constexpr SlotSpec kHand{"Hand", {0, -142}, {90, 90}, {0.5f, 0.62f}};
-constexpr SlotSpec kBody{"Body", {0, -20}, {280, 240}, {0.5f, 0.0f}};
-constexpr SlotSpec kAccessory{"Accessory", {0, 200}, {170, 130}, {0.5f, 1.0f}};
-constexpr SlotSpec kHead{"Head", {0, 0}, {300, 230}, {0.5f, 0.0f}};
-constexpr SlotSpec kEyes{"FaceAccessory", {0, 120}, {250, 110}, {0.5f, 0.5f}};
-constexpr SlotSpec kHat{"Hat", {0, 212}, {240, 170}, {0.5f, 0.12f}};
+constexpr SlotPlacement kLegLeft{"LegLeft", {-62, 205}, {66, 150}, {0.5f, 0.95f}};
+constexpr SlotPlacement kLegRight{"LegRight", {62, 205}, {66, 150}, {0.5f, 0.95f}};
+constexpr SlotPlacement kFoot{"Foot", {0, -162}, {120, 70}, {0.5f, 0.6f}};
+constexpr SlotPlacement kArmLeft{"ArmLeft", {-148, 175}, {62, 160}, {0.5f, 0.92f}};
+constexpr SlotPlacement kArmRight{"ArmRight", {148, 175}, {62, 160}, {0.5f, 0.92f}};
+constexpr SlotPlacement kHand{"Hand", {0, -142}, {90, 90}, {0.5f, 0.62f}};
+constexpr SlotPlacement kBody{"Body", {0, -20}, {280, 240}, {0.5f, 0.0f}};
+constexpr SlotPlacement kAccessory{"Accessory", {0, 200}, {170, 130}, {0.5f, 1.0f}};
+constexpr SlotPlacement kHead{"Head", {0, 0}, {300, 230}, {0.5f, 0.0f}};
+constexpr SlotPlacement kEyes{"FaceAccessory", {0, 120}, {250, 110}, {0.5f, 0.5f}};
+constexpr SlotPlacement kHat{"Hat", {0, 212}, {240, 170}, {0.5f, 0.12f}};
 
-SpriteRenderer* Slot(SceneObject* parent, const SlotSpec& spec, const std::string& name, bool flip = false) {
+SpriteRenderer* Slot(SceneObject* parent, const SlotPlacement& place, const std::string& name,
+                     bool flip = false) {
   SceneObject* o = SceneObject::Create(name, parent);
-  o->transform().SetLocalPosition(Vec3(spec.position));
+  o->transform().SetLocalPosition(Vec3(place.position));
   auto* sr = o->AddComponent<SpriteRenderer>();
-  sr->size = spec.size;
-  sr->pivot = spec.pivot;
+  sr->size = place.size;
+  sr->pivot = place.pivot;
   sr->flipX = flip;
   return sr;
 }

@@ -61,7 +61,8 @@ AudioClipRef AudioClip::LoadImpl(const std::string& path, bool streamed) {
   return it->second;
 }
 
-AudioClipRef AudioClip::FromSamples(std::string name, int frequency, int channels, std::vector<float> samples) {
+AudioClipRef AudioClip::FromSamples(std::string name, int frequency, int channels,
+                                    std::vector<float> samples) {
   if (frequency <= 0 || (channels != 1 && channels != 2)) return nullptr;
   auto c = std::make_shared<AudioClip>();
   c->name_ = std::move(name);
@@ -112,14 +113,14 @@ std::shared_ptr<AudioClip> AudioClip::DecodeOgg(const std::string& full, bool st
 }
 
 std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::string& full) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(full.c_str(), &spec, &buf, &len)) return nullptr;
+  if (!SDL_LoadWAV(full.c_str(), &wav, &buf, &len)) return nullptr;
   std::shared_ptr<AudioClip> c;
-  if (spec.channels == 1 || spec.channels == 2) {
+  if (wav.channels == 1 || wav.channels == 2) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) >=
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) >=
         0) {
       std::vector<Uint8> work(size_t(len) * std::max(1, cvt.len_mult));
       std::copy(buf, buf + len, work.begin());
@@ -128,8 +129,8 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::string& full) {
       if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
         const int bytes = cvt.needed ? cvt.len_cvt : int(len);
         c = std::make_shared<AudioClip>();
-        c->frequency_ = spec.freq;
-        c->channels_ = spec.channels;
+        c->frequency_ = wav.freq;
+        c->channels_ = wav.channels;
         c->data_.resize(size_t(bytes) / sizeof(float));
         std::memcpy(c->data_.data(), work.data(), c->data_.size() * sizeof(float));
         c->frames_ = int64_t(c->data_.size()) / c->channels_;
