@@ -2,18 +2,44 @@
 
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
+#include "localization/Localizator.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "robot/RobotAnimatorController.h"
+#include "scenes/SceneKit.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
 
 namespace {
 void Show(const Ref<SceneObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
 }  // namespace
+
+TableSelectorController* TableSelectorController::Build(SceneObject* step, SceneObject* card,
+                                                        Animator* stepAnimator, GameStatus* status,
+                                                        SceneObject* single, SceneObject* multiple,
+                                                        SceneObject* titleSingle,
+                                                        SceneObject* titleMultiple) {
+  auto go =
+      UIKit::AnimatedButton(card, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
+  if (go.label) Localizator::Add(go.label);
+  auto* selector = step->AddComponent<TableSelectorController>();
+  selector->animator = stepAnimator;
+  selector->gameStatus = status;
+  selector->singleSelectorGO = single;
+  selector->multipleSelectorGO = multiple;
+  selector->titleSingleSelectorGO = titleSingle;
+  selector->titleMultipleSelectorGO = titleMultiple;
+  Ref<TableSelectorController> sref(selector);
+  go.animated->OnClickFunction.AddListener([sref] {
+    if (sref) sref->B_GO();
+  });
+  return selector;
+}
 
 void TableSelectorController::OnStart() {
   Show(robotContainerGO, true);

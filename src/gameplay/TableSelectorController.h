@@ -23,6 +23,12 @@ class TableSelectorController : public Component {
   Ref<RobotAnimatorController> robotAnimatorController;
   Ref<SceneObject> robotContainerGO;
 
+  // The table step both activity scenes build: the controller on `step`,
+  // wired to its pickers and titles, and the big GO button on the card.
+  static TableSelectorController* Build(SceneObject* step, SceneObject* card, Animator* stepAnimator,
+                                        GameStatus* status, SceneObject* single, SceneObject* multiple,
+                                        SceneObject* titleSingle, SceneObject* titleMultiple);
+
   void B_GO();
   // GO has started the play (the step is on its way out; more taps do nothing).
   bool Started() const { return started; }

@@ -160,21 +160,9 @@ void ActividadScene::Build() {
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, 20}).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, 20}).root;
   for (SceneObject* picker : {single, multiple}) picker->transform().SetLocalScale({0.75f, 0.75f, 1});
-  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160},
-                                  Palette::Green);
-  if (go.label) Localizator::Add(go.label);
-  auto* selector = step->AddComponent<TableSelectorController>();
+  auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, status, single, multiple,
+                                                  titleSingle->gameObject(), titleMultiple->gameObject());
   selector->exerciseManager = manager;
-  selector->animator = stepAnim;
-  selector->gameStatus = status;
-  selector->singleSelectorGO = single;
-  selector->multipleSelectorGO = multiple;
-  selector->titleSingleSelectorGO = titleSingle->gameObject();
-  selector->titleMultipleSelectorGO = titleMultiple->gameObject();
-  Ref<TableSelectorController> sref(selector);
-  go.animated->OnClickFunction.AddListener([sref] {
-    if (sref) sref->B_GO();
-  });
   manager->tableSelectorController = selector;
 
   // The robot beside the play area, walking in when play begins.

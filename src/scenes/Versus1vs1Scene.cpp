@@ -229,21 +229,9 @@ void Versus1vs1Scene::Build() {
   // Two rows of tiles fit the upright screen at full size.
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, -80}, 5).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, -80}, 5).root;
-  auto go = UIKit::AnimatedButton(cardObj, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160},
-                                  Palette::Green);
-  if (go.label) Localizator::Add(go.label);
-  auto* selector = step->AddComponent<TableSelectorController>();
+  auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, status, single, multiple,
+                                                  titleSingle->gameObject(), titleMultiple->gameObject());
   selector->exerciseManager1vs1 = manager;
-  selector->animator = stepAnim;
-  selector->gameStatus = status;
-  selector->singleSelectorGO = single;
-  selector->multipleSelectorGO = multiple;
-  selector->titleSingleSelectorGO = titleSingle->gameObject();
-  selector->titleMultipleSelectorGO = titleMultiple->gameObject();
-  Ref<TableSelectorController> sref(selector);
-  go.animated->OnClickFunction.AddListener([sref] {
-    if (sref) sref->B_GO();
-  });
   manager->tableSelectorController = selector;
 
   // The end panel: covers both halves so no answer arrives after the win.
