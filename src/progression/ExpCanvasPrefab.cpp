@@ -103,8 +103,8 @@ GiveExpTable* Column(SceneObject* frame, int table) {
   auto* row = col->AddComponent<GiveExpTable>();
   row->tableLevelCGAnim = Fader(col, "expRowFade");
 
-  ArtImage(col, "Badge", "table_badge", {0, 190}, {112, 112});
-  RichText* number = SceneKit::RichLabel(col, "Number", "", 60, kCentre, {0, 192}, {130, 90}, Palette::TextDark);
+  ArtImage(col, "Badge", "table_badge", {0, 190}, {128, 128});
+  RichText* number = SceneKit::RichLabel(col, "Number", "", 50, kCentre, {0, 192}, {100, 90}, Palette::TextDark);
   number->bold = true;
   number->wrap = false;
   row->tableNumberText = number;
