@@ -7,6 +7,7 @@
 #include "audio/AudioMusicSO.h"
 #include "audio/AudioSourceRegister.h"
 #include "model/DataManager.h"
+#include "platform/core/OnePerProgram.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
 
@@ -17,12 +18,7 @@ std::string Name(PossibleMusics m) { return PossibleMusicsName(m); }
 // ---------------------------------------------------------------- one per program
 
 void AudioManager::OnCreate() {
-  if (s_musicManager && s_musicManager.get() != this) {
-    SceneObject::Destroy(gameObject());
-    return;
-  }
-  s_musicManager = this;
-  gameObject()->SetKeepAcrossScenes();
+  if (!ClaimOnePerProgram(this, s_musicManager)) return;
   musicAudioSources.clear();
   numEffectSources = int32_t(effectsSources.size());
   s_effectsSources = effectsSources;
@@ -32,10 +28,8 @@ void AudioManager::OnCreate() {
 }
 
 void AudioManager::OnDestroy() {
-  // Only the instance gives its place up (a world reset between tests); a
-  // copy destroying itself leaves the live state alone.
-  if (s_musicManager.get() != this && s_musicManager) return;
-  s_musicManager.Reset();
+  // A copy destroying itself leaves the live state alone.
+  if (!ReleaseOnePerProgram(this, s_musicManager)) return;
   s_effectsSources.clear();
   numEffectSources = 0;
   nextEffectSource = 0;

@@ -28,3 +28,18 @@ void ReleaseOnePerProgram(T* self, Ref<T>& instance, bool& created) {
     created = false;
   }
 }
+
+// For components with no flag of their own: the live instance is the claim.
+template <class T>
+bool ClaimOnePerProgram(T* self, Ref<T>& instance) {
+  bool created = bool(instance);
+  return ClaimOnePerProgram(self, instance, created);
+}
+
+// True when this was the live instance (its shared state is to be reset).
+template <class T>
+bool ReleaseOnePerProgram(T* self, Ref<T>& instance) {
+  if (instance && instance.get() != self) return false;
+  instance.Reset();
+  return true;
+}
