@@ -8,12 +8,10 @@
 //   build/rel/robotablas_bench --benchmark_filter='WeightedDraw|ExerciseBatch|StringLookup'
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "app/AppBoot.h"
+#include "BenchBoot.h"
 #include "exercises/Difficulty.h"
 #include "exercises/LevelingSystem.h"
 #include "exercises/MultiplicationManager.h"
@@ -24,29 +22,11 @@
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
-#include "platform/system/Log.h"
 
 namespace {
 
-struct Booted {
-  std::filesystem::path dir;
-  Booted() {
-    Log::SetStderr(false);
-    dir = std::filesystem::temp_directory_path() / ("robotablas-bench-ex-" + std::to_string(::getpid()));
-    BootOptions o;
-    o.dataDir = dir.string();
-    o.seed = 1;
-    BootGameServices(o);
-  }
-  ~Booted() {
-    ShutdownGameServices();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
 void BM_WeightedDraw(benchmark::State& state) {
-  Booted b;
+  BenchBoot b("ex");
   LevelingSystem& ls = *GameSettingsSO::Game().levelingSystem;
   Difficulty* band = ls.GetDificultad(int(state.range(0)));
   int table = 2, sum = 0;
@@ -60,7 +40,7 @@ void BM_WeightedDraw(benchmark::State& state) {
 BENCHMARK(BM_WeightedDraw)->Arg(0)->Arg(450)->Unit(benchmark::kNanosecond);
 
 void BM_ExerciseBatch(benchmark::State& state) {
-  Booted b;
+  BenchBoot b("ex");
   for (int t = 1; t <= 9; ++t) DataManager::SetTableSelectedStatus(t, t == 3 || t == 7);
   GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_RANDOM, 0);
   Scenes::Load("Actividad");
@@ -85,7 +65,7 @@ void BM_ExerciseBatch(benchmark::State& state) {
 BENCHMARK(BM_ExerciseBatch)->Unit(benchmark::kMicrosecond);
 
 void BM_StringLookup(benchmark::State& state) {
-  Booted b;
+  BenchBoot b("ex");
   LocalizationManager::CambiarIdioma("es");
   const std::string key = state.range(0) ? "Choose at least one table from 2 to 9." : "No such text in the table";
   size_t length = 0;

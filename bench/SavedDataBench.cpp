@@ -6,47 +6,26 @@
 //   build/rel/robotablas_bench --benchmark_filter='SavedData|ExpScreen'
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "app/AppBoot.h"
+#include "BenchBoot.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/World.h"
-#include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 #include "progression/GiveExpController.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
-struct Booted {
-  std::filesystem::path dir;
-  Booted() {
-    Log::SetStderr(false);
-    dir = std::filesystem::temp_directory_path() / ("robotablas-bench-data-" + std::to_string(::getpid()));
-    BootOptions o;
-    o.dataDir = dir.string();
-    o.seed = 1;
-    BootGameServices(o);
-  }
-  ~Booted() {
-    ShutdownGameServices();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
 void BM_SavedDataCheckedRead(benchmark::State& state) {
-  Booted b;
+  BenchBoot b("data");
   DataManager::SetTableXP(4, 230);
   for (auto _ : state) benchmark::DoNotOptimize(DataManager::GetTableXP(4));
 }
 BENCHMARK(BM_SavedDataCheckedRead)->Unit(benchmark::kMicrosecond);
 
 void BM_SavedDataCheckedWrite(benchmark::State& state) {
-  Booted b;
+  BenchBoot b("data");
   int v = 0;
   for (auto _ : state) DataManager::SetTableXP(4, ++v);
 }
@@ -54,7 +33,7 @@ BENCHMARK(BM_SavedDataCheckedWrite)->Unit(benchmark::kMicrosecond);
 
 // Game seconds per wall second is 10 s / (time per iteration).
 void BM_ExpScreenHeadless(benchmark::State& state) {
-  Booted b;
+  BenchBoot b("data");
   GameStatus& gs = GameStatus::Get();
   for (auto _ : state) {
     gs.CleanSolvedExercices();
