@@ -3,13 +3,10 @@
 // the result event, the best score and the review counters.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/ScriptRunner.h"
 #include "exercises/LevelingSystem.h"
 #include "exercises/Multiplicacion.h"
 #include "exercises/MultiplicationManager.h"
@@ -361,19 +358,7 @@ TEST(ActividadFlow, ScriptedPracticeFromGoToTheExperienceScreen) {
   ASSERT_EQ(GameStatus::Get().activity_selected->activity_type, ActivityKind::TABLE_PRACTICE);
   ASSERT_EQ(DataManager::SingleTableSelected(), 2);
   ASSERT_TRUE(game.LoadScene("Actividad"));
-  std::ifstream in(std::string(ROBOTABLAS_SOURCE_ASSETS) + "/../tests/flows/actividad_practice.txt");
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
-  ScriptRunner runner;
-  std::string error;
-  ASSERT_TRUE(runner.Load(text.str(), error)) << error;
-  for (int i = 0; i < 60 * 100 && !runner.finished() && !runner.quit(); ++i) {
-    runner.Step();
-    ASSERT_FALSE(runner.failed()) << runner.error();
-    game.AdvanceFrames(1);
-  }
-  EXPECT_TRUE(runner.quit());
+  ASSERT_TRUE(game.PlayScript("tests/flows/actividad_practice.txt"));
   EXPECT_EQ(GameStatus::Get().currentScore, 60);
   const Events::E* end = events.Find("event_activity_End_TABLE_PRACTICE_V0");
   ASSERT_NE(end, nullptr);

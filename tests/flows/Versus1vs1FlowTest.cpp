@@ -3,13 +3,10 @@
 // the winner, the banners, leaving and the review counters.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/ScriptRunner.h"
 #include "exercises/Multiplicacion.h"
 #include "exercises/MultiplicationManager.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
@@ -235,24 +232,14 @@ TEST(Versus1vs1Flow, RaceEndsMoveTheSameReviewCounters) {
 TEST(Versus1vs1Flow, ScriptedRaceWonByTheBottomPlayer) {
   Race r;
   r.Open();
-  std::ifstream in(std::string(ROBOTABLAS_SOURCE_ASSETS) + "/../tests/flows/race_bottom_wins.txt");
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
-  ScriptRunner runner;
-  std::string error;
-  ASSERT_TRUE(runner.Load(text.str(), error)) << error;
   bool endSeen = false, bottomWon = false, upperLost = false;
-  for (int i = 0; i < 60 * 60 && !runner.finished() && !runner.quit(); ++i) {
-    runner.Step();
-    ASSERT_FALSE(runner.failed()) << runner.error();
+  ASSERT_TRUE(r.game.PlayScript("tests/flows/race_bottom_wins.txt", 60, [&] {
     if (ExerciseManager1vs1* m = ExerciseManager1vs1::Instance(); m && m->RaceEnded() && !endSeen) {
       endSeen = true;
       bottomWon = m->players[0]->MultiplayerWinner();
       upperLost = !m->players[1]->MultiplayerWinner() && m->players[1]->nExercisesSolved == 2;
     }
-    r.game.AdvanceFrames(1);
-  }
+  }));
   EXPECT_TRUE(endSeen);
   EXPECT_TRUE(bottomWon);
   EXPECT_TRUE(upperLost);

@@ -4,12 +4,9 @@
 // still runs (every row is committed as it is answered).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/ScriptRunner.h"
 #include "model/ActivitySO.h"
 #include "model/GameStatus.h"
 #include "profiles/FactRecorder.h"
@@ -25,18 +22,7 @@ TEST(FactRecordsFlow, ScriptedPracticeRecordsEveryAnswerItGave) {
     FactRecorder::clock = [] { return int64_t(1766400000); };  // a fixed day
     GameStatus::Get().activity_selected = ActivitySO::GameList().front();
     ASSERT_TRUE(game.LoadScene("Actividad"));
-    std::ifstream in(std::string(ROBOTABLAS_SOURCE_ASSETS) + "/../tests/flows/actividad_practice.txt");
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Load(text.str(), error)) << error;
-    for (int i = 0; i < 60 * 100 && !runner.finished() && !runner.quit(); ++i) {
-      runner.Step();
-      ASSERT_FALSE(runner.failed()) << runner.error();
-      game.AdvanceFrames(1);
-    }
+    ASSERT_TRUE(game.PlayScript("tests/flows/actividad_practice.txt"));
     FactRecorder::clock = nullptr;
     got = FactRecorder::ReadFile(ProfileStore::PrefsPathFor(ProfileStore::ActiveId()));
     EXPECT_EQ(FactRecorder::All().size(), got.size());

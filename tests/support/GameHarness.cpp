@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "app/AppBoot.h"
+#include "app/ScriptRunner.h"
 #include "app/TapTarget.h"
 #include "platform/core/Scenes.h"
 #include "platform/media/Display.h"
@@ -165,6 +168,38 @@ void GameHarness::Advance(float seconds) { AdvanceFrames(FramesFor(seconds)); }
 
 void GameHarness::AdvanceFrames(int n) {
   for (int i = 0; i < n; ++i) World::Get().Tick(options_.step);
+}
+
+bool GameHarness::PlayScript(const std::string& sourcePath, float maxSeconds,
+                             const std::function<void()>& eachFrame) {
+  std::ifstream in(std::string(ROBOTABLAS_SOURCE_ASSETS) + "/../" + sourcePath);
+  if (!in) {
+    ADD_FAILURE() << "GameHarness: no script " << sourcePath;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  ScriptRunner runner;
+  std::string error;
+  if (!runner.Load(text.str(), error)) {
+    ADD_FAILURE() << "GameHarness: " << sourcePath << ": " << error;
+    return false;
+  }
+  const int maxFrames = FramesFor(maxSeconds);
+  for (int i = 0; i < maxFrames && !runner.finished() && !runner.quit(); ++i) {
+    runner.Step();
+    if (runner.failed()) {
+      ADD_FAILURE() << "GameHarness: " << sourcePath << ": " << runner.error();
+      return false;
+    }
+    AdvanceFrames(1);
+    if (eachFrame) eachFrame();
+  }
+  if (!runner.finished() && !runner.quit()) {
+    ADD_FAILURE() << "GameHarness: " << sourcePath << " had not ended after " << maxSeconds << " s";
+    return false;
+  }
+  return true;
 }
 
 bool GameHarness::Screenshot(const std::string& path) {
