@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev libutf8proc-dev
   libfontconfig-dev fonts-sil-andika fonts-dejavu-core
+  libespeak-ng-dev espeak-ng-data
   libgtest-dev libbenchmark-dev libcpp-httplib-dev
   dpkg-dev
 )

@@ -21,4 +21,7 @@ void AccessOptions::ApplyLargerText() {
   TextGraphic::sizeScale = on ? kLargerTextScale : 1.0f;
 }
 
+bool AccessOptions::Speech() { return DataManager::Existe(SPEECH, false); }
+void AccessOptions::SetSpeech(bool on) { DataManager::Guardar(SPEECH, on); }
+
 float AccessOptions::HandX(float x, float width) { return LeftHanded() ? width - x : x; }

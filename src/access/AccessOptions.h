@@ -10,6 +10,7 @@ class AccessOptions {
   static constexpr const char* SHAPE_FEEDBACK = "ACCESS_SHAPE_FEEDBACK";
   static constexpr const char* LEFT_HANDED = "ACCESS_LEFT_HANDED";
   static constexpr const char* LARGER_TEXT = "ACCESS_LARGER_TEXT";
+  static constexpr const char* SPEECH = "ACCESS_SPEECH";
   static constexpr float kLargerTextScale = 1.25f;
 
   // Ticks and crosses on the feedback bubbles and the option glows.
@@ -25,6 +26,10 @@ class AccessOptions {
   static void SetLargerText(bool on);
   // Sets the engine's text scale from the stored option (at boot).
   static void ApplyLargerText();
+
+  // Each exercise read aloud when it shows, and the bubbles said.
+  static bool Speech();
+  static void SetSpeech(bool on);
 
   // x of a centre placed from the left edge of an area `width` wide, on the
   // other side when the left-handed layout is on.

@@ -10,6 +10,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
+#include "platform/media/SpeechSynth.h"
 #include "platform/system/Analytics.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
@@ -51,6 +52,10 @@ void BootGameServices(const BootOptions& o) {
   Device::ClearQuitRequest();
   // Headless runs never start programs: links are only recorded.
   Device::SetRecordURLs(o.headless);
+  // speech: headless runs record what would be said instead of synthesising it.
+  SpeechSynth::Shutdown();
+  SpeechSynth::SetRecording(o.headless);
+  SpeechSynth::ClearRecorded();
   EventSystem::Install();
   EventSystem::Reset();
   Input::Install();
@@ -78,6 +83,7 @@ void ShutdownGameServices() {
   Input::Reset();
   ProfileStore::Shutdown();  // profiles: closes DataManager and the fact records
   Analytics::Stop();
+  SpeechSynth::Shutdown();  // speech: the worker ends before the mixer goes
   AudioMixer::Shutdown();
   Log::CloseFile();
   DataDir().clear();

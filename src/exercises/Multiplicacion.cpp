@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/Speech.h"
 #include "exercises/Difficulty.h"
 #include "exercises/LevelingSystem.h"
 #include "gameplay/NumberSelection.h"
@@ -71,6 +72,7 @@ void Multiplicacion::SetEjercicioMultiplicacionToUI(const std::shared_ptr<Ejerci
   }
   current_ejercicio = em;
   FactRecorder::Shown(this, em);  // profiles: answer times start here
+  Speech::ExerciseShown(*em);     // speech: read aloud as it shows
   if (game_status && game_status->activity_selected && game_status->activity_selected->variant == 1 &&
       option_manager && option_manager->options.size() >= 2) {
     if (option_manager->options[0]) option_manager->options[0]->SetOption(em->possibleSolA);

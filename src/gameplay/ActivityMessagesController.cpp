@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/Speech.h"
 #include "audio/AudioManager.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
@@ -22,6 +23,7 @@ void ActivityMessagesController::ShowMessageRight() {
   DeactivateAllMessages();
   Play("FadeIn");
   Show(rightMessageGO, true);
+  Speech::AnswerRight();  // speech: the bubble said aloud
 }
 
 void ActivityMessagesController::ShowMessageRightWithScore(int baseScore, int comboCount) {
@@ -32,6 +34,7 @@ void ActivityMessagesController::ShowMessageRightWithScore(int baseScore, int co
   Show(comboCounterGO, comboCount != 1);
   Play("FadeIn");
   Show(rightMessageWithScoreGO, true);
+  Speech::AnswerRight();  // speech: the bubble said aloud
 }
 
 void ActivityMessagesController::ShowMessageWrong(float /*time*/) {
@@ -39,6 +42,7 @@ void ActivityMessagesController::ShowMessageWrong(float /*time*/) {
   PlaySound(wrongFractionSound);
   Play("FadeIn");
   Show(wrongMessageGO, true);
+  Speech::AnswerWrong();  // speech: the bubble said aloud
 }
 
 void ActivityMessagesController::DeactivateAllMessages() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "access/Speech.h"
 #include "audio/AudioManager.h"
 #include "exercises/LevelingSystem.h"
 #include "exercises/MultiplicationManager.h"
@@ -32,6 +33,7 @@ namespace {
 bool MultiplayerOn(const GameStatus* gs) { return gs && gs->multiplayerMode; }
 
 void LeaveForSelector() {
+  Speech::Stop();  // speech: quiet behind the curtains
   if (CurtainsManager* c = CurtainsManager::Instance())
     c->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::LEFT_RIGHT, 0.5f);
   else
@@ -178,6 +180,7 @@ Routine ExerciseManager::StartCountdown() {
 void ExerciseManager::ShowEndOfGamePanel() {
   if (playEnded) return;  // one end per activity, however many players report it
   playEnded = true;
+  Speech::Stop();  // speech: no exercise is read over the end of play
   const int pointsPerRight =
       gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/AccessOptions.h"
+#include "access/Speech.h"
 #include "audio/AudioEffects.h"
 #include "gameplay/EndOfActivityDisplay.h"
 #include "gameplay/ExerciseManager.h"
@@ -75,6 +76,7 @@ void ActividadScene::Build() {
 
   SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
   auto* manager = canvas->AddComponent<ExerciseManager>();
+  Speech::Build(canvas);  // speech: reads the exercises aloud when that option is on
   manager->gameStatusSO = status;
   manager->gameSettingsSO = settings;
 

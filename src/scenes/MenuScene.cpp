@@ -135,9 +135,10 @@ void BuildMenuScene() {
   auto effects = AudioButton(card, "EffectsButton", "Sounds", -320, Palette::Blue);
   SceneObject* options = SceneObject::CreateUI("Options", card);
   options->transform().SetFixed({1, 0.5f}, {-430, 110}, {760, 460});
+  // speech: spaced evenly down to the read-aloud row under them.
   OptionRow flicker = Option(options, "ReduceFlicker", "Reduce flicker", -70);
-  OptionRow tutorials = Option(options, "ShowTutorials", "Show tutorials", -220);
-  OptionRow timer = Option(options, "ShowTimer", "Show timer", -370);
+  OptionRow tutorials = Option(options, "ShowTutorials", "Show tutorials", -224);
+  OptionRow timer = Option(options, "ShowTimer", "Show timer", -378);
   AccessSettings::Build(card);  // access: the access options under the audio buttons
   // Two rows of two, wide enough for the longer languages' labels.
   auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 215}, {540, 124},
@@ -179,7 +180,8 @@ void BuildMenuScene() {
       {"Music and sounds", "Made with the game's own synthesiser"},
       {"Fonts", "Andika by SIL International (SIL Open Font License 1.1); DejaVu fonts (free licence)"},
       {"Libraries", "SDL2, SDL2_image, SDL2_ttf (zlib); libvorbis (BSD); SQLite (public domain); libcurl (curl "
-                    "licence); OpenSSL (Apache 2.0); pugixml, nlohmann-json, utf8proc (MIT); fontconfig (MIT-style)"},
+                    "licence); OpenSSL (Apache 2.0); pugixml, nlohmann-json, utf8proc (MIT); fontconfig (MIT-style); "
+                    "espeak-ng (GPL 3)"},
   };
   float y = -190;
   for (const Line& l : lines) {

@@ -1,0 +1,128 @@
+#include "access/Speech.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "access/AccessOptions.h"
+#include "audio/AudioManager.h"
+#include "localization/LocalizationManager.h"
+#include "model/EjercicioMultiplicacion.h"
+#include "platform/core/SceneObject.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/SpeechSynth.h"
+#include "platform/system/Log.h"
+
+namespace {
+
+std::string Fill(std::string text, const std::string& mark, const std::string& value) {
+  const size_t at = text.find(mark);
+  if (at != std::string::npos) text.replace(at, mark.size(), value);
+  return text;
+}
+
+// The voice comes out quieter than the game's effects: brought up to a clear
+// peak (at most 4 times louder, so a near-silent result stays quiet).
+void Normalise(std::vector<float>& samples) {
+  float peak = 0;
+  for (float v : samples) peak = std::max(peak, std::fabs(v));
+  if (peak <= 0) return;
+  const float gain = std::min(4.0f, 0.9f / peak);
+  for (float& v : samples) v *= gain;
+}
+
+// A failure is told once per run, not at every exercise.
+void WarnOnce(const std::string& error) {
+  static std::set<std::string> told;
+  if (told.insert(error).second) Log::Warning("Speech: " + error);
+}
+
+}  // namespace
+
+SceneObject* Speech::Build(SceneObject* parent) {
+  SceneObject* o = SceneObject::Create("Speech", parent);
+  auto* src = o->AddComponent<AudioSource>();
+  auto* speech = o->AddComponent<Speech>();
+  speech->source = src;
+  return o;
+}
+
+void Speech::OnCreate() {
+  if (s_instance && s_instance.get() != this) return;  // the scene's first one speaks
+  s_instance = this;
+}
+
+void Speech::OnDestroy() {
+  if (s_instance.get() != this) return;
+  SpeechSynth::Cancel();
+  s_instance.Reset();
+}
+
+void Speech::OnUpdate() {
+  SpeechSynth::Result r;
+  while (SpeechSynth::TakeFinished(r)) {
+    if (!r.ok) {
+      WarnOnce(r.error);
+      continue;
+    }
+    if (!source) continue;
+    Normalise(r.samples);
+    AudioClipRef clip = AudioClip::FromSamples("speech", r.frequency, 1, std::move(r.samples));
+    if (!clip) continue;
+    AudioManager* audio = AudioManager::Instance();
+    source->SetClip(clip);
+    source->SetVolume(audio ? audio->maxEffectsVolume : 1.0f);
+    source->Play();
+  }
+}
+
+void Speech::Say(const std::string& text) {
+  // The newest sentence is the one that matters: the old one stops at once.
+  SpeechSynth::Cancel();
+  if (source) source->Stop();
+  SpeechSynth::Speak(text, VoiceFor(LocalizationManager::Language()));
+}
+
+std::string Speech::ExerciseSentence(const EjercicioMultiplicacion& e) {
+  const bool missingFactor = e.te == ActivityKind::TABLE_CLEAR_X;
+  const std::string pattern =
+      LocalizationManager::LocalizeString(missingFactor ? "{0} times what is {1}?" : "{0} times {1}");
+  return Fill(Fill(pattern, "{0}", std::to_string(e.mult1)), "{1}",
+              std::to_string(missingFactor ? e.mult1 * e.mult2 : e.mult2));
+}
+
+std::string Speech::VoiceFor(const std::string& language) {
+  static const std::map<std::string, std::string> voices = {
+      {"en", "en-us"}, {"es", "es"}, {"fr", "fr"}, {"pt", "pt"},
+      {"it", "it"},    {"de", "de"}, {"sv", "sv"},    {"ru", "ru"},
+  };
+  const auto it = voices.find(language);
+  return it != voices.end() ? it->second : "en-us";
+}
+
+void Speech::ExerciseShown(const EjercicioMultiplicacion& e) {
+  Speech* s = Instance();
+  if (!s || !AccessOptions::Speech()) return;
+  s->Say(ExerciseSentence(e));
+}
+
+void Speech::AnswerRight() {
+  Speech* s = Instance();
+  if (!s || !AccessOptions::Speech()) return;
+  s->Say(LocalizationManager::LocalizeString("Well done!"));
+}
+
+void Speech::AnswerWrong() {
+  Speech* s = Instance();
+  if (!s || !AccessOptions::Speech()) return;
+  s->Say(LocalizationManager::LocalizeString("Try again!"));
+}
+
+void Speech::Stop() {
+  Speech* s = Instance();
+  if (!s) return;
+  SpeechSynth::Cancel();
+  if (s->source) s->source->Stop();
+}

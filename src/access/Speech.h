@@ -1,0 +1,52 @@
+#pragma once
+// Spoken exercises for children who cannot read yet: with the option on, each
+// exercise of the one-player activity is read aloud when it shows ("7 times
+// 8", "7 times what is 56?") and the bubbles are said ("Well done!", "Try
+// again!"), in the game's language and a voice of that language.
+//
+// One per activity scene (Build), reached by the gameplay hooks through the
+// static calls, which do nothing without it (the two-player race has none:
+// two children on different exercises cannot both be read to). Each new
+// sentence cuts off whatever was still being synthesised or said, so the
+// voice never lags behind the screen. Speech plays through the game's mixer
+// at the sound-effects volume; it is its own option, so it still speaks with
+// the effects switched off.
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+class AudioSource;
+class EjercicioMultiplicacion;
+
+class Speech : public Component {
+ public:
+  static Speech* Instance() { return s_instance.get(); }
+  // The object "Speech" with its sound source, under `parent`.
+  static SceneObject* Build(SceneObject* parent);
+
+  // Gameplay hooks; each is ignored while the option is off.
+  static void ExerciseShown(const EjercicioMultiplicacion& e);
+  static void AnswerRight();
+  static void AnswerWrong();
+  // Quiet at once (end of play, leaving the activity).
+  static void Stop();
+
+  // The sentence for an exercise in the current language, numbers as digits
+  // (the voice reads them as words of its language).
+  static std::string ExerciseSentence(const EjercicioMultiplicacion& e);
+  // The synthesiser's voice for a game language code.
+  static std::string VoiceFor(const std::string& language);
+
+  void Say(const std::string& text);
+
+  Ref<AudioSource> source;
+
+ protected:
+  void OnCreate() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  static inline Ref<Speech> s_instance;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// Text to speech on a worker thread, so no frame ever waits for a voice.
+//
+//   uint64_t id = SpeechSynth::Speak("7 times 8", "en-us");
+//   ...each frame:
+//   SpeechSynth::Result r;
+//   while (SpeechSynth::TakeFinished(r)) if (r.ok) PlayIt(r.samples, r.frequency);
+//
+// Requests are synthesised one after another in the order given. Cancel()
+// drops everything queued, cuts short the sentence being synthesised and
+// throws away finished results nobody took yet: after it, nothing asked for
+// before it is ever handed out. Results are mono float PCM at `frequency`.
+//
+// Recording mode (headless runs, tests) keeps and logs each request instead of
+// synthesising it; nothing is handed out. The synthesiser (espeak-ng with its
+// voice data) is opened by the worker on the first real request; voices are
+// the synthesiser's names ("en-us", "de", "ru"...). Every call is for the main
+// thread; the worker only ever touches the synthesiser.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SpeechSynth {
+ public:
+  struct Request {
+    uint64_t id = 0;
+    std::string text;
+    std::string voice;
+  };
+  struct Result {
+    uint64_t id = 0;
+    bool ok = false;    // false: no voice data, unknown voice or a synthesis error
+    std::string error;  // why, when not ok
+    int frequency = 0;
+    std::vector<float> samples;
+  };
+  struct Voice {
+    int wordsPerMinute = 150;  // a little slower than the synthesiser's default, for young listeners
+    int pitch = 55;            // 0..100, 50 is the voice's own
+  };
+
+  // Queues a sentence (UTF-8) in a voice; the id is that of its Result.
+  static uint64_t Speak(const std::string& text, const std::string& voice, const Voice& how);
+  static uint64_t Speak(const std::string& text, const std::string& voice) { return Speak(text, voice, Voice()); }
+  static void Cancel();
+  // A finished sentence, oldest first; false when none is waiting.
+  static bool TakeFinished(Result& out);
+  // Queued or being synthesised.
+  static bool Busy();
+  // Blocks until nothing is queued or being synthesised, at most `maxMs`
+  // (tools and tests that need the result; never called by a frame).
+  static bool WaitIdle(int maxMs);
+
+  static void SetRecording(bool on);
+  static bool Recording();
+  static std::vector<Request> Recorded();
+  static void ClearRecorded();
+
+  // Stops the worker, dropping what it had (the next Speak starts another).
+  static void Shutdown();
+};
