@@ -13,6 +13,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/media/AudioMixer.h"
 #include "platform/media/Display.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
@@ -211,6 +212,11 @@ int RunApp(const AppOptions& options) {
       Log::Info("First frame drawn after " +
                 std::to_string(int((SDL_GetPerformanceCounter() - startTicks) * 1000 / freq)) + " ms");
     }
+    // The sound device opens on its own thread once the first frame is up
+    // (opening it can take a tenth of a second; a sound server's helper
+    // programs started meanwhile slow the drawing down). Not before the
+    // window: SDL's subsystems start one at a time.
+    if (!options.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
     display->Pace(frameStart);
   }
 
@@ -222,6 +228,7 @@ int RunApp(const AppOptions& options) {
   }
   Log::Info("Robotablas stopping");
   World::Get().Reset();
+  AudioMixer::Shutdown();  // before the window's subsystems stop
   display.reset();
   ShutdownGameServices();
   return exitCode;

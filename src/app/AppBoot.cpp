@@ -3,13 +3,12 @@
 #include <filesystem>
 
 #include "access/AccessOptions.h"
-#include "platform/ui/Text.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
-#include "profiles/ProfileStore.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
+#include "platform/media/FontLibrary.h"
 #include "platform/media/SpeechSynth.h"
 #include "platform/system/Analytics.h"
 #include "platform/system/Device.h"
@@ -18,6 +17,8 @@
 #include "platform/system/Random.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+#include "profiles/ProfileStore.h"
 #include "scenes/RegisterScenes.h"
 #include "services/DynamicSettings.h"
 #include "shell/StartUpGate.h"
@@ -44,8 +45,10 @@ void BootGameServices(const BootOptions& o) {
   // pace with the game clock (a few ms per frame, only while it waits).
   if (o.headless) DynamicSettings::httpOptions.pollWaitMs = 5;
   StartUpGate::AllowLoadMenu = false;  // each run asks again
-  // Headless runs and machines without a sound card play silently (null device).
-  AudioMixer::Install(!o.headless);
+  FontLibrary::WarmUp();               // fontconfig reads its files while the window opens
+  // The null device until a window opens the sound device (App); headless
+  // runs and machines without a sound card stay on it and play silently.
+  AudioMixer::Install();
   World::Get().Reset();
   Scenes::ResetState();
   Screen::Reset();
@@ -85,6 +88,7 @@ void ShutdownGameServices() {
   Analytics::Stop();
   SpeechSynth::Shutdown();  // speech: the worker ends before the mixer goes
   AudioMixer::Shutdown();
+  FontLibrary::FinishWarmUp();
   Log::CloseFile();
   DataDir().clear();
 }

@@ -3,36 +3,78 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 
+// Sections: state and SDL's device, mixing, the null device, opening and closing.
+
 namespace {
+
+// ---------------------------------------------------------------- state and SDL's device
+
 struct MixerState {
-  SDL_AudioDeviceID device = 0;
+  std::mutex mu;      // guards everything down to `openingLog`
+  bool live = false;  // a device pulls sound (the null device stands still)
   int rate = AudioMixer::kNullRate;
   bool paused = false;
-  bool installed = false;
-  int pauseListener = 0;
   double carry = 0;  // null device: fraction of a frame left from the last Update
   std::vector<std::shared_ptr<AudioSourceState>> sources;
-  std::vector<float> scratch;  // the audio callback's mono-to-stereo work space
+  std::string openingLog;  // how the last opening ended, for the main thread to log
+  // Main thread only (and the opening thread while it runs).
+  bool installed = false;
+  int pauseListener = 0;
+  std::atomic<bool> opening{false};
+  AudioMixer::DeviceBackend backend;
+  SDL_AudioDeviceID sdlDevice = 0;
+  std::jthread opener;  // last: joined before what it uses goes
 };
 MixerState& M() {
   static MixerState m;
   return m;
 }
 
-void Callback(void*, Uint8* stream, int len) {
-  auto* out = reinterpret_cast<float*>(stream);
-  const int frames = len / int(2 * sizeof(float));
-  std::fill(out, out + size_t(frames) * 2, 0.f);
-  // SDL holds the device lock around the callback.
-  if (!M().paused) AudioMixer::Render(out, frames);
+// The audio subsystem starts and stops with the device, on the thread that
+// opens it (and on the main thread when closed there).
+AudioMixer::DeviceBackend SdlBackend(void (*callback)(void*, Uint8*, int)) {
+  AudioMixer::DeviceBackend b;
+  b.open = [callback](std::stop_token, std::string& why) -> int {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+      return 0;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = callback;
+    const SDL_AudioDeviceID dev =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (dev == 0) {
+      why = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return 0;
+    }
+    M().sdlDevice = dev;
+    return have.freq > 0 ? have.freq : want.freq;
+  };
+  b.start = [] { SDL_PauseAudioDevice(M().sdlDevice, 0); };
+  b.close = [] {
+    SDL_CloseAudioDevice(M().sdlDevice);
+    M().sdlDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  };
+  return b;
 }
+
+// ---------------------------------------------------------------- mixing
 
 // Sample frame `index` of a voice's clip into lr[0..1] (mono copied to both).
 inline void ReadFrame(AudioVoice& v, int64_t index, float* lr) {
@@ -104,78 +146,59 @@ void AudioMixer::MixSource(AudioSourceState& s, float* out, int64_t frames) {
     }
   }
   for (auto& v : s.oneShots)
-    if (v.active && v.clip && !StepVoice(v, s.volume * v.volumeScale, stepOf(v), out, frames)) v.active = false;
+    if (v.active && v.clip && !StepVoice(v, s.volume * v.volumeScale, stepOf(v), out, frames))
+      v.active = false;
   // Ended one-shots are dropped by the main thread (AudioSource), which owns
   // freeing; the audio thread only marks them.
 }
 
-void AudioMixer::Render(float* out, int frames) {
+void AudioMixer::RenderLocked(float* out, int frames) {
   for (auto& s : M().sources) MixSource(*s, out, frames);
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
-void AudioMixer::Advance(int64_t frames) {
+void AudioMixer::AdvanceLocked(int64_t frames) {
   if (frames <= 0) return;
   for (auto& s : M().sources) MixSource(*s, nullptr, frames);
 }
 
+void AudioMixer::Render(float* out, int frames) {
+  std::lock_guard lk(M().mu);
+  RenderLocked(out, frames);
+}
+
+void AudioMixer::Advance(int64_t frames) {
+  std::lock_guard lk(M().mu);
+  AdvanceLocked(frames);
+}
+
+void AudioMixer::DeviceCallback(void*, uint8_t* stream, int len) {
+  auto* out = reinterpret_cast<float*>(stream);
+  const int frames = len / int(2 * sizeof(float));
+  std::fill(out, out + size_t(frames) * 2, 0.f);
+  MixerState& m = M();
+  std::lock_guard lk(m.mu);
+  // Paused, the device keeps pulling silence (pausing it would take SDL's
+  // device lock, which this callback runs under, against ours).
+  if (!m.paused) RenderLocked(out, frames);
+}
+
+// ---------------------------------------------------------------- the null device
+
 void AudioMixer::Update(float dt) {
   MixerState& m = M();
-  if (m.device || m.paused || dt <= 0) return;
+  FlushOpeningLog();
+  std::lock_guard lk(m.mu);
+  if (m.live || m.paused || dt <= 0) return;
   const double exact = double(dt) * m.rate + m.carry;
   const int64_t frames = int64_t(exact);
   m.carry = exact - double(frames);
-  Advance(frames);
+  AdvanceLocked(frames);
 }
-
-void AudioMixer::Install(bool tryDevice) {
-  MixerState& m = M();
-  if (!m.installed) {
-    m.installed = true;
-    World::Get().AddHook(HookPhase::PostUpdate, [] { AudioMixer::Update(Time::deltaTime()); });
-  }
-  // Device forgets its listeners between test boots, so this one is renewed at every boot.
-  if (m.pauseListener) Device::RemovePauseListener(m.pauseListener);
-  m.pauseListener = Device::AddPauseListener([](bool paused) { AudioMixer::SetPaused(paused); });
-  m.paused = false;
-  if (!tryDevice || m.device) return;
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info(std::string("Audio: no sound device, playing silently (") + SDL_GetError() + ")");
-    return;
-  }
-  SDL_AudioSpec want{}, have{};
-  want.freq = 48000;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = Callback;
-  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (dev == 0) {
-    Log::Info(std::string("Audio: no sound device, playing silently (") + SDL_GetError() + ")");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  m.rate = have.freq;
-  m.device = dev;
-  SDL_PauseAudioDevice(dev, m.paused ? 1 : 0);
-}
-
-void AudioMixer::Shutdown() {
-  MixerState& m = M();
-  if (!m.device) return;
-  SDL_CloseAudioDevice(m.device);
-  m.device = 0;
-  m.rate = kNullRate;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool AudioMixer::hasDevice() { return M().device != 0; }
-int AudioMixer::outputRate() { return M().rate; }
 
 void AudioMixer::SetPaused(bool paused) {
-  MixerState& m = M();
-  m.paused = paused;
-  if (m.device) SDL_PauseAudioDevice(m.device, paused ? 1 : 0);
+  std::lock_guard lk(M().mu);
+  M().paused = paused;
 }
 
 void AudioMixer::Register(const std::shared_ptr<AudioSourceState>& s) {
@@ -196,11 +219,110 @@ void AudioMixer::Unregister(const AudioSourceState* s) {
   }
 }
 
-size_t AudioMixer::sourceCount() { return M().sources.size(); }
-
-AudioMixer::Lock::Lock() {
-  if (M().device) SDL_LockAudioDevice(M().device);
+size_t AudioMixer::sourceCount() {
+  Lock lk;
+  return M().sources.size();
 }
-AudioMixer::Lock::~Lock() {
-  if (M().device) SDL_UnlockAudioDevice(M().device);
+
+AudioMixer::Lock::Lock() { M().mu.lock(); }
+AudioMixer::Lock::~Lock() { M().mu.unlock(); }
+
+// ---------------------------------------------------------------- opening and closing
+
+void AudioMixer::Install() {
+  MixerState& m = M();
+  if (!m.installed) {
+    m.installed = true;
+    World::Get().AddHook(HookPhase::PostUpdate, [] { AudioMixer::Update(Time::deltaTime()); });
+  }
+  // Device forgets its listeners between test boots, so this one is renewed at every boot.
+  if (m.pauseListener) Device::RemovePauseListener(m.pauseListener);
+  m.pauseListener = Device::AddPauseListener([](bool paused) { AudioMixer::SetPaused(paused); });
+  SetPaused(false);
+}
+
+void AudioMixer::SetDeviceBackend(const DeviceBackend* backend) {
+  MixerState& m = M();
+  if (m.opener.joinable() || hasDevice()) {
+    Log::Error("AudioMixer: the device backend cannot change while a device is open or opening");
+    return;
+  }
+  m.backend = backend ? *backend : DeviceBackend{};
+}
+
+void AudioMixer::OpenDevice() {
+  MixerState& m = M();
+  if (m.opening || hasDevice()) return;
+  if (m.opener.joinable()) m.opener.join();  // an earlier opening that found no device
+  if (!m.backend.open) m.backend = SdlBackend(&AudioMixer::DeviceCallback);
+  m.opening = true;
+  m.opener = std::jthread([](std::stop_token stop) {
+    MixerState& m = M();
+    std::string why;
+    int rate = m.backend.open(stop, why);
+    if (rate > 0 && stop.stop_requested()) {
+      // Shut down meanwhile: nobody would close it after this.
+      m.backend.close();
+      rate = 0;
+      why = "the game stopped while it opened";
+    }
+    {
+      std::lock_guard lk(m.mu);
+      if (rate > 0) {
+        m.rate = rate;
+        m.live = true;
+        m.openingLog = "Audio: sound device open at " + std::to_string(rate) + " Hz";
+      } else {
+        m.openingLog = "Audio: no sound device, playing silently (" + why + ")";
+      }
+    }
+    if (rate > 0) m.backend.start();
+    m.opening = false;
+  });
+}
+
+bool AudioMixer::WaitForDevice() {
+  MixerState& m = M();
+  if (m.opener.joinable()) m.opener.join();
+  FlushOpeningLog();
+  return hasDevice();
+}
+
+bool AudioMixer::deviceOpening() { return M().opening; }
+
+void AudioMixer::FlushOpeningLog() {
+  MixerState& m = M();
+  std::string line;
+  {
+    std::lock_guard lk(m.mu);
+    if (m.openingLog.empty()) return;
+    std::swap(line, m.openingLog);
+  }
+  Log::Info(line);
+}
+
+void AudioMixer::Shutdown() {
+  MixerState& m = M();
+  if (m.opener.joinable()) {
+    m.opener.request_stop();
+    m.opener.join();
+  }
+  FlushOpeningLog();
+  if (!hasDevice()) return;
+  // Closed outside the mutex: closing waits for the device's callback, which takes it.
+  m.backend.close();
+  std::lock_guard lk(m.mu);
+  m.live = false;
+  m.rate = kNullRate;
+  m.carry = 0;
+}
+
+bool AudioMixer::hasDevice() {
+  std::lock_guard lk(M().mu);
+  return M().live;
+}
+
+int AudioMixer::outputRate() {
+  std::lock_guard lk(M().mu);
+  return M().rate;
 }

@@ -3,18 +3,28 @@
 // into stereo float at outputRate(), resampling each voice by its pitch (a
 // higher pitch plays faster and higher, a lower one slower and deeper).
 //
-// With a sound device the mix runs on SDL's audio callback; main-thread
-// changes take the device lock for a few field copies only, so a frame never
-// waits on mixing. Without one (headless runs, machines with no sound card, or
-// a device that fails to open) the null device runs instead: nothing is heard,
-// but Update(dt), called once per frame by the World hook that Install() adds,
+// Opening a sound device can take a tenth of a second or more (a sound
+// server that is not there, a driver probing cards), so it happens on a
+// thread of its own (OpenDevice) while the game draws its first frames.
+// Until the device is there, and for good when none opens (headless runs,
+// machines with no sound card), the null device runs: nothing is heard, but
+// Update(dt), called once per frame by the World hook that Install() adds,
 // moves every voice on by dt, so playback positions, clip ends and isPlaying
-// behave exactly as they would with sound.
+// behave exactly as they would with sound. Sounds started meanwhile are
+// therefore neither lost in a queue nor piled up: they play on silently and
+// whatever is still sounding (the music) is heard from where it has got to
+// once the device opens.
 //
-// Tests drive the mixer directly with Render/Advance by a number of frames.
+// One mutex guards the mixer: the device's thread holds it while it mixes a
+// block, the main thread for the few field copies of a change. Tests drive
+// the mixer directly with Render/Advance by a number of frames, and can put
+// a stand-in for the device (SetDeviceBackend).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stop_token>
+#include <string>
 #include <vector>
 
 #include "platform/media/AudioClip.h"
@@ -25,14 +35,14 @@ class AudioStreamCursor;
 struct AudioVoice {
   AudioClipRef clip;
   std::unique_ptr<AudioStreamCursor> stream;  // streamed clips only
-  double position = 0;  // in frames of the clip
+  double position = 0;                        // in frames of the clip
   float volumeScale = 1;
   bool loop = false;
   bool active = false;
 };
 
 // The mixer's view of one AudioSource. Fields are read by the audio thread;
-// the main thread writes them only inside AudioMixer::Lock.
+// the main thread touches them only inside AudioMixer::Lock.
 struct AudioSourceState {
   float volume = 1;
   float pitch = 1;
@@ -45,17 +55,41 @@ class AudioMixer {
  public:
   static constexpr int kNullRate = 48000;
 
-  // Opens the sound device when `tryDevice` (falling back to the null device
-  // when none opens) and installs the per-frame hook. Safe to call again.
-  static void Install(bool tryDevice);
-  // Closes the device (voices are kept; the null device takes over).
+  // What opens the sound device: SDL's by default. `open` runs on the
+  // opening thread and returns the device's rate, or 0 with `why` filled when
+  // none opened; `stop` is asked for when the program shuts down meanwhile.
+  // `start` lets an opened device pull sound (through Render); `close` closes
+  // it. Both run on the main thread, or on the opening thread when the
+  // program shut down while it was opening.
+  struct DeviceBackend {
+    std::function<int(std::stop_token stop, std::string& why)> open;
+    std::function<void()> start;
+    std::function<void()> close;
+  };
+  // Null: SDL's again. Only while no device is open or opening.
+  static void SetDeviceBackend(const DeviceBackend* backend);
+
+  // Installs the per-frame hook and the pause listener (null device). Safe to
+  // call again; every boot calls it.
+  static void Install();
+  // Starts opening the sound device on its own thread and returns at once
+  // (nothing when a device is open or opening). Call it once the window
+  // exists: SDL's subsystems must not be started from two threads at once.
+  static void OpenDevice();
+  // Waits until an opening in progress has ended; true when a device is open.
+  static bool WaitForDevice();
+  static bool deviceOpening();
+  // Closes the device, waiting for an opening in progress first (voices are
+  // kept; the null device takes over).
   static void Shutdown();
   static bool hasDevice();
   static int outputRate();
 
   // Null device: moves every voice on by dt seconds. Nothing with a device.
+  // Also logs, on the main thread, how the opening of a device ended.
   static void Update(float dt);
-  // Mixes `frames` stereo frames into out (2 × frames floats), moving voices on.
+  // Mixes `frames` stereo frames into out (2 × frames floats), moving voices
+  // on. A device's callback calls it; so do tests. Never inside a Lock.
   static void Render(float* out, int frames);
   // Moves every voice on by `frames` output frames without producing sound.
   static void Advance(int64_t frames);
@@ -66,7 +100,7 @@ class AudioMixer {
   static void Unregister(const AudioSourceState* s);
   static size_t sourceCount();
 
-  // Held while the main thread changes a source's state.
+  // Held while the main thread changes or reads a source's state.
   class Lock {
    public:
     Lock();
@@ -76,5 +110,11 @@ class AudioMixer {
   };
 
  private:
+  // With the mixer's mutex held.
   static void MixSource(AudioSourceState& s, float* out, int64_t frames);
+  static void RenderLocked(float* out, int frames);
+  static void AdvanceLocked(int64_t frames);
+  // SDL's device thread.
+  static void DeviceCallback(void*, uint8_t* stream, int len);
+  static void FlushOpeningLog();
 };

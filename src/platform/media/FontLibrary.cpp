@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <thread>
 
 #include "platform/system/Log.h"
 
@@ -51,7 +53,44 @@ bool FileIsBold(const std::string& file) {
   FcPatternDestroy(p);
   return bold;
 }
+
+// What the warm-up thread found: exact matches of the game's families and
+// the weights of their files. Written by that thread only, read after it
+// was joined.
+struct WarmAnswers {
+  std::map<std::pair<std::string, bool>, std::string> exact;  // (lower family, bold) -> file
+  std::map<std::string, bool> bold;                           // file -> has a bold weight
+};
+struct WarmUpState {
+  WarmAnswers answers;
+  bool started = false;
+  bool libraryMade = false;  // too late to warm up: the library asks fontconfig itself
+  std::jthread thread;       // last: joined before the answers go
+};
+WarmUpState& Warm() {
+  static WarmUpState w;
+  return w;
+}
 }  // namespace
+
+void FontLibrary::WarmUp() {
+  WarmUpState& w = Warm();
+  if (w.started || w.libraryMade) return;
+  w.started = true;
+  w.thread = std::jthread([&a = w.answers] {
+    FcInit();
+    for (const char* family : {"Andika", kFallbackFamily})
+      for (const bool bold : {false, true}) {
+        const std::string file = Match(family, bold, true);
+        a.exact[{Lower(family), bold}] = file;
+        if (bold && !file.empty()) a.bold[file] = FileIsBold(file);
+      }
+  });
+}
+
+void FontLibrary::FinishWarmUp() {
+  if (Warm().thread.joinable()) Warm().thread.join();
+}
 
 FontLibrary& FontLibrary::Get() {
   static FontLibrary lib;
@@ -59,6 +98,8 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::FontLibrary() {
+  Warm().libraryMade = true;
+  FinishWarmUp();
   FcInit();
   ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
   if (!ttfReady_) Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
@@ -75,14 +116,18 @@ void FontLibrary::CloseAll() {
 std::string FontLibrary::FindFile(const std::string& family, bool bold) {
   const auto key = std::make_pair(Lower(family), bold);
   if (auto it = files_.find(key); it != files_.end()) return it->second;
-  std::string file = Match(family, bold, true);
+  const WarmAnswers& warm = Warm().answers;
+  auto warmFile = warm.exact.find(key);
+  std::string file = warmFile != warm.exact.end() ? warmFile->second : Match(family, bold, true);
   if (file.empty()) {
     Log::Warning("Font family not found, using " + std::string(kFallbackFamily) + ": " + family);
     file = Match(kFallbackFamily, bold, true);
   }
   if (file.empty()) file = Match("sans-serif", bold, false);
   files_[key] = file;
-  hasBoldFace_[key] = bold && !file.empty() && FileIsBold(file);
+  auto warmBold = warm.bold.find(file);
+  hasBoldFace_[key] =
+      bold && !file.empty() && (warmBold != warm.bold.end() ? warmBold->second : FileIsBold(file));
   return file;
 }
 

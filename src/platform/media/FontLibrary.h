@@ -14,6 +14,13 @@
 class FontLibrary {
  public:
   static FontLibrary& Get();
+  // Starts reading fontconfig's configuration and finding the game's font
+  // files on a thread of its own (about 10 ms that the first frame would
+  // otherwise wait for); Get() takes the answers, waiting if it must. Once
+  // per program; only fontconfig runs on that thread, never SDL_ttf.
+  static void WarmUp();
+  // Waits for the warm-up thread (before the program stops).
+  static void FinishWarmUp();
 
   // File of a family (bold when asked and available); falls back to DejaVu
   // Sans, then to any sans font fontconfig offers. Empty when none at all.

@@ -137,6 +137,13 @@ size_t SpriteCache::textureCount() const {
   return n;
 }
 
+size_t SpriteCache::textureBytes() const {
+  size_t n = 0;
+  for (auto& [path, list] : entries_)
+    for (auto& e : list) n += size_t(e.tex.width) * size_t(e.tex.height) * 4;
+  return n;
+}
+
 const SpriteTexture& SpriteCache::Placeholder() {
   if (!placeholder_.texture) {
     // 8x8 checks of magenta and black, drawn without smoothing so they stay sharp.

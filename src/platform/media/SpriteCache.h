@@ -44,6 +44,7 @@ class SpriteCache {
   // Frees textures not used in the last `frames` drawn frames.
   void EndFrame(int frames = 240);
   size_t textureCount() const;
+  size_t textureBytes() const;  // pixels held, 4 bytes each
   size_t rasterisations() const { return rasterisations_; }
   void Clear();
 

@@ -307,9 +307,11 @@ TEST(AudioClip, AStreamedTrackSoundsTheSameAsTheWholeDecodedOne) {
 TEST(AudioMixer, ASoundDeviceOpensAndClosesAroundPlayingSources) {
   // SDL's silent "dummy" driver gives a real device with a callback thread.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  AudioMixer::Install(true);
+  AudioMixer::Install();
+  AudioMixer::OpenDevice();
+  const bool opened = AudioMixer::WaitForDevice();
   unsetenv("SDL_AUDIODRIVER");
-  if (!AudioMixer::hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+  if (!opened) GTEST_SKIP() << "no dummy audio driver in this SDL";
   {
     AudioSource src;
     src.SetClip(Constant(0.2f, AudioMixer::outputRate() * 60));
