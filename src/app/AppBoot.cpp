@@ -16,6 +16,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "profiles/ProfileStore.h"
@@ -63,6 +64,8 @@ void BootGameServices(const BootOptions& o) {
   EventSystem::Reset();
   Input::Install();
   Input::Reset();
+  FocusNavigator::Install();  // focus: after the pointer and the keys of each frame
+  FocusNavigator::Reset();
   RegisterGameScenes();
   // The language from saved data (after the store is open), before any scene.
   LocalizationManager::ResetState();
@@ -84,6 +87,7 @@ void ShutdownGameServices() {
   Scenes::ResetState();
   EventSystem::Reset();
   Input::Reset();
+  FocusNavigator::Reset();  // focus
   ProfileStore::Shutdown();  // profiles: closes DataManager and the fact records
   Analytics::Stop();
   SpeechSynth::Shutdown();  // speech: the worker ends before the mixer goes

@@ -35,6 +35,9 @@ bool KeyByName(const std::string& name, Key& k) {
   } table[] = {
       {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
       {"Up", Key::Up},         {"Down", Key::Down},
+      // focus: the navigation keys ("ShiftTab" is Tab with Shift held)
+      {"Left", Key::Left},     {"Right", Key::Right},         {"Tab", Key::Tab},
+      {"ShiftTab", Key::Tab},  {"Space", Key::Space},
   };
   for (auto& e : table)
     if (name == e.name) {
@@ -112,7 +115,8 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
       if (!args(1, "one key name")) return bad(error.substr(where.size()));
       Key k;
       if (!KeyByName(w[1], k))
-        return bad("unknown key '" + w[1] + "' (0-9, Return, BackSpace, Escape, Up, Down)");
+        return bad("unknown key '" + w[1] +
+                   "' (0-9, Return, BackSpace, Escape, Up, Down, Left, Right, Tab, ShiftTab, Space)");
       c.op = Op::Key;
       c.arg = w[1];
     } else if (cmd == "scene") {
@@ -154,6 +158,8 @@ void ScriptRunner::Step() {
   }
   if (pendingRelease_ == Pending::Key) {
     Input::InjectKeyUp(Key(releaseKey_));
+    if (releaseShift_) Input::InjectKeyUp(Key::Shift);
+    releaseShift_ = false;
     pendingRelease_ = Pending::None;
     return;
   }
@@ -189,6 +195,8 @@ void ScriptRunner::Step() {
       case Op::Key: {
         Key k = Key::Return;
         KeyByName(c.arg, k);
+        releaseShift_ = c.arg == "ShiftTab";
+        if (releaseShift_) Input::InjectKeyDown(Key::Shift);
         Input::InjectKeyDown(k);
         releaseKey_ = int(k);
         pendingRelease_ = Pending::Key;

@@ -6,7 +6,8 @@
 //   tap OBJECT          press and release at the centre of an object's rect
 //                       (a name, or a path of names such as Canvas/Keypad/Key7)
 //   tapxy X Y           press and release at reference coordinates
-//   key NAME            press and release 0-9, Return, BackSpace, Escape, Up, Down
+//   key NAME            press and release 0-9, Return, BackSpace, Escape, Up, Down,
+//                       Left, Right, Tab, ShiftTab (Tab with Shift held), Space
 //   scene NAME          load a scene
 //   screenshot FILE.png draw the frame and save it
 //   quit                end the run
@@ -59,6 +60,7 @@ class ScriptRunner {
   Pending pendingRelease_ = Pending::None;
   Vec2 releaseAt_{};
   int releaseKey_ = 0;
+  bool releaseShift_ = false;  // focus: a ShiftTab lets go of Shift too
   std::string error_;
   bool quit_ = false;
 };

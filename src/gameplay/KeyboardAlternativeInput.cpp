@@ -3,6 +3,7 @@
 #include "gameplay/NumberSelection.h"
 #include "platform/system/Input.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Selectable.h"
 
 namespace {
@@ -45,11 +46,14 @@ void KeyboardAlternativeInput::OnUpdate() {
     if (Input::GetKeyDown(k)) PressOn(target);
     if (Input::GetKeyUp(k)) ReleaseAndClickOn(target);
   };
+  // focus: a typed answer is checked by Return again, whatever is focused;
+  // a Return that pressed the focused element is not the check key's.
+  if (Input::DigitDown() >= 0 || Input::GetKeyDown(Key::BackSpace)) FocusNavigator::YieldReturn();
   for (int d = 0; d < 10; ++d) {
     bridge(static_cast<Key>(static_cast<int>(Key::D0) + d), button[d].get());
     bridge(static_cast<Key>(static_cast<int>(Key::Keypad0) + d), button[d].get());
   }
-  bridge(Key::Return, buttonCheck.get());
+  if (!FocusNavigator::TookKey(Key::Return)) bridge(Key::Return, buttonCheck.get());
   bridge(Key::BackSpace, buttonErase.get());
 
   if (numeratorSelector && denoSelector && (Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::Down))) {
@@ -58,6 +62,11 @@ void KeyboardAlternativeInput::OnUpdate() {
     else
       denoSelector->Select();
   }
+}
+
+void KeyboardAlternativeInput::OnStart() {
+  // focus: with two answer slots the up and down arrows are the slots', not the focus's.
+  if (numeratorSelector && denoSelector) FocusNavigator::LeaveKeysTo(this, {Key::Up, Key::Down});
 }
 
 void KeyboardAlternativeInput::SetButtonsInteractibility(bool interactable) {

@@ -25,6 +25,7 @@ class KeyboardAlternativeInput : public Component {
   void SetButtonsInteractibility(bool interactable);
 
  protected:
+  void OnStart() override;  // focus: leaves the arrows to two answer slots
   void OnUpdate() override;
 
  private:

@@ -1,4 +1,5 @@
 #include "gameplay/PlayerPrefab.h"
+#include "platform/ui/FocusFirst.h"
 
 #include <algorithm>
 
@@ -197,6 +198,7 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
                     Palette::Cream, Palette::Night, p.input, static_cast<VirtualKeyType>(d))
                     .object;
   }
+  digits[1]->AddComponent<FocusFirst>();  // focus: the keyboard starts on the keypad
   auto erase = Key(p.keypad, "KeyErase", "", "icon_erase", keyPos(0, 3), L.keySize, Palette::Orange,
                    Palette::White, p.input, VirtualKeyType::BORRAR);
   digits[0] = Key(p.keypad, "Key0", "0", "", keyPos(1, 3), L.keySize, Palette::Cream, Palette::Night, p.input,
@@ -218,6 +220,7 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
       b.label->fontSize = int(L.optionSize.y * 0.55f);
       b.label->autoSize = true;
     }
+    b.object->AddComponent<FocusFirst>();  // focus: or on the offered answers
     auto* op = b.object->AddComponent<Option>();
     op->baseImage = b.image;
     op->text = b.label;

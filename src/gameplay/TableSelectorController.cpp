@@ -1,4 +1,5 @@
 #include "gameplay/TableSelectorController.h"
+#include "platform/ui/FocusFirst.h"
 
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
@@ -27,6 +28,7 @@ TableSelectorController* TableSelectorController::Build(SceneObject* step, Scene
   auto go =
       UIKit::AnimatedButton(card, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
   if (go.label) Localizator::Add(go.label);
+  go.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on GO
   auto* selector = step->AddComponent<TableSelectorController>();
   selector->animator = stepAnimator;
   selector->gameStatus = status;

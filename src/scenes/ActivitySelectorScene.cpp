@@ -1,4 +1,5 @@
 #include "scenes/ActivitySelectorScene.h"
+#include "platform/ui/FocusFirst.h"
 
 // Sections: shared looks and animations, one card, the top bar, the strip,
 // the start-button display, the level dropdown, the scene.
@@ -211,6 +212,7 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   auto play = UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0}, {0, 100},
                                     {320, 132}, kind);
   Localizator::Add(play.label);
+  play.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the first card shown
   Ref<ActivityInMenu> cardRef(card);
   play.animated->OnClickFunction.AddListener([cardRef] {
     if (cardRef) cardRef->B_PlayGame();

@@ -1,4 +1,5 @@
 #include "scenes/MenuScene.h"
+#include "platform/ui/FocusFirst.h"
 
 // Sections: the menu screen, the settings panel, the credits panel, wiring.
 
@@ -101,6 +102,7 @@ void BuildMenuScene() {
                             Palette::Night));
   auto one = MenuButton(canvas, "OnePlayerButton", "1 Player", "icon_one_player", {0.68f, 0.5f}, {0, -10}, {660, 180},
                     Palette::Orange);
+  one.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the main action
   // The main action glints now and then to draw the eye.
   one.image->material = std::make_shared<Material>("UI/Shine");
   auto* shine = one.object->AddComponent<ShineEffect>();

@@ -46,7 +46,7 @@ bool KeyFromName(const std::string& name, Key& k) {
       {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
       {"Up", Key::Up},         {"Down", Key::Down},           {"Back", Key::Back},
       {"Left", Key::Left},     {"Right", Key::Right},         {"Space", Key::Space},
-      {"Tab", Key::Tab},
+      {"Tab", Key::Tab},       {"Shift", Key::Shift},
   };
   for (auto& e : table)
     if (name == e.name) {
@@ -148,6 +148,15 @@ void GameHarness::Drag(Vec2 from, Vec2 to, int steps, int pointerId) {
 }
 
 bool GameHarness::Key(const std::string& name) {
+  if (name == "ShiftTab") {  // Tab with Shift held (back through the focus order)
+    Input::InjectKeyDown(::Key::Shift);
+    Input::InjectKeyDown(::Key::Tab);
+    AdvanceFrames(1);
+    Input::InjectKeyUp(::Key::Tab);
+    Input::InjectKeyUp(::Key::Shift);
+    AdvanceFrames(1);
+    return true;
+  }
   ::Key k;
   if (!KeyFromName(name, k)) {
     ADD_FAILURE() << "GameHarness: unknown key " << name;

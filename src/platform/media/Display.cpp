@@ -66,6 +66,10 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_F11:
       out = Key::F11;
       return true;
+    case SDLK_LSHIFT:  // focus: Shift+Tab
+    case SDLK_RSHIFT:
+      out = Key::Shift;
+      return true;
     default:
       return false;
   }
@@ -337,6 +341,15 @@ void Display::PumpEvents() {
         if (e.key.repeat) break;
         Key k;
         if (!MapKey(e.key.keysym.sym, k)) break;
+        if (k == Key::Shift) {
+          // focus: held while either Shift key is (the event's modifiers
+          // already count this key's own change).
+          if (e.key.keysym.mod & KMOD_SHIFT)
+            Input::InjectKeyDown(k);
+          else
+            Input::InjectKeyUp(k);
+          break;
+        }
         if (e.type == SDL_KEYDOWN) {
           Input::InjectKeyDown(k);
           if (k == Key::F11) SetFullscreen(!fullscreen_);

@@ -16,6 +16,7 @@ enum class Key : uint8_t {
   Return, KeypadEnter, BackSpace, Escape,
   Back,  // the Android back key
   Up, Down, Left, Right, Tab, Space, F11,
+  Shift,  // either Shift key (held with Tab: back through the focus order)
   Count
 };
 

@@ -144,6 +144,7 @@ void EndPress(Pointer& p, bool allowClick, SceneObject* clickTarget) {
 }
 
 void Press(int id, Vec2 pos) {
+  if (EventSystem::pressListener) EventSystem::pressListener(id);  // focus
   Pointer& p = PointerFor(id);
   if (p.down) EndPress(p, false, nullptr);  // a lost release: close the old press first
   PointerEventData& d = p.data;
@@ -286,8 +287,9 @@ Graphic* EventSystem::RaycastAt(Vec2 pos) {
   return nullptr;
 }
 
-SceneObject* EventSystem::ClickTargetAt(Vec2 pos) {
-  Graphic* g = RaycastAt(pos);
+SceneObject* EventSystem::ClickTargetAt(Vec2 pos) { return ClickTargetOf(RaycastAt(pos)); }
+
+SceneObject* EventSystem::ClickTargetOf(Graphic* g) {
   if (!g) return nullptr;
   SceneObject* press = FindHandler(g->gameObject(), kPointerDown | kPointerClick);
   if (!press || press != FindHandler(g->gameObject(), kPointerClick)) return nullptr;

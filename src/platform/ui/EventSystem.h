@@ -77,6 +77,11 @@ class EventSystem {
   // the point is covered by something else, or the target would not react
   // (not interactable).
   static SceneObject* ClickTargetAt(Vec2 referencePos);
+  // The same for a graphic already hit (focus: what a tap on it would click).
+  static SceneObject* ClickTargetOf(Graphic* hit);
+  // focus: told of every press as it is handled (pointer id), so a real
+  // pointer can hide the keyboard focus ring.
+  static inline void (*pressListener)(int pointerId) = nullptr;
 
   // Whether a pointer is down and `dragTarget` is its drag handler (a scroll
   // view holds still under a finger).
