@@ -1,4 +1,5 @@
 #include "shell/ParentalGate.h"
+#include "platform/ui/FocusFirst.h"
 
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
@@ -78,6 +79,7 @@ ParentalGate* ParentalGate::Build(SceneObject* parent, int sortingOrder) {
   fill->color = Palette::Green;
   fill->raycastTarget = false;
   auto hold = UIKit::AnimatedRoundButton(ringObj, "HoldButton", "icon_lock", {0.5f, 0.5f}, {0, 0}, 190, Palette::Orange);
+  hold.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the button to hold
   auto close = UIKit::AnimatedRoundButton(c, "CloseButton", "icon_close", {1, 1}, {-40, -40}, 130, Palette::Red);
   auto* gate = root->AddComponent<ParentalGate>();
   gate->panel = panel;

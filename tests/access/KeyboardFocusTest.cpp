@@ -17,6 +17,8 @@
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
+#include "platform/system/Device.h"
+#include "platform/system/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ScrollRect.h"
@@ -286,6 +288,35 @@ TEST(KeyboardFocus, ReturnChecksATypedAnswerAndPressesTheFocusOnceItMoves) {
   game.AdvanceFrames(2);
   ASSERT_TRUE(player->numberEditable);
   EXPECT_EQ(player->numberEditable->value, 9);
+}
+
+TEST(KeyboardFocus, SettingsAndTheParentalGateFromTheKeyboard) {
+  GameHarness game;
+  ASSERT_TRUE(game.LoadScene("Menu"));
+  game.Advance(2);
+  ASSERT_TRUE(TabTo(game, "SettingsButton"));
+  game.Key("Return");
+  game.Advance(1.5f);
+  // The card took the focus; a link asks the gate.
+  SceneObject* card = game.Object("Settings/Panel/Card");
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(FocusNavigator::Focused(), nullptr);
+  EXPECT_TRUE(IsUnder(FocusNavigator::Focused(), card)) << FocusNavigator::Focused()->Path();
+  ASSERT_TRUE(TabTo(game, "MoreGamesButton"));
+  game.Key("Return");
+  game.Advance(1.5f);
+  ASSERT_EQ(FocusedName(), "HoldButton");
+  // A short press does not pass; Return held for the whole three seconds does.
+  game.Key("Return");
+  game.Advance(0.5f);
+  EXPECT_TRUE(Device::openedURLs().empty());
+  Input::InjectKeyDown(Key::Return);
+  game.Advance(3.5f);
+  Input::InjectKeyUp(Key::Return);
+  game.Advance(0.5f);
+  EXPECT_EQ(Device::openedURLs().size(), 1u);
+  // The gate has gone: focus is back on the card's link.
+  EXPECT_EQ(FocusedName(), "MoreGamesButton");
 }
 
 TEST(KeyboardFocus, TheRaceFromOneKeyboard) {
