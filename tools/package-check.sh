@@ -35,7 +35,7 @@ step "package $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "  Depends: $depends"
 for p in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libcurl4 libvorbisfile3 \
-         libpugixml1v5 libutf8proc2 libfontconfig1 fonts-sil-andika fonts-dejavu-core; do
+         libpugixml1v5 libutf8proc2 libfontconfig1 libespeak-ng1 fonts-sil-andika fonts-dejavu-core; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = robotablas ] || fail "package name"

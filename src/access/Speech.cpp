@@ -9,6 +9,7 @@
 #include "audio/AudioManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/EjercicioMultiplicacion.h"
+#include "model/GameStatus.h"
 #include "platform/core/SceneObject.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
@@ -105,7 +106,8 @@ std::string Speech::VoiceFor(const std::string& language) {
 void Speech::ExerciseShown(const EjercicioMultiplicacion& e) {
   Speech* s = Instance();
   if (!s || !AccessOptions::Speech()) return;
-  s->Say(ExerciseSentence(e));
+  s->exerciseSentence = ExerciseSentence(e);
+  s->Say(s->exerciseSentence);
 }
 
 void Speech::AnswerRight() {
@@ -117,7 +119,13 @@ void Speech::AnswerRight() {
 void Speech::AnswerWrong() {
   Speech* s = Instance();
   if (!s || !AccessOptions::Speech()) return;
-  s->Say(LocalizationManager::LocalizeString("Try again!"));
+  std::string text = LocalizationManager::LocalizeString("Try again!");
+  // On the keypad the same exercise waits for another answer: a child who
+  // cannot read hears it again. With two options the next one comes anyway.
+  const GameStatus& gs = GameStatus::Get();
+  const bool keypad = !gs.activity_selected || gs.activity_selected->variant == 0;
+  if (keypad && !s->exerciseSentence.empty()) text += " " + s->exerciseSentence;
+  s->Say(text);
 }
 
 void Speech::Stop() {

@@ -2,7 +2,8 @@
 // Spoken exercises for children who cannot read yet: with the option on, each
 // exercise of the one-player activity is read aloud when it shows ("7 times
 // 8", "7 times what is 56?") and the bubbles are said ("Well done!", "Try
-// again!"), in the game's language and a voice of that language.
+// again!", followed by the exercise again when it stays on screen), in the
+// game's language and a voice of that language.
 //
 // One per activity scene (Build), reached by the gameplay hooks through the
 // static calls, which do nothing without it (the two-player race has none:
@@ -41,6 +42,8 @@ class Speech : public Component {
   void Say(const std::string& text);
 
   Ref<AudioSource> source;
+  // The exercise on screen as it was read.
+  std::string exerciseSentence;
 
  protected:
   void OnCreate() override;

@@ -107,9 +107,10 @@ TEST(SpeechTest, PracticeIsReadAloudWithTheBubblesInTheGamesLanguage) {
     EXPECT_EQ(a.Current().mult1, 7);
     EXPECT_EQ(Said(), expected);
 
-    // Wrong, then right: each bubble is said, the next exercise read after the reveal.
+    // Wrong, then right: each bubble is said (after a wrong answer the
+    // exercise again, as it stays on screen), the next exercise read after the reveal.
     a.Type(a.Current().sol + 1);
-    expected.push_back({w->wrong, w->voice});
+    expected.push_back({std::string(w->wrong) + " " + w->times(a.Current().mult1, a.Current().mult2), w->voice});
     EXPECT_EQ(Said(), expected);
     a.game.Advance(1.1f);
     EXPECT_EQ(Said(), expected) << "trying again does not read the exercise once more";
@@ -148,7 +149,8 @@ TEST(SpeechTest, MissingFactorAsksForTheFactorOfTheProduct) {
     if (c.variant == 0) {
       a.Type(a.Current().mult2);
     } else {
-      // Pick the wrong option: "try again" is said, and the next exercise read after the reveal.
+      // Pick the wrong option: "try again" is said (alone: the exercise moves
+      // on), and the next exercise read after the reveal.
       auto& options = a.player->option_manager->options;
       ASSERT_EQ(options.size(), 2u);
       const int wrong = options[0]->sol == a.Current().mult2 ? 1 : 0;
