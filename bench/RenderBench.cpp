@@ -42,7 +42,7 @@ struct GalleryRig {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<Renderer>(sdl);
+    renderer = std::make_unique<Renderer>(sdl, surface);
     Screen::SetWindowSize({1920, 1080});
     renderer->RenderFrame(true);
   }

@@ -63,7 +63,7 @@ struct SceneRig {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<Renderer>(sdl);
+    renderer = std::make_unique<Renderer>(sdl, surface);
   }
   void Open(const std::string& scene, float warmup = 2.0f) {
     Scenes::Load(scene);
@@ -80,7 +80,7 @@ struct SceneRig {
       SDL_FreeSurface(surface);
       surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       sdl = SDL_CreateSoftwareRenderer(surface);
-      renderer = std::make_unique<Renderer>(sdl);
+      renderer = std::make_unique<Renderer>(sdl, surface);
     }
     Screen::SetWindowSize({float(w), float(h)});
     renderer->RenderFrame(true);

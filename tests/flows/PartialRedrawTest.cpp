@@ -34,7 +34,7 @@ struct Target {
   explicit Target(bool partial) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<Renderer>(sdl);
+    renderer = std::make_unique<Renderer>(sdl, surface);
     renderer->SetPartialRedraw(partial);
     // Nothing evicted: a sprite asked for at a size near one it already has
     // reuses that picture, so both renderers must have kept the same ones.

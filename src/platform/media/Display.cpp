@@ -411,7 +411,7 @@ bool Display::EnsureOffscreen() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   sdl_ = SDL_CreateSoftwareRenderer(offscreen_);
   if (!sdl_) return false;
-  renderer_ = std::make_unique<Renderer>(sdl_);
+  renderer_ = std::make_unique<Renderer>(sdl_, offscreen_);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/media/Renderer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -78,11 +80,13 @@ uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), sprites_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* pixels)
+    : sdl_(renderer), pixels_(pixels), sprites_(renderer) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   // Only a software target is sure to keep its pixels after a present.
   SDL_RendererInfo info{};
   softwareTarget_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (softwareTarget_ && !pixels_) window_ = SDL_RenderGetWindow(sdl_);
 }
 
 Renderer::~Renderer() {
@@ -454,8 +458,65 @@ void Renderer::Draw() {
 
 // ---------------------------------------------------------------- sprites
 
+SDL_Surface* Renderer::DirectTarget() {
+  if (!fastPaths_ || !softwareTarget_ || SDL_GetRenderTarget(sdl_)) return nullptr;
+  SDL_Surface* s = pixels_ ? pixels_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+  const uint32_t f = s->format->format;
+  if (f != SDL_PIXELFORMAT_ARGB8888 && f != SDL_PIXELFORMAT_RGB888) return nullptr;
+  return s;
+}
+
+// The same arithmetic as SDL's blended fill (colour pre-multiplied by alpha,
+// each term divided by 255 and truncated), so a frame looks the same either
+// way, eight channels at a time.
+bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
+  SDL_Surface* s = DirectTarget();
+  if (!s) return false;
+  // SDL's own rounding of a float rectangle, then the clip.
+  SDL_Rect r{int(fr.x), int(fr.y), std::max(int(fr.w), 1), std::max(int(fr.h), 1)};
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (!SDL_RenderIsClipEnabled(sdl_)) clip = {0, 0, s->w, s->h};
+  const SDL_Rect whole{0, 0, s->w, s->h};
+  SDL_Rect a, b;
+  if (!SDL_IntersectRect(&r, &clip, &a) || !SDL_IntersectRect(&a, &whole, &b)) return true;
+  SDL_RenderFlush(sdl_);  // what was queued before lands first
+  const unsigned alpha = c.a, inva = 255 - alpha;
+  auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+  const bool hasAlpha = s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  // Lanes b, g, r, a: the alpha lane of an xRGB target is kept as it is.
+  const uint16_t pre[4] = {uint16_t(mul(c.b, alpha)), uint16_t(mul(c.g, alpha)), uint16_t(mul(c.r, alpha)),
+                           uint16_t(hasAlpha ? alpha : 0)};
+  const uint16_t keep[4] = {uint16_t(inva), uint16_t(inva), uint16_t(inva), uint16_t(hasAlpha ? inva : 255)};
+  const __m128i vpre = _mm_setr_epi16(pre[0], pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3]);
+  const __m128i vkeep = _mm_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
+  const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+  auto blend = [&](__m128i d16) {  // x * keep / 255 + pre, exact for x * keep <= 65025
+    const __m128i x = _mm_mullo_epi16(d16, vkeep);
+    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    return _mm_add_epi16(q, vpre);
+  };
+  for (int y = b.y; y < b.y + b.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + b.x;
+    int x = 0;
+    for (; x + 4 <= b.w; x += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+    for (; x < b.w; ++x) {
+      const uint32_t p = row[x];
+      uint32_t out = 0;
+      for (int ch = 0; ch < 4; ++ch) out |= (mul((p >> (8 * ch)) & 0xFF, keep[ch]) + pre[ch]) << (8 * ch);
+      row[x] = out;
+    }
+  }
+  return true;
+}
+
 void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
-                        float u1, float v1, Color color) {
+                        float u1, float v1, Color color, bool opaque) {
   if (local.width <= 0 || local.height <= 0 || color.a <= 0) return;
   if (measuring_) {
     measured_ = measuredAny_ ? Union(measured_, BBox(m, local)) : BBox(m, local);
@@ -473,7 +534,9 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
       const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
       // An opaque fill is a plain copy: the software renderer's blended fill
-      // costs several times more per pixel.
+      // costs several times more per pixel (a full-screen dim ~10 ms), so a
+      // translucent one is blended here when the target allows.
+      if (col.a < 255 && BlendFillDirect(r, col)) return;
       if (col.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRectF(sdl_, &r);
       if (col.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -502,10 +565,15 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
+    // An opaque picture at full white (a backdrop) is a plain copy: blending
+    // it tests every pixel's alpha, about ten times the cost.
+    const bool copy = fastPaths_ && opaque && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     if (flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(sdl_, tex, &src, &dst);
     else
       SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return;
   }
   // Turned: from a copy turned once per angle (a plain copy is many times
@@ -714,7 +782,7 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     if (s.flipX) a0 = U(1 - f.xMin()), a1 = U(1 - f.xMax());
     float top = V(f.yMax()), bottom = V(f.yMin());
     if (s.flipY) top = V(1 - f.yMax()), bottom = V(1 - f.yMin());
-    DrawQuad(tex.texture, tex.width, tex.height, m, part, a0, top, a1, bottom, tint);
+    DrawQuad(tex.texture, tex.width, tex.height, m, part, a0, top, a1, bottom, tint, tex.opaque);
   }
   if (s.material && s.material->shader == "UI/Shine") {
     const SpriteTexture& sil = sprites_.GetSilhouette(sp.path, tex.width, tex.height);

@@ -44,7 +44,11 @@ struct RenderStats {
 
 class Renderer final : public DrawList {
  public:
-  explicit Renderer(SDL_Renderer* renderer);
+  // `pixels`: the surface a software renderer made by
+  // SDL_CreateSoftwareRenderer draws into (a window's is found by itself);
+  // with it, translucent fills are blended here rather than by SDL's
+  // per-pixel path.
+  explicit Renderer(SDL_Renderer* renderer, SDL_Surface* pixels = nullptr);
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -70,6 +74,9 @@ class Renderer final : public DrawList {
     partialRedraw_ = on;
     drawnValid_ = false;
   }
+  // Software fast paths (opaque pictures copied, translucent fills blended
+  // here); off, everything goes through SDL's general paths, the same pixels.
+  void SetFastPaths(bool on) { fastPaths_ = on; }
   // Drawn frames a cached picture, slice, turned copy or text run survives
   // unused.
   int cacheFrames = 240;
@@ -152,11 +159,18 @@ class Renderer final : public DrawList {
   void DrawPass(bool partial, Rect dirty);
   void DrawSprite(const SpriteDraw& s);
   void DrawText(const TextDraw& t);
+  // The surface being drawn into when it can be written directly (software
+  // target, no texture target, 32-bit xRGB), else null.
+  SDL_Surface* DirectTarget();
+  // A translucent solid rectangle blended into the target directly, clipped
+  // as SDL would; false when it has to go through SDL.
+  bool BlendFillDirect(const SDL_FRect& r, SDL_Color c);
   void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);
   // One textured (or solid, when tex is null) quad: local rect -> window via m,
   // uv = texture fractions at the local rect's left/right and top/bottom.
+  // `opaque`: every texel is opaque, so at full white it is copied, not blended.
   void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
-                float u1, float v1, Color color);
+                float u1, float v1, Color color, bool opaque = false);
   // A copy of the texture's uv rectangle turned (and scaled) as m turns the
   // local rect, to the nearest degree; null for skews (drawn as triangles).
   const CachedSlice* TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
@@ -170,6 +184,9 @@ class Renderer final : public DrawList {
   void EvictText();
 
   SDL_Renderer* sdl_;
+  SDL_Surface* pixels_ = nullptr;
+  bool fastPaths_ = true;
+  SDL_Window* window_ = nullptr;
   SpriteCache sprites_;
   std::vector<Command> commands_;
   size_t commandCount_ = 0;

@@ -14,6 +14,24 @@
 
 namespace {
 
+bool Opaque(SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (!f->Amask) return f->BytesPerPixel >= 3 && !SDL_HasColorKey(s);
+  if (f->BytesPerPixel != 4) return false;
+  SDL_LockSurface(s);
+  bool all = true;
+  for (int y = 0; y < s->h && all; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) {
+        all = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
 bool EndsWith(const std::string& s, const char* suffix) {
   const size_t n = std::strlen(suffix);
   if (s.size() < n) return false;
@@ -278,6 +296,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
     }
     SDL_UnlockSurface(surf);
   }
+  e.tex.opaque = !silhouette && Opaque(surf);
   e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surf);
   e.tex.width = surf->w;
   e.tex.height = surf->h;

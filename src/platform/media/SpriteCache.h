@@ -21,6 +21,8 @@ struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
   bool placeholder = false;
+  // Every pixel fully opaque: drawn untinted at full alpha it is a plain copy.
+  bool opaque = false;
 };
 
 class SpriteCache {

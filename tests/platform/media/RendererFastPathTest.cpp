@@ -1,0 +1,114 @@
+// The software fast paths (opaque pictures copied instead of blended,
+// translucent fills blended by the renderer itself) must give exactly the
+// pixels of SDL's general paths: the same frame is drawn both ways, over
+// pictures and under clips, and compared pixel for pixel.
+
+#include <cstring>
+
+#include "MediaFixture.h"
+#include "platform/ui/RectMask.h"
+
+namespace {
+
+// An opaque picture with detail (no flat colour hides a misplaced copy).
+const char* kBackdrop =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='192' height='108'>"
+    "<rect width='192' height='108' fill='#3a8fd0'/><circle cx='50' cy='40' r='30' fill='#ffd23f'/>"
+    "<rect x='100' y='60' width='80' height='40' fill='#40c060'/></svg>";
+// Translucent edges and a hole.
+const char* kBadge =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+    "<circle cx='50' cy='50' r='45' fill='#ff7eb6' fill-opacity='0.8'/>"
+    "<circle cx='50' cy='50' r='15' fill='#000000' fill-opacity='0'/></svg>";
+
+struct Drawn {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+};
+
+class RendererFastPathTest : public MediaFixture {
+ protected:
+  Drawn DrawWith(bool fast) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    Drawn d;
+    {
+      Renderer r(sdl, surface);
+      r.SetFastPaths(fast);
+      r.RenderFrame(true);
+      SDL_RenderFlush(sdl);
+      d.w = surface->w, d.h = surface->h;
+      d.pixels.resize(size_t(d.w) * d.h);
+      for (int y = 0; y < d.h; ++y)
+        std::memcpy(&d.pixels[size_t(y) * d.w], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                    size_t(d.w) * 4);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return d;
+  }
+  static void ExpectSame(const Drawn& fast, const Drawn& general) {
+    ASSERT_EQ(fast.pixels.size(), general.pixels.size());
+    int differing = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < fast.pixels.size(); ++i)
+      if (fast.pixels[i] != general.pixels[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0) << "first at (" << first % fast.w << "," << first / fast.w << "): " << std::hex
+                            << fast.pixels[first] << " instead of " << general.pixels[first];
+  }
+};
+
+TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPaths) {
+  WriteAsset("sprites/backdrop.svg", kBackdrop);
+  WriteAsset("sprites/badge.svg", kBadge);
+  struct Fill {
+    Rect rect;
+    Color color;
+  };
+  // Alphas at both ends and between, odd edges and sizes, fills over
+  // pictures and over each other, one across the screen's edge.
+  const Fill fills[] = {
+      {{0, 0, 1920, 1080}, Color::Hex(0x1D2B53).WithAlpha(0.55f)},
+      {{101.5f, 203.25f, 333.3f, 97.7f}, Color(1, 1, 1, 1.0f / 255)},
+      {{300, 150, 401, 303}, Color(0.9f, 0.1f, 0.3f, 254.0f / 255)},
+      {{350, 200, 3, 1}, Color(0, 1, 0, 0.5f)},
+      {{1700, 900, 400, 400}, Color(0.2f, 0.4f, 1, 0.3f)},
+  };
+  Build([&](SceneObject* root) {
+    Image* back = AddImage(root, "Backdrop", {0, 0, 1920, 1080});
+    back->sprite = LoadSprite("sprites/backdrop.svg");
+    Image* small = AddImage(root, "SmallCopy", {1200, 100, 301, 170});  // stretched, not 1:1
+    small->sprite = back->sprite;
+    Image* badge = AddImage(root, "Badge", {320, 180, 200, 200});
+    badge->sprite = LoadSprite("sprites/badge.svg");
+    for (size_t i = 0; i < std::size(fills); ++i)
+      AddImage(root, ("Fill" + std::to_string(i)).c_str(), fills[i].rect, fills[i].color);
+    // A clip cutting through a fill and a picture.
+    SceneObject* masked = SceneObject::CreateUI("Masked", root);
+    masked->transform().SetFixed({0, 0}, {800, 500}, {333, 211}, {0, 0});
+    masked->AddComponent<RectMask>();
+    Image* inside = AddImage(masked, "Inside", {-100, -50, 600, 400}, Color(1, 0.8f, 0, 0.6f));
+    inside->raycastTarget = false;
+    Image* copy = AddImage(masked, "InsideCopy", {50, 50, 500, 300});
+    copy->sprite = back->sprite;
+  });
+  ExpectSame(DrawWith(true), DrawWith(false));
+}
+
+TEST_F(RendererFastPathTest, FadedOrTintedOpaquePicturesStillBlend) {
+  WriteAsset("sprites/backdrop.svg", kBackdrop);
+  Build([&](SceneObject* root) {
+    AddImage(root, "Under", {0, 0, 1920, 1080}, Color(1, 0, 0));
+    Image* faded = AddImage(root, "Faded", {100, 100, 800, 450}, Color(1, 1, 1, 0.5f));
+    faded->sprite = LoadSprite("sprites/backdrop.svg");
+    Image* tinted = AddImage(root, "Tinted", {1000, 100, 30, 20}, Color(0.5f, 1, 1, 1));
+    tinted->sprite = faded->sprite;
+  });
+  const Drawn fast = DrawWith(true);
+  ExpectSame(fast, DrawWith(false));
+  // The red under the half-faded picture shows through it.
+  const uint32_t p = fast.pixels[size_t(1080 - 300) * fast.w + 500];
+  EXPECT_GT(int((p >> 16) & 0xFF), 100) << std::hex << p;
+}
+
+}  // namespace
