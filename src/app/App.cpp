@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "app/AppBoot.h"
+#include "app/FramePacer.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowMemory.h"
+#include "platform/core/IdleMotion.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -179,9 +182,26 @@ int RunApp(const AppOptions& options) {
   bool firstFrameLogged = false;
   uint64_t last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
+  // Any event (a touch, a key, the window shown or resized) ends a calm.
+  static std::atomic<bool> eventSeen{false};
+  const SDL_EventFilter watch = [](void*, SDL_Event* e) {
+    // Not the marker SDL queues at the end of every poll, nor sound devices.
+    if (e->type != 0x7F00 && e->type != SDL_AUDIODEVICEADDED && e->type != SDL_AUDIODEVICEREMOVED) eventSeen = true;
+    return 0;
+  };
+  if (!options.headless) SDL_AddEventWatch(watch, nullptr);
+  FramePacer pacer;
   for (;;) {
     const uint64_t frameStart = SDL_GetPerformanceCounter();
+    const double now = double(frameStart) / freq;
     display->PumpEvents();
+    bool calm = false;
+    if (!options.headless) {
+      // A running script stands in for a child's hands.
+      if (eventSeen.exchange(false) || (scripted && !script.finished())) pacer.NoteInput(now);
+      calm = pacer.Calm(now);
+      IdleMotion::SetCalm(calm);
+    }
     if (scripted) {
       script.Step();
       if (script.failed()) {
@@ -207,7 +227,8 @@ int RunApp(const AppOptions& options) {
       }
       if (options.headless && !scripted) break;
     }
-    if (display->Present() && !firstFrameLogged) {
+    const bool drawn = display->Present();
+    if (drawn && !firstFrameLogged) {
       firstFrameLogged = true;
       Log::Info("First frame drawn after " +
                 std::to_string(int((SDL_GetPerformanceCounter() - startTicks) * 1000 / freq)) + " ms");
@@ -217,8 +238,11 @@ int RunApp(const AppOptions& options) {
     // programs started meanwhile slow the drawing down). Not before the
     // window: SDL's subsystems start one at a time.
     if (!options.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
-    display->Pace(frameStart);
+    if (!options.headless)
+      display->Pace(frameStart, pacer.EndFrame(now, calm, drawn, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
   }
+  if (!options.headless) SDL_DelEventWatch(watch, nullptr);
+  IdleMotion::SetCalm(false);
 
   if (!options.headless) {
     const Vec2 w = display->windowedSize();

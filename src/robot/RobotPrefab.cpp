@@ -86,6 +86,7 @@ RobotAnimatorController* RobotPrefab::Build(SceneObject* parent, Vec2 anchor, Ve
   // The animator comes first: the controller takes it on creation.
   auto* animator = root->AddComponent<Animator>();
   animator->LoadController("anim/robot");
+  animator->decorative = true;  // frames: its idle loop slows and settles when the screen is still
   auto* rac = root->AddComponent<RobotAnimatorController>();
   rac->robotPartsList = settings ? std::move(settings) : RobotPartsSettings::Game();
   rac->hatSpriteRenderer = hat;

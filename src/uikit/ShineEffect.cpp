@@ -1,6 +1,7 @@
 #include "uikit/ShineEffect.h"
 
 #include "platform/core/Math.h"
+#include "platform/core/IdleMotion.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Image.h"
@@ -93,11 +94,12 @@ Routine ShineEffect::Sweep() {
   if (firstWait != 0) co_await Seconds(firstWait);
   while (true) {
     while (inverseDirection ? currentPercentage > targetPercentage : currentPercentage < targetPercentage) {
-      const float step = shineSpeed * Time::deltaTime();
+      const float step = shineSpeed * IdleMotion::Delta();  // frames: decorative, slower while the screen is still
       currentPercentage += inverseDirection ? -step : step;
       if (_myMaterial) _myMaterial->SetFloat(shinePercentageID, currentPercentage);
       co_await NextFrame();
     }
+    while (IdleMotion::Delta() <= 0) co_await NextFrame();  // frames: parked on a decorative step too
     RestartBand();
     co_await Seconds(waitBetweenShines);
   }

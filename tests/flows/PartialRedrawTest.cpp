@@ -22,6 +22,7 @@
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
+#include "platform/core/IdleMotion.h"
 #include "platform/media/Renderer.h"
 #include "platform/ui/Screen.h"
 
@@ -87,6 +88,8 @@ void Answer(Player* p) {
 TEST(PartialRedrawTest, EveryFrameMatchesTheFrameDrawnWhole) {
   const Case cases[] = {
       {"menu, idle robot", "Menu", nullptr, nullptr, 150},
+      // The menu left alone: the robot and the glint step slowly, then rest.
+      {"menu, calm and settling", "Menu", [](GameHarness&) { IdleMotion::SetCalm(true); }, nullptr, 400},
       {"gallery: tweens, particles, scroll view", "Gallery", nullptr,
        [](GameHarness& g, int f) {
          if (f == 40) g.Drag({1400, 300}, {900, 300}, 8);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/IdleMotion.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
@@ -226,6 +227,7 @@ void World::RunHooks(HookPhase phase) {
 void World::Tick(float dt) {
   inFrame_ = true;
   Time::BeginFrame(dt);
+  IdleMotion::BeginFrame(dt);  // frames: decorative motion's clock
   RunHooks(HookPhase::Input);
 
   const size_t n = components_.size();
@@ -282,6 +284,7 @@ void World::Reset() {
   paused_ = false;
   Scenes::ResetState();
   Time::Reset();
+  IdleMotion::Reset();  // frames
 }
 
 // ---------------------------------------------------------------- routines

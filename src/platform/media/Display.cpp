@@ -383,10 +383,10 @@ bool Display::Present() {
   return true;
 }
 
-void Display::Pace(uint64_t frameStart) {
+void Display::Pace(uint64_t frameStart, double interval) {
   if (headless_) return;
   const uint64_t freq = SDL_GetPerformanceFrequency();
-  const uint64_t target = frameStart + freq / 60;
+  const uint64_t target = frameStart + uint64_t(interval * double(freq));
   for (;;) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= target) return;

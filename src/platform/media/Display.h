@@ -37,8 +37,9 @@ class Display {
   void PumpEvents();
   // Draws and presents the frame when it changed (window only). True when drawn.
   bool Present();
-  // Waits so that frames start at most 60 times a second, waking early for input.
-  void Pace(uint64_t frameStartTicks);
+  // Waits until `interval` seconds after the frame's start (a 60th by
+  // default), waking early for input.
+  void Pace(uint64_t frameStartTicks, double interval = 1.0 / 60);
   // Draws the world now and writes it to a PNG file.
   bool Screenshot(const std::string& path, std::string& error);
   // Draws the world now into a fresh surface of the display's size (tests,

@@ -134,10 +134,45 @@ void Renderer::Draw(const SpriteDraw& s) {
   }
   if (s.material) {
     Hash(s.material->shader.data(), s.material->shader.size());
-    HashValue(s.material->version());
+    if (s.material->shader == "UI/Shine") {
+      // Only what shows: a band parked outside the picture between sweeps
+      // (or hidden) draws nothing, whatever its numbers say.
+      const Material& mat = *s.material;
+      const bool shown = mat.GetFloat("_ShowShine", 0) >= 0.5f && ShineBandTouches(s);
+      HashValue(shown);
+      if (shown) {
+        const float band[] = {mat.GetFloat("_ShinePercentage", 0.5f), mat.GetFloat("_ShineWidth", 0.343f),
+                              mat.GetFloat("_Slope", 1.54f)};
+        HashValue(band);
+        HashValue(mat.GetVector("_Rect", {0, 0, 0, 0}));
+      }
+    } else {
+      HashValue(s.material->version());
+    }
     const void* m = s.material;
     HashValue(m);
   }
+}
+
+// Whether any of the band lies on the picture (the same mapping as DrawShine).
+bool Renderer::ShineBandTouches(const SpriteDraw& s) {
+  const Material& mat = *s.material;
+  const float p = mat.GetFloat("_ShinePercentage", 0.5f);
+  const float half = std::max(0.001f, mat.GetFloat("_ShineWidth", 0.343f)) / 2;
+  const float slope = mat.GetFloat("_Slope", 1.54f);
+  const Rect tr = s.sprite ? s.sprite->textureRect : Rect{0, 0, 1, 1};
+  const Vec4 rect = mat.GetVector("_Rect", {0, 0, 0, 0});
+  const bool ownRect = !(rect.z - rect.x > 1e-6f && rect.w - rect.y > 1e-6f);
+  float lo = std::numeric_limits<float>::max(), hi = -lo;
+  for (const Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+    const float fu = s.flipX ? 1 - c.x : c.x, fv = s.flipY ? 1 - c.y : c.y;
+    const float tu = tr.x + fu * tr.width, tv = tr.y + fv * tr.height;
+    const Vec2 b = ownRect ? Vec2{(tu - tr.x) / tr.width, (tv - tr.y) / tr.height}
+                           : Vec2{(tu - rect.x) / (rect.z - rect.x), (tv - rect.y) / (rect.w - rect.y)};
+    const float d = b.x - p - slope * (b.y - 0.5f);
+    lo = std::min(lo, d), hi = std::max(hi, d);
+  }
+  return hi > -half && lo < half;
 }
 
 void Renderer::Draw(const TextDraw& t) {

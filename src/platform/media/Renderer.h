@@ -145,6 +145,7 @@ class Renderer final : public DrawList {
     Hash(&v, sizeof v);
   }
 
+  static bool ShineBandTouches(const SpriteDraw& s);
   void UpdateView();
   bool FirstCommandCoversScreen() const;
   Mat2D ToWindow(const Mat2D& world) const { return view_ * world; }

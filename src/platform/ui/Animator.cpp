@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/IdleMotion.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
@@ -33,7 +34,7 @@ void InstallHook() {
     now.assign(Live().begin(), Live().end());
     const float dt = Time::deltaTime();
     for (auto& a : now)
-      if (Animator* p = a.get(); p && p->isActiveAndEnabled()) p->Advance(dt);
+      if (Animator* p = a.get(); p && p->isActiveAndEnabled()) p->Advance(p->decorative ? p->DecorativeDelta(dt) : dt);
     now.clear();
   });
 }
@@ -78,6 +79,7 @@ void Animator::ResetToDefaults() {
 
 void Animator::OnEnable() {
   InstallHook();
+  restingSince_ = -1;
   if (!registered_) {
     Live().push_back(this);
     registered_ = true;
@@ -311,6 +313,35 @@ void Animator::Advance(float dt) {
     if (!isActiveAndEnabled()) return;
     Pose(layers_[i]);
   }
+}
+
+float Animator::DecorativeDelta(float dt) {
+  bool plainLoop = controller && pending_.empty() && !layers_.empty();
+  for (const LayerRun& r : layers_)
+    plainLoop = plainLoop && r.state && r.state->loop && r.fadeDuration <= 0 && !r.justEntered;
+  if (!plainLoop) {
+    restingSince_ = -1;
+    return dt;
+  }
+  const float d = IdleMotion::Delta();
+  if (!IdleMotion::settled()) {
+    restingSince_ = -1;
+    return d;
+  }
+  if (restingSince_ >= 0) {
+    if (IdleMotion::calmTime() - restingSince_ < IdleMotion::fidgetEvery) return 0;
+    restingSince_ = -1;  // one more cycle
+    return d;
+  }
+  // Come to rest where the first layer's current cycle ends (a loop's end
+  // pose is its start pose).
+  const LayerRun& r = layers_[0];
+  const float rate = speed * r.state->speed, len = r.state->length;
+  if (d <= 0 || rate <= 0 || len <= 0) return d;
+  const float end = (std::floor(r.time / len) + 1) * len;
+  if (r.time + d * rate < end) return d;
+  restingSince_ = IdleMotion::calmTime();
+  return (end - r.time) / rate;
 }
 
 void Animator::Evaluate() {

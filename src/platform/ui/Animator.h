@@ -55,6 +55,10 @@ class Animator : public Component {
   // Keep the current states when the object is disabled and enabled again
   // (otherwise enabling starts every layer at its default state).
   bool keepStateOnDisable = false;
+  // Idle decoration (frames hook): while IdleMotion is calm, plain looping
+  // states step at the decorative rate and, once settled, rest at the end of
+  // a cycle between fidgets. Reactions and cross-fades always run every frame.
+  bool decorative = false;
 
   // Loads (cached) and uses a controller from assets/, e.g. "anim/robot".
   bool LoadController(const std::string& path);
@@ -83,6 +87,8 @@ class Animator : public Component {
   void Advance(float dt);
   // Poses every layer at its current time without advancing.
   void Evaluate();
+  // The step a decorative animator takes this frame, out of the frame's dt.
+  float DecorativeDelta(float dt);
 
  protected:
   void OnEnable() override;
@@ -128,6 +134,7 @@ class Animator : public Component {
   };
   std::vector<Pending> pending_;
   bool registered_ = false;
+  double restingSince_ = -1;  // IdleMotion calm time it came to rest at; -1 moving
   bool posedOnce_ = false;
   std::shared_ptr<const AnimatorController> builtFor_;
 };
