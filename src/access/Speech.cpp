@@ -15,6 +15,9 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/SpeechSynth.h"
 #include "platform/system/Log.h"
+#include "scenes/SceneKit.h"
+#include "uikit/ButtonAnimated.h"
+#include "uikit/UIKit.h"
 
 namespace {
 
@@ -42,11 +45,20 @@ void WarnOnce(const std::string& error) {
 
 }  // namespace
 
-SceneObject* Speech::Build(SceneObject* parent) {
+SceneObject* Speech::Build(SceneObject* parent, SceneObject* exercisePanel) {
   SceneObject* o = SceneObject::Create("Speech", parent);
   auto* src = o->AddComponent<AudioSource>();
   auto* speech = o->AddComponent<Speech>();
   speech->source = src;
+  if (exercisePanel && AccessOptions::Speech()) {
+    // Above the panel's left end: clear of the bubbles (above its middle),
+    // the answers and keys (beside and under it) in every layout.
+    auto b = UIKit::AnimatedRoundButton(exercisePanel, "HearAgain", "icon_speaker", {0, 1}, {70, 95}, 130,
+                                        Palette::Yellow, Palette::TextDark);
+    b.animated->OnClickFunction.AddListener([] { HearAgain(); });
+    b.object->SetActive(false);
+    speech->hearAgainGO = b.object;
+  }
   return o;
 }
 
@@ -108,6 +120,13 @@ void Speech::ExerciseShown(const EjercicioMultiplicacion& e) {
   if (!s || !AccessOptions::Speech()) return;
   s->exerciseSentence = ExerciseSentence(e);
   s->Say(s->exerciseSentence);
+  if (s->hearAgainGO) s->hearAgainGO->SetActive(true);
+}
+
+void Speech::HearAgain() {
+  Speech* s = Instance();
+  if (!s || s->exerciseSentence.empty()) return;
+  s->Say(s->exerciseSentence);
 }
 
 void Speech::AnswerRight() {
@@ -133,4 +152,6 @@ void Speech::Stop() {
   if (!s) return;
   SpeechSynth::Cancel();
   if (s->source) s->source->Stop();
+  s->exerciseSentence.clear();
+  if (s->hearAgainGO) s->hearAgainGO->SetActive(false);
 }

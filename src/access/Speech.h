@@ -23,15 +23,19 @@ class EjercicioMultiplicacion;
 class Speech : public Component {
  public:
   static Speech* Instance() { return s_instance.get(); }
-  // The object "Speech" with its sound source, under `parent`.
-  static SceneObject* Build(SceneObject* parent);
+  // The object "Speech" with its sound source, under `parent`; with the
+  // option on, also the round "HearAgain" button under the exercise panel
+  // (shown once an exercise has been read; a tap reads it again).
+  static SceneObject* Build(SceneObject* parent, SceneObject* exercisePanel);
 
   // Gameplay hooks; each is ignored while the option is off.
   static void ExerciseShown(const EjercicioMultiplicacion& e);
   static void AnswerRight();
   static void AnswerWrong();
-  // Quiet at once (end of play, leaving the activity).
+  // Quiet at once (end of play, leaving the activity); the button goes.
   static void Stop();
+  // The exercise on screen once more.
+  static void HearAgain();
 
   // The sentence for an exercise in the current language, numbers as digits
   // (the voice reads them as words of its language).
@@ -44,6 +48,7 @@ class Speech : public Component {
   Ref<AudioSource> source;
   // The exercise on screen as it was read.
   std::string exerciseSentence;
+  Ref<SceneObject> hearAgainGO;
 
  protected:
   void OnCreate() override;

@@ -76,7 +76,6 @@ void ActividadScene::Build() {
 
   SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
   auto* manager = canvas->AddComponent<ExerciseManager>();
-  Speech::Build(canvas);  // speech: reads the exercises aloud when that option is on
   manager->gameStatusSO = status;
   manager->gameSettingsSO = settings;
 
@@ -99,6 +98,7 @@ void ActividadScene::Build() {
   for (Vec2* at : {&layout.exercise, &layout.keypad, &layout.options, &layout.skip, &layout.bubble})
     at->x = AccessOptions::HandX(at->x, 1920);
   PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", layout, status, settings, true);
+  Speech::Build(canvas, player.exercise);  // speech: reads the exercises aloud when that option is on
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "model/GameStatus.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/SpeechSynth.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "support/GameHarness.h"
 
@@ -91,6 +95,19 @@ struct Activity {
   }
   void Reveal() { game.Advance(1.1f); }
 };
+
+std::string PicturePath(const std::string& name) {
+  const char* bin = std::getenv("ROBOTABLAS_TEST_BINARY_DIR");
+  std::filesystem::path dir =
+      bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(dir);
+  return (dir / ("speech_" + name + ".png")).string();
+}
+
+bool Within(SceneObject* o, SceneObject* root) {
+  while (o && o != root) o = o->parent();
+  return o == root;
+}
 
 }  // namespace
 
@@ -241,7 +258,9 @@ TEST(SpeechTest, EveryLanguageHasAVoiceThatReadsItsSentence) {
     const std::string sentence = Speech::ExerciseSentence(e);
     EXPECT_NE(sentence.find('7'), std::string::npos) << l << ": " << sentence;
     EXPECT_NE(sentence.find('8'), std::string::npos) << l << ": " << sentence;
-    if (l != "en") EXPECT_EQ(sentence.find("times"), std::string::npos) << l << " is translated: " << sentence;
+    if (l != "en") {
+      EXPECT_EQ(sentence.find("times"), std::string::npos) << l << " is translated: " << sentence;
+    }
     SpeechSynth::Speak(sentence, Speech::VoiceFor(l));
     ASSERT_TRUE(SpeechSynth::WaitIdle(60000));
     SpeechSynth::Result r;
@@ -283,4 +302,41 @@ TEST(SpeechTest, ANewSentenceCutsOffTheOneBeingSaid) {
   EXPECT_TRUE(source->isPlaying());
   EXPECT_NE(source->clip(), exercise) << "now saying well done";
   SpeechSynth::SetRecording(true);
+}
+
+TEST(SpeechTest, HearAgainButtonRepeatsTheExerciseOnScreen) {
+  // In every layout the button is where a finger reaches it (nothing
+  // covers it), only while an exercise is on screen, and only with the option.
+  struct Case {
+    int variant;
+    bool leftHanded;
+    const char* picture;
+  };
+  for (const Case& c : {Case{0, false, "keypad"}, Case{1, false, "options"}, Case{0, true, "keypad_left"},
+                        Case{1, true, "options_left"}}) {
+    SCOPED_TRACE(c.picture);
+    Activity a;
+    AccessOptions::SetLeftHanded(c.leftHanded);
+    a.Start(ActivityKind::TABLE_CLEAR_X, c.variant, 9, true);
+    const std::string path = "Canvas/Activities/Player/Exercise/HearAgain";
+    SceneObject* button = a.game.Object(path);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->activeInHierarchy()) << "nothing to hear before the first exercise";
+    a.Go();
+    ASSERT_TRUE(button->activeInHierarchy());
+    const Rect r = button->transform().WorldRect();
+    Graphic* hit = EventSystem::RaycastAt({r.x + r.width / 2, r.y + r.height / 2});
+    EXPECT_TRUE(hit && Within(hit->gameObject(), button)) << "covered by " << (hit ? hit->gameObject()->name : std::string());
+    a.game.Advance(2);
+    ASSERT_TRUE(a.game.Screenshot(PicturePath(c.picture)));
+    SpeechSynth::ClearRecorded();
+    ASSERT_TRUE(a.game.Tap(path));
+    const EjercicioMultiplicacion& e = a.Current();
+    EXPECT_EQ(Said(), (std::vector<Spoken>{{kEnglish.timesWhat(e.mult1, e.mult1 * e.mult2), "en-us"}}));
+    a.game.Advance(62);  // time over: the button goes with the voice
+    EXPECT_FALSE(button->activeInHierarchy());
+  }
+  Activity off;
+  off.Start(ActivityKind::TABLE_PRACTICE, 0, 2, false);
+  EXPECT_EQ(off.game.Object("Canvas/Activities/Player/Exercise/HearAgain"), nullptr);
 }
