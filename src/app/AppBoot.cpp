@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "access/AccessOptions.h"
+#include "audio/AudioEffects.h"
+#include "audio/AudioManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
@@ -66,6 +68,7 @@ void BootGameServices(const BootOptions& o) {
   Input::Reset();
   FocusNavigator::Install();  // focus: after the pointer and the keys of each frame
   FocusNavigator::Reset();
+  FocusNavigator::onMoved = [] { AudioManager::PlayEffect(AudioEffects::Get("focusMove")); };
   RegisterGameScenes();
   // The language from saved data (after the store is open), before any scene.
   LocalizationManager::ResetState();

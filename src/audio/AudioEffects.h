@@ -7,7 +7,7 @@
 // Effect names: buttonForward buttonBack keyTap right wrong combo skip
 // countdownTick go curtainClose curtainOpen panelShow panelHide levelUp
 // segmentFilled newHighScore expPour batteryFly batteryExplode unlockSparkle
-// robotHappy robotSad logoJingle victory defeat.
+// robotHappy robotSad logoJingle victory defeat focusMove.
 // An unknown name logs a warning and gives nullptr (PlayEffect then logs
 // "AudioManager: effectSO is null"), so a typo is heard as silence and read in
 // the log, never a crash.

@@ -341,19 +341,34 @@ const Target* FirstTarget() {
 
 // ---------------------------------------------------------------- scrolling into view
 
+// The element's rectangle in the view's space.
+Rect InView(SceneObject* view, SceneObject* o) {
+  const auto c = o->transform().GetWorldCorners();
+  std::array<Vec3, 4> local;
+  for (int i = 0; i < 4; ++i) local[i] = Vec3{view->transform().InverseTransformPoint(c[i].xy()), 0};
+  return Bounds(local);
+}
+
+// Scrolls so that the element's whole entry of the list (a card around its
+// button) shows, ring included; the element alone when the entry is too big.
 void BringIntoView(ScrollRect* sr, SceneObject* o) {
   SceneObject* view = sr->viewport ? sr->viewport.get() : sr->gameObject();
   if (!view || !o->transform().isRect()) return;
-  Rect r;
-  {
-    const auto c = o->transform().GetWorldCorners();
-    std::array<Vec3, 4> local;
-    for (int i = 0; i < 4; ++i) local[i] = Vec3{view->transform().InverseTransformPoint(c[i].xy()), 0};
-    r = Bounds(local);
-  }
   const Rect v = sr->ViewRect();
+  const float margin = FocusNavigator::ringPadding + 40;
+  Rect r = InView(view, o);
+  for (SceneObject* p = o; p && p->parent(); p = p->parent())
+    if (p->parent() == sr->content.get()) {
+      if (p->transform().isRect()) {
+        // Per axis: a card taller than a sideways strip still shows whole across.
+        const Rect entry = InView(view, p);
+        const Rect both = Union(r, entry);
+        if (entry.width <= v.width - 2 * margin) r = {both.x, r.y, both.width, r.height};
+        if (entry.height <= v.height - 2 * margin) r = {r.x, both.y, r.width, both.height};
+      }
+      break;
+    }
   const Rect b = sr->ContentBounds();
-  const float margin = 24;
   auto shift = [&](float rMin, float rMax, float vMin, float vMax) -> float {
     if (rMax - rMin > vMax - vMin - 2 * margin) return (vMin + vMax) / 2 - (rMin + rMax) / 2;
     if (rMin < vMin + margin) return vMin + margin - rMin;
@@ -499,6 +514,7 @@ void Navigate() {
   } else if (const Target* t = Nearest(cur->bounds, dir)) {
     SetFocus(t->obj);
   }
+  if (s.focused.get() != f && FocusNavigator::onMoved) FocusNavigator::onMoved();
 }
 
 void PressKeys() {

@@ -48,6 +48,9 @@ class FocusNavigator {
  public:
   // Pointer id of the presses made by Return and Space.
   static constexpr int kPointerId = 81;
+  // Called when a navigation key moves the focus to another element (the
+  // game plays a soft tick there).
+  static inline void (*onMoved)() = nullptr;
   // Reference units between an element's edge and the ring's inner edge.
   static inline float ringPadding = 4;
 

@@ -141,12 +141,19 @@ TEST_F(FocusNavigatorTest, ArrowsGoToTheNearestElementThatWayAndStopAtTheEdge) {
       {"k1", Key::Left, "back"}, {"skip", Key::Right, "kE"}, {"skip", Key::Up, "kE"},  {"skip", Key::Left, "back"},
       {"kC", Key::Down, "skip"},
   };
+  // The game hears of every move (a soft tick), not of a key that stays put.
+  static int moves;
+  moves = 0;
+  FocusNavigator::onMoved = [] { ++moves; };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     ASSERT_TRUE(FocusNavigator::Focus(World::Get().Find(c.from)));
+    const int before = moves;
     Press(c.key);
     EXPECT_EQ(FocusedName(), c.to);
+    EXPECT_EQ(moves - before, std::string(c.from) == c.to ? 0 : 1);
   }
+  FocusNavigator::onMoved = nullptr;
 }
 
 TEST_F(FocusNavigatorTest, AnOpenPanelKeepsTheFocusAndGivesItBackWhenItCloses) {
