@@ -12,6 +12,8 @@
 #include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/NumberSelection.h"
+#include "gameplay/Option.h"
+#include "gameplay/OptionsManager.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
@@ -288,6 +290,36 @@ TEST(KeyboardFocus, ReturnChecksATypedAnswerAndPressesTheFocusOnceItMoves) {
   game.AdvanceFrames(2);
   ASSERT_TRUE(player->numberEditable);
   EXPECT_EQ(player->numberEditable->value, 9);
+}
+
+TEST(KeyboardFocus, TwoOfferedAnswersWithTheArrows) {
+  GameHarness game;
+  PlayAs(ActivityKind::TABLE_RANDOM, 1, false);
+  ASSERT_TRUE(game.LoadScene("Actividad"));
+  game.Advance(0.5f);
+  game.Key("Tab");
+  game.Key("Return");  // GO
+  game.Advance(4);
+  Player* player = game.Find<Player>();
+  ASSERT_TRUE(player && player->option_manager);
+  ASSERT_FALSE(player->input_manager->isInputBlocked);
+  EXPECT_EQ(FocusedName(), "Option0");
+  const auto& options = player->option_manager->options;
+  ASSERT_EQ(options.size(), 2u);
+  // Picks the right or the wrong offer with the arrows and Return.
+  auto pick = [&](bool right) {
+    const int sol = player->GetCurrentSol();
+    const int at = (options[0]->sol == sol) == right ? 0 : 1;
+    if (FocusedName() != "Option" + std::to_string(at)) game.Key(at == 0 ? "Left" : "Right");
+    EXPECT_EQ(FocusedName(), "Option" + std::to_string(at));
+    game.Key("Return");
+    game.AdvanceFrames(2);
+  };
+  pick(false);
+  EXPECT_EQ(GameStatus::Get().currentScore, 0);
+  game.Advance(1.2f);
+  pick(true);
+  EXPECT_EQ(GameStatus::Get().currentScore, 10);
 }
 
 TEST(KeyboardFocus, SettingsAndTheParentalGateFromTheKeyboard) {
