@@ -24,6 +24,7 @@
 #include "profiles/ProfileStore.h"
 #include "scenes/RegisterScenes.h"
 #include "services/DynamicSettings.h"
+#include "shell/CurtainsManager.h"
 #include "shell/StartUpGate.h"
 
 namespace {
@@ -69,6 +70,7 @@ void BootGameServices(const BootOptions& o) {
   FocusNavigator::Install();  // focus: after the pointer and the keys of each frame
   FocusNavigator::Reset();
   FocusNavigator::onMoved = [] { AudioManager::PlayEffect(AudioEffects::Get("focusMove")); };
+  FocusNavigator::holdWhile = [] { return CurtainsManager::AreCurtainsCurrentlyActive(); };
   RegisterGameScenes();
   // The language from saved data (after the store is open), before any scene.
   LocalizationManager::ResetState();

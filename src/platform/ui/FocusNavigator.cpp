@@ -71,6 +71,7 @@ struct State {
   Vec2 pressPoint;
   std::bitset<kKeys> took;
   bool pointerPressed = false;
+  bool holding = false;  // holdWhile said so this frame
   // Ring.
   Ref<SceneObject> ringRoot;
   Ref<SceneObject> ring;
@@ -416,7 +417,7 @@ void EnsureRing() {
 void PlaceRing() {
   State& s = S();
   SceneObject* f = s.focused.get();
-  const bool want = s.shown && f && Alive(f);
+  const bool want = s.shown && !s.holding && f && Alive(f);
   if (!want) {
     s.ringVisible = false;
     s.ringRect = {};
@@ -558,6 +559,15 @@ void OnInput() {
     s.shown = false;
   }
   std::erase_if(s.claims, [](const KeyClaim& c) { return !c.owner; });
+  s.holding = FocusNavigator::holdWhile && FocusNavigator::holdWhile();
+  if (s.holding) {
+    // A press already made still ends when its key comes up.
+    if (s.pressing && !Input::GetKey(s.pressKey)) {
+      EventSystem::PointerUp(FocusNavigator::kPointerId, s.pressPoint);
+      s.pressing = false;
+    }
+    return;
+  }
   if (s.shown) {
     SceneObject* f = s.focused.get();
     if (!f || !Keeps(f)) Reacquire();
@@ -599,7 +609,7 @@ void FocusNavigator::Reset() {
   s.snapped = s.targetsBuilt = false;
   s.focused.Reset();
   s.history.clear();
-  s.shown = s.returnArmed = s.pressing = s.pointerPressed = false;
+  s.shown = s.returnArmed = s.pressing = s.pointerPressed = s.holding = false;
   s.claims.clear();
   s.took.reset();
   s.ringRoot.Reset();

@@ -51,6 +51,9 @@ class FocusNavigator {
   // Called when a navigation key moves the focus to another element (the
   // game plays a soft tick there).
   static inline void (*onMoved)() = nullptr;
+  // While this says so (a scene transition covers the screen) the focus
+  // holds still: no ring, no moves, no presses.
+  static inline bool (*holdWhile)() = nullptr;
   // Reference units between an element's edge and the ring's inner edge.
   static inline float ringPadding = 4;
 

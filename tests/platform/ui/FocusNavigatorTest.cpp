@@ -333,3 +333,39 @@ TEST_F(FocusNavigatorTest, TheRingFollowsItsElementAndSitsAboveEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gTransition = false;
+
+TEST_F(FocusNavigatorTest, NothingMovesOrPressesWhileATransitionCoversTheScreen) {
+  Btn("a", {300, 600});
+  Btn("b", {600, 600});
+  Frames();
+  FocusNavigator::holdWhile = [] { return gTransition; };
+  Press(Key::Tab);
+  ASSERT_EQ(FocusedName(), "a");
+  gTransition = true;
+  Frames();
+  EXPECT_FALSE(FocusNavigator::RingShown());
+  Press(Key::Tab);
+  Press(Key::Return);
+  EXPECT_EQ(FocusedName(), "a");
+  EXPECT_EQ(clicks["a"] + clicks["b"], 0);
+  // A press begun before the transition still lets go.
+  gTransition = false;
+  Input::InjectKeyDown(Key::Space);
+  Frames(2);
+  EXPECT_TRUE(World::Get().Find("a")->GetComponent<Button>()->isPressed());
+  gTransition = true;
+  Input::InjectKeyUp(Key::Space);
+  Frames(2);
+  EXPECT_FALSE(World::Get().Find("a")->GetComponent<Button>()->isPressed());
+  gTransition = false;
+  Frames();
+  EXPECT_TRUE(FocusNavigator::RingShown());
+  EXPECT_EQ(FocusedName(), "a");
+  FocusNavigator::holdWhile = nullptr;
+}
+
+}  // namespace
