@@ -550,6 +550,114 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   return true;
 }
 
+namespace {
+
+// x / 255 rounded down, exact for x <= 65025, eight 16-bit lanes.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Straight-alpha "over" of n source pixels onto n target pixels, the source
+// alpha scaled by `mod` first: c = (s * a + d * (255 - a)) / 255, and the
+// target alpha a + d_a * (255 - a) / 255. Runs of clear or (unscaled) opaque
+// pixels are skipped or copied.
+void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  const __m128i vmod = _mm_set1_epi16(short(mod));
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  auto half = [&](__m128i s16, __m128i d16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+    if (mod != 255) a = Div255(_mm_mullo_epi16(a, vmod));
+    const __m128i src = _mm_or_si128(s16, alphaLanes);  // the alpha lane blends 255 in: a + d_a (255 - a) / 255
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
+    return Div255(sum);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i alphas = _mm_and_si128(sv, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
+    if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+      continue;
+    }
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) {
+    const uint32_t p = s[i], q = d[i];
+    const unsigned a = mod == 255 ? p >> 24 : (p >> 24) * mod / 255;
+    if (a == 0) continue;
+    uint32_t out = 0;
+    for (int ch = 0; ch < 24; ch += 8)
+      out |= (((p >> ch) & 0xFF) * a + ((q >> ch) & 0xFF) * (255 - a)) / 255 << ch;
+    out |= uint32_t(a + (q >> 24) * (255 - a) / 255) << 24;
+    d[i] = out;
+  }
+}
+
+}  // namespace
+
+bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha) {
+  SDL_Surface* target = DirectTarget();
+  if (!target || alpha == 0) return target != nullptr;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_BlendMode mode;
+  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
+    return false;
+  // The source rectangle inside the texture, then the target's clip.
+  SDL_Rect from = src, all{0, 0, tw, th};
+  if (!SDL_IntersectRect(&from, &all, &from)) return true;
+  x += from.x - src.x, y += from.y - src.y;
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (!SDL_RenderIsClipEnabled(sdl_)) clip = {0, 0, target->w, target->h};
+  const SDL_Rect whole{0, 0, target->w, target->h}, to0{x, y, from.w, from.h};
+  SDL_Rect c, to;
+  if (!SDL_IntersectRect(&clip, &whole, &c) || !SDL_IntersectRect(&to0, &c, &to)) return true;
+  from.x += to.x - x, from.y += to.y - y, from.w = to.w, from.h = to.h;
+  SDL_RenderFlush(sdl_);  // what was queued before lands first
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
+  for (int row = 0; row < to.h; ++row) {
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(to.y + row) * target->pitch) + to.x;
+    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(row) * pitch);
+    BlendRow(d, s, to.w, alpha);
+  }
+  SDL_UnlockTexture(tex);
+  return true;
+}
+
+SDL_Texture* Renderer::Readable(SDL_Texture* target, int w, int h) {
+  if (!fastPaths_ || !softwareTarget_) return target;
+  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!t) return target;
+  // Read straight into the new texture's storage: no third copy.
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  bool read = SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+  if (read) {
+    read = SDL_SetRenderTarget(sdl_, target) == 0 &&
+           SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(t);
+  }
+  SDL_SetRenderTarget(sdl_, previous);
+  if (!read) {
+    SDL_DestroyTexture(t);
+    return target;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_DestroyTexture(target);
+  return t;
+}
+
 void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
                         float u1, float v1, Color color, bool opaque) {
   if (local.width <= 0 || local.height <= 0 || color.a <= 0) return;
@@ -598,6 +706,11 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
                                        : Rect{dst.x, dst.y, dst.w, dst.h};
       partialCutStretch_ = true;
     }
+    const bool white = col.r == 255 && col.g == 255 && col.b == 255;
+    if (fastPaths_ && white && flip == SDL_FLIP_NONE && dst.w == float(src.w) && dst.h == float(src.h) &&
+        dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) &&
+        BlitDirect(tex, src, int(dst.x), int(dst.y), col.a))
+      return;
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     // An opaque picture at full white (a backdrop) is a plain copy: blending
@@ -619,10 +732,13 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       const Vec2 c = m.Apply({local.x + local.width / 2, local.y + local.height / 2});
       const SDL_FRect dst{std::round(c.x - t->width / 2.0f), std::round(c.y - t->height / 2.0f),
                           float(t->width), float(t->height)};
+      ++stats_.turnedCopies;
+      if (fastPaths_ && col.r == 255 && col.g == 255 && col.b == 255 &&
+          BlitDirect(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col.a))
+        return;
       SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(t->texture, col.a);
       SDL_RenderCopyF(sdl_, t->texture, nullptr, &dst);
-      ++stats_.turnedCopies;
       return;
     }
   }
@@ -724,6 +840,7 @@ const Renderer::CachedSlice* Renderer::TurnedTexture(SDL_Texture* tex, int texW,
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(sdl_, previous);
   SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  e.texture = Readable(e.texture, e.width, e.height);
   ApplyClip();
   ++stats_.turnCompositions;
   return &e;
@@ -902,6 +1019,7 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(sdl_, previous);
   SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  e.texture = Readable(e.texture, e.width, e.height);
   ApplyClip();
   ++stats_.sliceCompositions;
   return &e;
@@ -1054,7 +1172,7 @@ const Renderer::CachedRun& Renderer::RunTexture(const TextRun& run, const std::s
                                : lib.Open(family, run.bold, run.pixelSize, outline);
     if (f) {
       if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{col.r, col.g, col.b, 255})) {
-        c.texture = SDL_CreateTextureFromSurface(sdl_, s);
+        c.texture = MakeReadableTexture(sdl_, s);
         c.width = s->w;
         c.height = s->h;
         SDL_FreeSurface(s);

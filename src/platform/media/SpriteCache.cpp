@@ -136,6 +136,39 @@ Vec2 SpriteNativeSize(const Sprite& sprite) {
 
 // ---------------------------------------------------------------- textures
 
+SDL_Texture* MakeReadableTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+    return SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_Surface* argb = surface;
+  if (surface->format->format == SDL_PIXELFORMAT_ABGR8888) {
+    // Red and blue swapped where they lie (a converted copy of a backdrop
+    // would hold a third copy of its pixels for a moment).
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        const uint32_t p = row[x];
+        row[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+      }
+    }
+    SDL_UnlockSurface(surface);
+  } else if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  }
+  if (!argb) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+  if (t) {
+    SDL_LockSurface(argb);
+    SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch);
+    SDL_UnlockSurface(argb);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
+  if (argb != surface) SDL_FreeSurface(argb);
+  return t;
+}
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SpriteCache::~SpriteCache() { Clear(); }
@@ -297,7 +330,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
     SDL_UnlockSurface(surf);
   }
   e.tex.opaque = !silhouette && Opaque(surf);
-  e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surf);
+  e.tex.texture = MakeReadableTexture(renderer_, surf);
   e.tex.width = surf->w;
   e.tex.height = surf->h;
   SDL_FreeSurface(surf);

@@ -25,6 +25,12 @@ struct SpriteTexture {
   bool opaque = false;
 };
 
+// A texture of the surface's pixels. On SDL's software renderer it is a
+// streaming texture, whose storage SDL_LockTexture hands out as it is: the
+// renderer blends such pictures itself (SDL's per-pixel blend is several
+// times slower). Elsewhere a plain static texture. Blend mode: blend.
+SDL_Texture* MakeReadableTexture(SDL_Renderer* renderer, SDL_Surface* surface);
+
 class SpriteCache {
  public:
   explicit SpriteCache(SDL_Renderer* renderer);

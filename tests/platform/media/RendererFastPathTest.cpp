@@ -1,12 +1,14 @@
 // The software fast paths (opaque pictures copied instead of blended,
-// translucent fills blended by the renderer itself) must give exactly the
-// pixels of SDL's general paths: the same frame is drawn both ways, over
-// pictures and under clips, and compared pixel for pixel.
+// translucent fills and pictures drawn at their own size blended by the
+// renderer itself) must give the pixels of SDL's general paths: the same
+// frame is drawn both ways, over pictures, faded, turned and under clips,
+// and compared pixel for pixel.
 
 #include <cstring>
 
 #include "MediaFixture.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -47,14 +49,23 @@ class RendererFastPathTest : public MediaFixture {
     SDL_FreeSurface(surface);
     return d;
   }
-  static void ExpectSame(const Drawn& fast, const Drawn& general) {
+  // Colours within `tol` of SDL's (its blend divides by 256, the renderer's
+  // by 255); the fast paths keep an opaque picture opaque, where SDL's blend
+  // leaves 254 now and then.
+  static void ExpectSame(const Drawn& fast, const Drawn& general, int tol) {
     ASSERT_EQ(fast.pixels.size(), general.pixels.size());
-    int differing = 0;
+    int differing = 0, translucent = 0;
     size_t first = 0;
-    for (size_t i = 0; i < fast.pixels.size(); ++i)
-      if (fast.pixels[i] != general.pixels[i] && differing++ == 0) first = i;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) {
+      const uint32_t p = fast.pixels[i], q = general.pixels[i];
+      bool off = false;
+      for (int ch = 0; ch < 24; ch += 8) off |= std::abs(int((p >> ch) & 0xFF) - int((q >> ch) & 0xFF)) > tol;
+      if (off && differing++ == 0) first = i;
+      if (p >> 24 != 0xFF) ++translucent;
+    }
     EXPECT_EQ(differing, 0) << "first at (" << first % fast.w << "," << first / fast.w << "): " << std::hex
                             << fast.pixels[first] << " instead of " << general.pixels[first];
+    EXPECT_EQ(translucent, 0);
   }
 };
 
@@ -81,6 +92,23 @@ TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPa
     small->sprite = back->sprite;
     Image* badge = AddImage(root, "Badge", {320, 180, 200, 200});
     badge->sprite = LoadSprite("sprites/badge.svg");
+    // Faded, turned, sliced, half off the screen, and a faded label.
+    Image* faded = AddImage(root, "FadedBadge", {600, 600, 150, 150}, Color(1, 1, 1, 0.4f));
+    faded->sprite = badge->sprite;
+    Image* turned = AddImage(root, "TurnedBadge", {900, 650, 180, 120});
+    turned->sprite = badge->sprite;
+    turned->transform().SetLocalRotation(33);
+    Image* sliced = AddImage(root, "SlicedBadge", {1300, 500, 420, 160}, Color(1, 1, 1, 0.8f));
+    sliced->sprite = LoadSprite("sprites/badge.svg", {30, 30, 30, 30});
+    sliced->type = Image::Type::Sliced;
+    Image* off = AddImage(root, "OffScreen", {-70, -40, 200, 200});
+    off->sprite = badge->sprite;
+    SceneObject* label = SceneObject::CreateUI("Label", root);
+    label->transform().SetFixed({0, 0}, {80, 850}, {900, 150}, {0, 0});
+    Text* text = label->AddComponent<Text>();
+    text->SetText("7 × 8 = 56");
+    text->fontSize = 110;
+    text->color = Color(1, 1, 1, 0.7f);
     for (size_t i = 0; i < std::size(fills); ++i)
       AddImage(root, ("Fill" + std::to_string(i)).c_str(), fills[i].rect, fills[i].color);
     // A clip cutting through a fill and a picture.
@@ -92,7 +120,7 @@ TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPa
     Image* copy = AddImage(masked, "InsideCopy", {50, 50, 500, 300});
     copy->sprite = back->sprite;
   });
-  ExpectSame(DrawWith(true), DrawWith(false));
+  ExpectSame(DrawWith(true), DrawWith(false), 1);
 }
 
 TEST_F(RendererFastPathTest, FadedOrTintedOpaquePicturesStillBlend) {
@@ -105,7 +133,7 @@ TEST_F(RendererFastPathTest, FadedOrTintedOpaquePicturesStillBlend) {
     tinted->sprite = faded->sprite;
   });
   const Drawn fast = DrawWith(true);
-  ExpectSame(fast, DrawWith(false));
+  ExpectSame(fast, DrawWith(false), 1);
   // The red under the half-faded picture shows through it.
   const uint32_t p = fast.pixels[size_t(1080 - 300) * fast.w + 500];
   EXPECT_GT(int((p >> 16) & 0xFF), 100) << std::hex << p;
