@@ -260,6 +260,7 @@ TEST(SpeechTest, EveryLanguageHasAVoiceThatReadsItsSentence) {
     EXPECT_NE(sentence.find('8'), std::string::npos) << l << ": " << sentence;
     if (l != "en") {
       EXPECT_EQ(sentence.find("times"), std::string::npos) << l << " is translated: " << sentence;
+      EXPECT_NE(Speech::VoiceFor(l), Speech::VoiceFor("en")) << l << " has a voice of its own";
     }
     SpeechSynth::Speak(sentence, Speech::VoiceFor(l));
     ASSERT_TRUE(SpeechSynth::WaitIdle(60000));
