@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/AppBoot.h"
 #include "app/FramePacer.h"
@@ -122,6 +125,13 @@ std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "
 
 int RunApp(const AppOptions& options) {
   const uint64_t startTicks = SDL_GetPerformanceCounter();
+#ifdef __GLIBC__
+  // Pictures (a quarter of a megabyte and up) get pages of their own that go
+  // back to the system when a scene's pictures are freed; glibc would
+  // otherwise raise that limit after the first big one is freed and keep
+  // later ones in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   BootOptions boot;
   boot.dataDir = dataDir;

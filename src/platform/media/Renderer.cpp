@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
 #include "platform/ui/CanvasWalk.h"
@@ -63,6 +67,9 @@ bool Overlap(Rect a, Rect b) {
 // Turned copies kept at most: a picture that spins all the way round would
 // otherwise keep 360 of them (one every degree).
 constexpr size_t kTurnedBudget = 4u << 20;
+// startup: composed slices kept beyond what a frame draws, at most (the
+// least recently drawn go first; a hidden panel's last sizes are big).
+constexpr size_t kSliceBudget = 6u << 20;
 
 // A whole redraw at least this often (2 s at 60 frames a second) during a
 // run of partial ones: only whole frames use every visible picture, so only
@@ -241,6 +248,10 @@ bool Renderer::Collect() {
 }
 
 bool Renderer::RenderFrame(bool force) {
+  if (const std::string& scene = Scenes::ActiveSceneName(); scene != scene_) {
+    if (trimOnSceneChange && !scene_.empty()) TrimCachesAfterNextFrame();
+    scene_ = scene;
+  }
   const bool changed = Collect();
   if (!changed && !force) return false;
   Draw();
@@ -484,8 +495,16 @@ void Renderer::Draw() {
   // Partial frames skip the commands outside their rectangle, which would
   // then look unused: the caches age on every frame but evict on whole ones.
   if (!partial) {
-    sprites_.EndFrame(cacheFrames);
-    EvictText();
+    const bool trim = trimPending_;
+    trimPending_ = false;
+    sprites_.EndFrame(trim ? 1 : cacheFrames);
+    EvictText(trim ? 0 : cacheFrames);
+    if (trim) {
+      FontLibrary::Get().CloseAll();
+#ifdef __GLIBC__
+      malloc_trim(0);
+#endif
+    }
   } else {
     sprites_.EndFrame(std::numeric_limits<int>::max());
   }
@@ -966,7 +985,12 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
   }
   CachedSlice& e = slices_[key];
   e.lastUsed = frame_;
+  e.leftBehind = false;
   if (e.texture && e.source == tex.texture) return &e;
+  // startup: a panel growing in is composed afresh at every size; the sizes
+  // it leaves behind go at the next whole frame unless drawn in it.
+  for (auto& [k, other] : slices_)
+    if (other.source == tex.texture && other.lastUsed < frame_) other.leftBehind = true;
   if (e.texture) SDL_DestroyTexture(e.texture);
   e = {};
   e.lastUsed = frame_;
@@ -1238,18 +1262,30 @@ std::unordered_map<uint64_t, Renderer::CachedSlice>::iterator Renderer::DropTurn
   return turned_.erase(it);
 }
 
-void Renderer::EvictText() {
-  const int64_t keep = cacheFrames;
+void Renderer::EvictText(int64_t keep) {
   for (auto it = turned_.begin(); it != turned_.end();)
     it = frame_ - it->second.lastUsed > keep ? DropTurned(it) : std::next(it);
   std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.lastUsed > keep; });
   for (auto it = slices_.begin(); it != slices_.end();) {
-    if (frame_ - it->second.lastUsed > keep) {
+    if (frame_ - it->second.lastUsed > keep || (it->second.leftBehind && it->second.lastUsed < frame_)) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = slices_.erase(it);
     } else {
       ++it;
     }
+  }
+  size_t sliceBytes = 0;
+  for (const auto& [k, c] : slices_) sliceBytes += size_t(c.width) * c.height * 4;
+  while (sliceBytes > kSliceBudget) {
+    auto oldest = slices_.end();
+    for (auto it = slices_.begin(); it != slices_.end(); ++it)
+      if (it->second.lastUsed < frame_ &&
+          (oldest == slices_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == slices_.end()) break;  // all drawn in this frame
+    sliceBytes -= size_t(oldest->second.width) * oldest->second.height * 4;
+    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    slices_.erase(oldest);
   }
   for (auto it = runs_.begin(); it != runs_.end();) {
     if (frame_ - it->second.lastUsed > keep) {

@@ -80,6 +80,17 @@ class Renderer final : public DrawList {
   // Drawn frames a cached picture, slice, turned copy or text run survives
   // unused.
   int cacheFrames = 240;
+  // startup: leaving a scene frees its pictures. The next frame is drawn
+  // whole; after it every cached picture, slice, turned copy, text run and
+  // layout that frame did not use is dropped, the fonts are closed (they
+  // reopen when asked for) and freed memory goes back to the system. So the
+  // new scene's first frame keeps everything it shares with the old one.
+  // RenderFrame calls it when the active scene changes (`trimOnSceneChange`).
+  void TrimCachesAfterNextFrame() {
+    trimPending_ = true;
+    Invalidate();
+  }
+  bool trimOnSceneChange = true;
   // Window pixels redrawn by the last Draw (the whole target when drawn whole).
   Rect lastRedrawn() const { return lastRedrawn_; }
 
@@ -126,6 +137,7 @@ class Renderer final : public DrawList {
     SDL_Texture* source = nullptr;  // the sprite texture it was made from
     int width = 0, height = 0;
     int64_t lastUsed = 0;
+    bool leftBehind = false;  // startup: a new size of its source was made after its last use
   };
   struct SliceCell {
     Rect local;
@@ -188,7 +200,7 @@ class Renderer final : public DrawList {
                                    const SliceCell (&cells)[9], Color tint);
   const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);
   const CachedRun& RunTexture(const TextRun& run, const std::string& family, int outline, Color color);
-  void EvictText();
+  void EvictText(int64_t keep);
 
   SDL_Renderer* sdl_;
   SDL_Surface* pixels_ = nullptr;
@@ -223,6 +235,8 @@ class Renderer final : public DrawList {
   Rect cutStretch_;  // the stretched copies the rectangle cut
   Rect partialClip_;
   Rect lastRedrawn_;
+  bool trimPending_ = false;
+  std::string scene_;       // the active scene of the last RenderFrame
   bool measuring_ = false;  // DrawQuad only widens measured_
   bool measuredAny_ = false;
   Rect measured_;

@@ -21,7 +21,8 @@ bool Opaque(SDL_Surface* s) {
   SDL_LockSurface(s);
   bool all = true;
   for (int y = 0; y < s->h && all; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x)
       if ((row[x] & f->Amask) != f->Amask) {
         all = false;
@@ -69,6 +70,58 @@ float Length(const std::string& v) {
   while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.pop_back();
   if (!(unit.empty() || unit == "px") || !(f > 0)) return 0;
   return f;
+}
+
+// The pixels made white with their alpha kept (silhouette), or multiplied by
+// `tint`; the surface comes back converted to ARGB8888 then. Takes the
+// surface; null when a conversion fails.
+SDL_Surface* Colour(SDL_Surface* surf, bool silhouette, uint32_t tint) {
+  if (!silhouette && tint == 0xFFFFFF) return surf;
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surf);
+  if (!conv) return nullptr;
+  const uint32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+  SDL_LockSurface(conv);
+  for (int y = 0; y < conv->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch);
+    for (int x = 0; x < conv->w; ++x) {
+      const uint32_t p = row[x];
+      if (silhouette) {
+        row[x] = p | 0x00FFFFFFu;
+        continue;
+      }
+      const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255,
+                     b = (p & 0xFF) * tb / 255;
+      row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockSurface(conv);
+  return conv;
+}
+
+// The tag without attribute `name` (whole attribute names only).
+std::string WithoutAttribute(std::string tag, const char* name) {
+  const size_t n = std::strlen(name);
+  for (size_t pos = tag.find(name); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
+    if (pos == 0 || !std::isspace(static_cast<unsigned char>(tag[pos - 1]))) continue;
+    size_t i = pos + n;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string::npos) return tag;
+    tag.erase(pos, end + 1 - pos);
+    pos = pos > 0 ? pos - 1 : 0;
+  }
+  return tag;
+}
+
+std::string Number(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
 }
 
 std::set<std::string>& ReportedMissing() {
@@ -146,7 +199,8 @@ SDL_Texture* MakeReadableTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     // would hold a third copy of its pixels for a moment).
     SDL_LockSurface(surface);
     for (int y = 0; y < surface->h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
       for (int x = 0; x < surface->w; ++x) {
         const uint32_t p = row[x];
         row[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
@@ -234,6 +288,102 @@ SDL_Surface* SpriteCache::LoadSurface(const std::string& path, int w, int h, boo
   return surf;
 }
 
+size_t SpriteCache::bandBytes = 2u << 20;
+
+// A whole-screen picture made in one piece is held twice while it is made
+// (the rasteriser's surface and the texture: 16 MB at 1920x1080, the largest
+// moment of a scene change). Big pictures are rasterised in bands of rows
+// instead, each band an SVG of its own: the same drawing under a viewBox cut
+// to those rows, at one pixel per pixel. Only for roots whose size and
+// viewBox agree in shape and that set no aspect rule; others come whole.
+SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool silhouette, uint32_t tint,
+                                  int& outW, int& outH, bool& opaque, bool& handled) {
+  handled = false;
+  const Vec2 native = NativeSize(path);
+  if (native.x <= 0 || native.y <= 0) return nullptr;
+  // The rasteriser's own sizing for the request LoadSurface makes.
+  const float s = std::max(w / native.x, h / native.y);
+  const int rw = std::max(1, int(std::ceil(native.x * s))), rh = std::max(1, int(std::ceil(native.y * s)));
+  const float scale = std::min(float(rw) / native.x, float(rh) / native.y);
+  const int W = int(std::ceil(native.x * scale)), H = int(std::ceil(native.y * scale));
+  if (size_t(W) * size_t(H) * 4 <= bandBytes) return nullptr;
+  const auto text = Resources::LoadText(path, {});
+  if (!text) return nullptr;
+  const size_t start = text->find("<svg");
+  const size_t end = start == std::string::npos ? start : text->find('>', start);
+  if (end == std::string::npos) return nullptr;
+  std::string tag = text->substr(start, end - start);
+  if (!Attribute(tag, "preserveAspectRatio").empty()) return nullptr;
+  std::string vb = Attribute(tag, "viewBox");
+  for (char& c : vb)
+    if (c == ',') c = ' ';
+  float vx = 0, vy = 0, vw = 0, vh = 0;
+  if (std::sscanf(vb.c_str(), "%f %f %f %f", &vx, &vy, &vw, &vh) != 4 || vw <= 0 || vh <= 0) {
+    vx = vy = 0;
+    vw = native.x;
+    vh = native.y;
+  }
+  if (std::abs(native.x / vw - native.y / vh) > 1e-4f * (native.x / vw)) return nullptr;
+  // Pixels per viewBox unit in the finished picture.
+  const double k = double(scale) * native.x / vw;
+  tag = WithoutAttribute(WithoutAttribute(WithoutAttribute(tag, "width"), "height"), "viewBox");
+  const std::string before = text->substr(0, start), after = text->substr(end);
+  const int rows = std::clamp(int((128u << 10) / (size_t(W) * 4)), 8, H);
+
+  // The same kind of texture MakeReadableTexture makes.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  SDL_Texture* tex = nullptr;
+  bool allOpaque = !silhouette;
+  for (int y0 = 0; y0 < H; y0 += rows) {
+    const int hb = std::min(rows, H - y0);
+    std::string band = before + tag + " width='" + std::to_string(W) + "' height='" + std::to_string(hb) +
+                       "' viewBox='" + Number(vx) + " " + Number(vy + y0 / k) + " " + Number(W / k) + " " +
+                       Number(hb / k) + "'" + after;
+    SDL_RWops* rwops = SDL_RWFromConstMem(band.data(), int(band.size()));
+    SDL_Surface* surf = rwops ? IMG_LoadSizedSVG_RW(rwops, W, hb) : nullptr;
+    if (rwops) SDL_RWclose(rwops);
+    if (surf && (surf->w != W || surf->h != hb)) {
+      SDL_FreeSurface(surf);
+      surf = nullptr;
+    }
+    if (surf) surf = Colour(surf, silhouette, tint);
+    if (!surf) {
+      // The whole picture the usual way, then.
+      if (tex) SDL_DestroyTexture(tex);
+      return nullptr;
+    }
+    allOpaque = allOpaque && Opaque(surf);
+    if (surf && surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(surf);
+      surf = argb;
+    }
+    if (!surf) {
+      if (tex) SDL_DestroyTexture(tex);
+      return nullptr;
+    }
+    if (!tex) {
+      tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                              software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, W, H);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect r{0, y0, W, hb};
+    const bool ok = tex && SDL_UpdateTexture(tex, &r, surf->pixels, surf->pitch) == 0;
+    SDL_FreeSurface(surf);
+    if (!ok) {
+      if (tex) SDL_DestroyTexture(tex);
+      return nullptr;
+    }
+  }
+  handled = true;
+  opaque = allOpaque;
+  ++banded_;
+  outW = W;
+  outH = H;
+  return tex;
+}
+
 const SpriteTexture& SpriteCache::Get(const std::string& path, int w, int h) {
   return Lookup(path, w, h, false);
 }
@@ -275,65 +425,43 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   }
   if (best) {
     best->lastUsed = frame_;
+    best->leftBehind = false;
     return best->tex.placeholder ? Placeholder() : best->tex;
   }
+  // A new size: the other sizes of this picture not drawn in this frame (so
+  // far) are left behind; EndFrame frees them if nothing draws them after all.
+  if (svg)
+    for (auto& e : list)
+      if (e.silhouette == silhouette && e.tint == tint && !e.tex.placeholder && e.lastUsed < frame_)
+        e.leftBehind = true;
 
-  bool isSvg = false;
-  SDL_Surface* surf = LoadSurface(path, w, h, isSvg);
   Entry e;
   e.silhouette = silhouette;
   e.tint = tint;
   e.lastUsed = frame_;
-  if (!surf) {
-    if (ReportedMissing().insert(path).second) Log::Error("Sprite not found or unreadable: " + path);
-    e.tex.placeholder = true;
-    list.push_back(e);
-    return Placeholder();
+  bool found = false;
+  e.tex.texture =
+      svg ? InBands(path, w, h, silhouette, tint, e.tex.width, e.tex.height, e.tex.opaque, found) : nullptr;
+  if (!found) {
+    bool isSvg = false;
+    SDL_Surface* surf = LoadSurface(path, w, h, isSvg);
+    if (!surf) {
+      if (ReportedMissing().insert(path).second) Log::Error("Sprite not found or unreadable: " + path);
+      e.tex.placeholder = true;
+      list.push_back(e);
+      return Placeholder();
+    }
+    found = true;
+    surf = Colour(surf, silhouette, tint);
+    if (surf) {
+      e.tex.opaque = !silhouette && Opaque(surf);
+      e.tex.texture = MakeReadableTexture(renderer_, surf);
+      e.tex.width = surf->w;
+      e.tex.height = surf->h;
+      SDL_FreeSurface(surf);
+    }
   }
   ++rasterisations_;
-  if (silhouette) {
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surf);
-    surf = conv;
-    if (!surf) {
-      e.tex.placeholder = true;
-      list.push_back(e);
-      return Placeholder();
-    }
-    SDL_LockSurface(surf);
-    for (int y = 0; y < surf->h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
-      for (int x = 0; x < surf->w; ++x) row[x] |= 0x00FFFFFFu;
-    }
-    SDL_UnlockSurface(surf);
-  }
-  if (tint != 0xFFFFFF && !silhouette) {
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surf);
-    surf = conv;
-    if (!surf) {
-      e.tex.placeholder = true;
-      list.push_back(e);
-      return Placeholder();
-    }
-    const uint32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
-    SDL_LockSurface(surf);
-    for (int y = 0; y < surf->h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
-      for (int x = 0; x < surf->w; ++x) {
-        const uint32_t p = row[x];
-        const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255,
-                       b = (p & 0xFF) * tb / 255;
-        row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-      }
-    }
-    SDL_UnlockSurface(surf);
-  }
-  e.tex.opaque = !silhouette && Opaque(surf);
-  e.tex.texture = MakeReadableTexture(renderer_, surf);
-  e.tex.width = surf->w;
-  e.tex.height = surf->h;
-  SDL_FreeSurface(surf);
   if (!e.tex.texture) {
     Log::Error(std::string("Sprite texture failed: ") + path + ": " + SDL_GetError());
     e.tex.placeholder = true;
@@ -346,11 +474,11 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
 }
 
 void SpriteCache::EndFrame(int frames) {
-  ++frame_;
+  const int64_t ended = frame_++;
   for (auto it = entries_.begin(); it != entries_.end();) {
     auto& list = it->second;
     for (size_t i = list.size(); i-- > 0;) {
-      if (frame_ - list[i].lastUsed > frames) {
+      if (frame_ - list[i].lastUsed > frames || (list[i].leftBehind && list[i].lastUsed < ended)) {
         if (list[i].tex.texture) SDL_DestroyTexture(list[i].tex.texture);
         list.erase(list.begin() + long(i));
       }

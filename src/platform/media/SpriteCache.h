@@ -5,6 +5,11 @@
 // loaded once, a magenta/black placeholder for files that cannot be read, and
 // white silhouettes for the shine band.
 //
+// A sprite that grows or shrinks (a logo zooming in) is rasterised afresh
+// every few percent: the sizes it has left behind go at the end of the frame
+// that made the new one, unless something drew them in that frame too, so
+// an animation holds one or two pictures rather than a trail of them.
+//
 // Native sizes (SpriteNativeSize) come from the SVG's width/height or viewBox,
 // or the PNG header, read once per file and shared by every renderer.
 
@@ -49,12 +54,18 @@ class SpriteCache {
   // The same pixels in white with the sprite's alpha (for additive bands).
   const SpriteTexture& GetSilhouette(const std::string& path, int pixelWidth, int pixelHeight);
 
-  // Frees textures not used in the last `frames` drawn frames.
+  // Ends a drawn frame: frees textures not used in the last `frames` drawn
+  // frames (1: used in this one), and sizes left behind in this frame.
   void EndFrame(int frames = 240);
   size_t textureCount() const;
   size_t textureBytes() const;  // pixels held, 4 bytes each
   size_t rasterisations() const { return rasterisations_; }
+  size_t rasterisedInBands() const { return banded_; }
   void Clear();
+
+  // Pictures above this many pixel bytes are rasterised in bands of rows
+  // (never held twice while they are made).
+  static size_t bandBytes;
 
   // Size of a file's artwork in reference pixels; nullopt-like (0, 0) when
   // the file is missing or unreadable.
@@ -68,15 +79,20 @@ class SpriteCache {
     bool silhouette = false;
     uint32_t tint = 0xFFFFFF;
     int64_t lastUsed = 0;
+    bool leftBehind = false;  // another size of it was made after its last use
   };
   const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette,
                               uint32_t tint = 0xFFFFFF);
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
+  // A big SVG rasterised band by band into its texture; `handled` false (and
+  // null) when the picture is small or its root cannot be cut into bands.
+  SDL_Texture* InBands(const std::string& path, int w, int h, bool silhouette, uint32_t tint, int& outW,
+                       int& outH, bool& opaque, bool& handled);
   const SpriteTexture& Placeholder();
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, std::vector<Entry>> entries_;
   SpriteTexture placeholder_;
   int64_t frame_ = 0;
-  size_t rasterisations_ = 0;
+  size_t rasterisations_ = 0, banded_ = 0;
 };

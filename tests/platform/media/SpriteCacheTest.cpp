@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <vector>
+
 #include "MediaFixture.h"
 
 namespace {
@@ -55,6 +57,114 @@ TEST_F(SpriteCacheTest, SvgIsRasterisedAtTheDrawnSizeAndReusedNearIt) {
   // Unused textures go after enough drawn frames.
   for (int i = 0; i < 3; ++i) cache.EndFrame(1);
   EXPECT_EQ(cache.textureCount(), 0u);
+}
+
+// The raw pixels of a texture, copied onto a cleared target.
+std::vector<uint32_t> PixelsOf(SDL_Renderer* sdl, SDL_Surface* target, const SpriteTexture& t) {
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+  SDL_RenderClear(sdl);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(t.texture, &mode);
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+  const SDL_Rect r{0, 0, t.width, t.height};
+  SDL_RenderCopy(sdl, t.texture, nullptr, &r);
+  SDL_RenderFlush(sdl);
+  SDL_SetTextureBlendMode(t.texture, mode);
+  std::vector<uint32_t> px;
+  for (int y = 0; y < t.height; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch);
+    px.insert(px.end(), row, row + t.width);
+  }
+  return px;
+}
+
+TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
+  // Shapes and a gradient across many band edges, thin stripes at fractions
+  // of a row (a band cut a row off would show at once), a translucent group,
+  // an origin off zero; plain, tinted and as a silhouette. (No long straight
+  // edges: the rasteriser steps along those in fixed point, and that drift
+  // restarts at every band.)
+  WriteAsset(
+      "sprites/sky.svg",
+      "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='960' height='540' "
+      "viewBox='10 20 960 540'>\n<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='10' "
+      "y1='20' x2='10' y2='560'><stop offset='0' stop-color='#46B3E6'/><stop offset='1' "
+      "stop-color='#FFD23F'/></linearGradient></defs>\n<rect x='10' y='20' width='960' height='540' "
+      "fill='url(#g)'/><ellipse cx='300' cy='500' rx='380' ry='150' fill='#3DBE5A'/><g opacity='0.5'>"
+      "<circle cx='700' cy='200' r='123.4' fill='#FF7EB6' stroke='#FFFFFF' stroke-width='7'/>"
+      "<circle cx='200' cy='150' r='60.3' fill='#8C5BD6'/></g><g fill='#1B2A4A'>"
+      "<rect x='500' y='300.3' width='300' height='2.6'/><rect x='500' y='310.7' width='300' height='3.1'/>"
+      "<rect x='500' y='331.45' width='300' height='1.7'/><rect x='500' y='350.9' width='300' height='9.8'/>"
+      "</g></svg>");
+  struct Case {
+    const char* name;
+    bool silhouette;
+    uint32_t tint;
+  } cases[] = {{"plain", false, 0xFFFFFF}, {"tinted", false, 0x80C0FF}, {"silhouette", true, 0xFFFFFF}};
+  const size_t oldBand = SpriteCache::bandBytes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pictures[2];
+    int sizes[2][2];
+    bool opaque[2];
+    for (int banded = 0; banded < 2; ++banded) {
+      SpriteCache cache(sdl_);
+      SpriteCache::bandBytes = banded ? 64u << 10 : size_t(1) << 40;
+      const SpriteTexture& t = c.silhouette ? cache.GetSilhouette("sprites/sky.svg", 1733, 975)
+                                            : cache.GetTinted("sprites/sky.svg", 1733, 975, c.tint);
+      ASSERT_FALSE(t.placeholder);
+      EXPECT_EQ(cache.rasterisedInBands(), size_t(banded));
+      opaque[banded] = t.opaque;
+      sizes[banded][0] = t.width;
+      sizes[banded][1] = t.height;
+      pictures[banded] = PixelsOf(sdl_, surface_, t);
+    }
+    SpriteCache::bandBytes = oldBand;
+    EXPECT_EQ(opaque[0], opaque[1]);
+    ASSERT_EQ(sizes[0][0], sizes[1][0]);
+    ASSERT_EQ(sizes[0][1], sizes[1][1]);
+    int off = 0, worst = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+      const uint32_t p = pictures[0][i], q = pictures[1][i];
+      int d = 0;
+      for (int sh = 0; sh < 32; sh += 8)
+        d = std::max(d, std::abs(int((p >> sh) & 0xFF) - int((q >> sh) & 0xFF)));
+      worst = std::max(worst, d);
+      if (d > 4) ++off;
+    }
+    // Rounding in the cut viewBox may move an edge's coverage by a few levels.
+    EXPECT_EQ(off, 0) << "worst channel difference " << worst;
+  }
+}
+
+TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlongsideStays) {
+  WriteAsset(
+      "sprites/logo.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='50' "
+      "fill='#FFD23F'/></svg>");
+  SpriteCache& cache = renderer_->sprites();
+  // A logo zooming in over 20 frames, beside a copy that stays 120 px.
+  for (int f = 0; f < 20; ++f) {
+    cache.Get("sprites/logo.svg", 120, 120);
+    const int size = 200 + 20 * f;
+    cache.Get("sprites/logo.svg", size, size);
+    cache.EndFrame();
+    EXPECT_LE(cache.textureCount(), 2u) << "frame " << f;
+  }
+  const size_t made = cache.rasterisations();
+  // The steady copy was never made again, and the last size is still there.
+  cache.Get("sprites/logo.svg", 120, 120);
+  cache.Get("sprites/logo.svg", 580, 580);
+  EXPECT_EQ(cache.rasterisations(), made);
+  // Drawn after the new size in the same frame, the steady copy stays too.
+  cache.EndFrame();
+  cache.Get("sprites/logo.svg", 700, 700);
+  cache.Get("sprites/logo.svg", 120, 120);
+  cache.EndFrame();
+  cache.Get("sprites/logo.svg", 120, 120);
+  EXPECT_EQ(cache.rasterisations(), made + 1);
+  EXPECT_EQ(cache.textureCount(), 2u);
 }
 
 }  // namespace
