@@ -209,6 +209,43 @@ TEST_F(WindowTest, MinimiseAndRestorePauseAndResumeAndKeysArrive) {
   EXPECT_TRUE(Device::quitRequested());
 }
 
+// The keyboard focus's keys: the navigation keys map one to one; Shift is
+// held while either Shift key is, whatever order they go down and up in.
+TEST_F(WindowTest, NavigationKeysAndEitherShiftKeyReachInput) {
+  std::string err;
+  auto d = Display::Create({.width = 960, .height = 540}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  const struct {
+    SDL_Keycode sdl;
+    Key key;
+  } keys[] = {{SDLK_TAB, Key::Tab},     {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},
+              {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down}, {SDLK_SPACE, Key::Space},
+              {SDLK_RETURN, Key::Return}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(int(k.key));
+    Push(KeyEvent(SDL_KEYDOWN, k.sdl));
+    d->PumpEvents();
+    Tick();
+    EXPECT_TRUE(Input::GetKeyDown(k.key));
+    Push(KeyEvent(SDL_KEYUP, k.sdl));
+    d->PumpEvents();
+    Tick();
+    EXPECT_TRUE(Input::GetKeyUp(k.key));
+  }
+  auto shift = [&](Uint32 type, SDL_Keycode k, Uint16 modAfter) {
+    SDL_Event e = KeyEvent(type, k);
+    e.key.keysym.mod = modAfter;
+    Push(e);
+    d->PumpEvents();
+    Tick();
+    return Input::GetKey(Key::Shift);
+  };
+  EXPECT_TRUE(shift(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT));
+  EXPECT_TRUE(shift(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_LSHIFT | KMOD_RSHIFT));
+  EXPECT_TRUE(shift(SDL_KEYUP, SDLK_LSHIFT, KMOD_RSHIFT));
+  EXPECT_FALSE(shift(SDL_KEYUP, SDLK_RSHIFT, KMOD_NONE));
+}
+
 TEST_F(WindowTest, TheWindowTurnsUprightAndTheScreenSaverFollowsTheSetting) {
   std::string err;
   Device::SetSleepTimeout(Device::kNeverSleep);
