@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasWalk.h"
@@ -34,6 +35,8 @@ constexpr size_t kKeys = static_cast<size_t>(Key::Count);
 // curtains below 1000).
 constexpr int kRingSortingOrder = 30000;
 constexpr size_t kHistoryMax = 8;
+// Frames between two looks at whether the focused element is still in reach.
+constexpr int64_t kCoverCheckFrames = 3;
 // Share of the screen from which a pressable element counts as a backdrop.
 constexpr float kBackdropShare = 0.85f;
 
@@ -55,7 +58,8 @@ struct State {
   bool installed = false;
   // Snapshot.
   std::vector<GraphicEntry> entries;
-  std::vector<Rect> entryBounds;
+  std::vector<Rect> entryBounds;  // worked out when first asked (see EntryBounds)
+  std::vector<uint8_t> boundsKnown;
   bool snapped = false;
   std::vector<Target> targets;
   bool targetsBuilt = false;
@@ -129,10 +133,18 @@ void Snapshot() {
   s.targetsBuilt = false;
   CanvasWalk::Collect(s.entries);
   s.entryBounds.resize(s.entries.size());
-  for (size_t i = 0; i < s.entries.size(); ++i) {
+  s.boundsKnown.assign(s.entries.size(), 0);
+}
+
+// A graphic's world bounds, a cheap first test before the exact hit test.
+const Rect& EntryBounds(size_t i) {
+  State& s = S();
+  if (!s.boundsKnown[i]) {
     const Transform& t = s.entries[i].graphic->transform();
     s.entryBounds[i] = t.isRect() ? Bounds(t.GetWorldCorners()) : Rect{-1e9f, -1e9f, 2e9f, 2e9f};
+    s.boundsKnown[i] = 1;
   }
+  return s.entryBounds[i];
 }
 
 // The top graphic a pointer at `p` hits, as EventSystem::RaycastAt.
@@ -140,7 +152,7 @@ Graphic* TopHit(Vec2 p) {
   State& s = S();
   for (size_t i = s.entries.size(); i-- > 0;) {
     const GraphicEntry& e = s.entries[i];
-    if (e.raycast && s.entryBounds[i].Contains(p) && CanvasWalk::InsideClip(e, p) && e.graphic->IsRaycastHit(p))
+    if (e.raycast && EntryBounds(i).Contains(p) && CanvasWalk::InsideClip(e, p) && e.graphic->IsRaycastHit(p))
       return e.graphic;
   }
   return nullptr;
@@ -221,9 +233,9 @@ void BuildTargets() {
   size_t kept = 0;
   for (size_t k = 0; k < s.targets.size(); ++k) {
     Target t = s.targets[k];
-    Rect all = s.entryBounds[graphics[k][0]];
+    Rect all = EntryBounds(graphics[k][0]);
     for (size_t i : graphics[k]) {
-      all = Union(all, s.entryBounds[i]);
+      all = Union(all, EntryBounds(i));
       if (t.hasPoint) continue;
       const GraphicEntry& e = s.entries[i];
       t.hasPoint = ForSamplePoints(e.graphic, [&](Vec2 p) {
@@ -569,8 +581,10 @@ void OnInput() {
     return;
   }
   if (s.shown) {
+    // Gone is seen at once; covered (a full hit test) a few times a second.
     SceneObject* f = s.focused.get();
-    if (!f || !Keeps(f)) Reacquire();
+    const bool look = Time::frameCount() % kCoverCheckFrames == 0;
+    if (f ? !Alive(f) || (look && !Keeps(f)) : look) Reacquire();
   }
   Navigate();
   PressKeys();
@@ -605,6 +619,7 @@ void FocusNavigator::Reset() {
   State& s = S();
   s.entries.clear();
   s.entryBounds.clear();
+  s.boundsKnown.clear();
   s.targets.clear();
   s.snapped = s.targetsBuilt = false;
   s.focused.Reset();

@@ -169,7 +169,7 @@ TEST_F(FocusNavigatorTest, AnOpenPanelKeepsTheFocusAndGivesItBackWhenItCloses) {
 
   ASSERT_TRUE(FocusNavigator::Focus(opener->gameObject()));
   Press(Key::Return);
-  Frames();
+  Frames(3);  // a covered element is noticed within a few frames
   EXPECT_EQ(FocusedName(), "ok");  // the marked element, not the first in reading order
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) {
@@ -302,7 +302,7 @@ TEST_F(FocusNavigatorTest, AScrolledListBringsTheFocusedElementIntoView) {
   // Covered by a panel: the list, hidden items too, is out of reach.
   SceneObject* panel = MakeCanvas("Panel", 4);
   Box(panel, "card", {960, 540}, {1200, 500});
-  Frames();
+  Frames(3);
   EXPECT_EQ(Names(FocusNavigator::Focusables()), (std::vector<std::string>{"outside"}));
   EXPECT_EQ(FocusedName(), "outside");
 }
