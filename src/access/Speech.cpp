@@ -70,7 +70,25 @@ void Speech::OnCreate() {
 void Speech::OnDestroy() {
   if (s_instance.get() != this) return;
   SpeechSynth::Cancel();
+  DuckMusic(false);  // the music goes on into the next scene
   s_instance.Reset();
+}
+
+void Speech::DuckMusic(bool on) {
+  AudioManager* audio = AudioManager::Instance();
+  const float full = std::clamp(audio ? audio->maxMusicVolume : 1.0f, 0.0f, 1.0f);
+  if (on) {
+    AudioSource* music = AudioManager::current.get();
+    if (!music || duckedMusic.get() == music) return;
+    DuckMusic(false);
+    music->SetVolume(std::min(music->volume(), full * musicDuck));
+    duckedMusic = music;
+    return;
+  }
+  // Back to full only while it is still the music playing (a change of
+  // track has its own fade).
+  if (duckedMusic && duckedMusic.get() == AudioManager::current.get()) duckedMusic->SetVolume(full);
+  duckedMusic.Reset();
 }
 
 void Speech::OnUpdate() {
@@ -88,7 +106,9 @@ void Speech::OnUpdate() {
     source->SetClip(clip);
     source->SetVolume(audio ? audio->maxEffectsVolume : 1.0f);
     source->Play();
+    DuckMusic(true);
   }
+  if (duckedMusic && !(source && source->isPlaying()) && !SpeechSynth::Busy()) DuckMusic(false);
 }
 
 void Speech::Say(const std::string& text) {
@@ -152,6 +172,7 @@ void Speech::Stop() {
   if (!s) return;
   SpeechSynth::Cancel();
   if (s->source) s->source->Stop();
+  s->DuckMusic(false);
   s->exerciseSentence.clear();
   if (s->hearAgainGO) s->hearAgainGO->SetActive(false);
 }

@@ -11,7 +11,7 @@
 // sentence cuts off whatever was still being synthesised or said, so the
 // voice never lags behind the screen. Speech plays through the game's mixer
 // at the sound-effects volume; it is its own option, so it still speaks with
-// the effects switched off.
+// the effects switched off; the music steps back while it speaks.
 
 #include <string>
 
@@ -46,6 +46,8 @@ class Speech : public Component {
   void Say(const std::string& text);
 
   Ref<AudioSource> source;
+  // The music's share of its volume while a sentence is being said.
+  float musicDuck = 0.3f;
   // The exercise on screen as it was read.
   std::string exerciseSentence;
   Ref<SceneObject> hearAgainGO;
@@ -56,5 +58,9 @@ class Speech : public Component {
   void OnDestroy() override;
 
  private:
+  // The music steps back while the voice speaks and comes back after it.
+  void DuckMusic(bool on);
+  Ref<AudioSource> duckedMusic;
+
   static inline Ref<Speech> s_instance;
 };

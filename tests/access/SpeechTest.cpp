@@ -14,6 +14,7 @@
 
 #include "access/AccessOptions.h"
 #include "access/Speech.h"
+#include "audio/AudioManager.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Option.h"
@@ -302,6 +303,15 @@ TEST(SpeechTest, ANewSentenceCutsOffTheOneBeingSaid) {
   a.game.AdvanceFrames(1);
   EXPECT_TRUE(source->isPlaying());
   EXPECT_NE(source->clip(), exercise) << "now saying well done";
+
+  // The music steps back under the voice and returns once it has finished.
+  AudioSource* music = AudioManager::current.get();
+  ASSERT_NE(music, nullptr);
+  const float full = AudioManager::Instance()->maxMusicVolume;
+  EXPECT_LT(music->volume(), full * 0.5f);
+  ASSERT_TRUE(a.game.AdvanceUntil([&] { return !source->isPlaying(); }, 5));
+  a.game.AdvanceFrames(1);
+  EXPECT_FLOAT_EQ(music->volume(), full);
   SpeechSynth::SetRecording(true);
 }
 
