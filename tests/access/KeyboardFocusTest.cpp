@@ -89,6 +89,15 @@ void ExpectTabReachesEveryButton(GameHarness& game) {
   if (!pressable.empty()) EXPECT_TRUE(FocusNavigator::RingShown());
 }
 
+// Tab until `name` has the focus (false after a whole round without it).
+bool TabTo(GameHarness& game, const std::string& name) {
+  for (int i = 0; i < 60; ++i) {
+    if (SceneObject* f = FocusNavigator::Focused(); f && f->name == name && FocusNavigator::RingShown()) return true;
+    game.Key("Tab");
+  }
+  return false;
+}
+
 struct Screenful {
   std::string name;
   std::function<bool(GameHarness&)> open;  // false: could not get there
@@ -148,6 +157,19 @@ std::vector<Screenful> Panels() {
          g.Advance(4);
          return true;
        }},
+      {"rename keys (gate held with Return)",
+       [](GameHarness& g) {
+         if (!g.LoadScene("DevProfilePicker")) return false;
+         g.Advance(2);
+         if (!g.Tap("Children/Child1/Rename")) return false;
+         g.Advance(1.5f);
+         if (!TabTo(g, "HoldButton")) return false;
+         Input::InjectKeyDown(Key::Return);
+         g.Advance(3.5f);
+         Input::InjectKeyUp(Key::Return);
+         g.Advance(1.5f);
+         return g.Object("RenamePanel") != nullptr;
+       }},
       {"child picker gate",
        [](GameHarness& g) {
          if (!g.LoadScene("DevProfilePicker")) return false;
@@ -185,15 +207,6 @@ TEST(KeyboardFocus, TabReachesEveryButtonOfEveryPanelAndPlay) {
     EXPECT_GT(before, 0u);
     ExpectTabReachesEveryButton(game);
   }
-}
-
-// Tab until `name` has the focus (false after a whole round without it).
-bool TabTo(GameHarness& game, const std::string& name) {
-  for (int i = 0; i < 60; ++i) {
-    if (SceneObject* f = FocusNavigator::Focused(); f && f->name == name && FocusNavigator::RingShown()) return true;
-    game.Key("Tab");
-  }
-  return false;
 }
 
 std::string FocusedName() {
