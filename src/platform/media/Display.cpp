@@ -147,8 +147,15 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     h = std::max(180, int(ref.y * k));
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, cw = w, ch = h;
+  SDL_Rect screen;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  d->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (o.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+    // Made as big as the screen and where it is: without a window manager
+    // nobody else would make a full-screen window cover it.
+    x = screen.x, y = screen.y, cw = screen.w, ch = screen.h;
+  }
+  d->window_ = SDL_CreateWindow(o.title.c_str(), x, y, cw, ch, flags);
   if (!d->window_) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
@@ -174,8 +181,8 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(d->sdl_, &info) == 0)
-    Log::Info(std::string("Display: window ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " +
-              info.name);
+    Log::Info(std::string("Display: window ") + std::to_string(cw) + "x" + std::to_string(ch) +
+              (o.fullscreen ? " (full screen)" : "") + ", renderer " + info.name);
   d->renderer_ = std::make_unique<Renderer>(d->sdl_);
   d->Resized();
   return d;
@@ -239,7 +246,23 @@ void Display::TurnTo(bool portrait) {
 
 void Display::SetFullscreen(bool on) {
   if (headless_ || !window_ || on == fullscreen_) return;
+  // startup: a full-screen request alone is left to the window manager; with
+  // none (a bare X server, a kiosk) the window would keep its size while SDL
+  // draws for the whole screen, showing only its top-left part. So the
+  // window is also moved and sized to cover the screen first, and given its
+  // own size back afterwards.
+  SDL_Rect screen;
+  if (on && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (!on && !fullscreen_ && windowed_.x > 0 && windowed_.y > 0) {
+    Vec2 s = windowed_;
+    if (Screen::orientation() == ScreenOrientation::Portrait) std::swap(s.x, s.y);
+    SDL_SetWindowSize(window_, int(s.x), int(s.y));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   Resized();
 }
 

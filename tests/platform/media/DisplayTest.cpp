@@ -262,3 +262,34 @@ TEST_F(WindowTest, TheWindowTurnsUprightAndTheScreenSaverFollowsTheSetting) {
   // The portrait screen fills the turned window (its shape is kept).
   EXPECT_NEAR(Screen::scale() * 1080, s.x, 2);
 }
+
+TEST_F(WindowTest, FullScreenCoversTheScreenAndF11BothWaysGivesTheWindowItsSizeBack) {
+  // Started full screen, and started in a window then F11: both cover the
+  // screen; leaving gives the window the size it had (or would have had).
+  struct Case {
+    const char* name;
+    DisplayOptions options;
+  } cases[] = {{"started in a window", {.width = 800, .height = 450}},
+               {"started full screen", {.width = 800, .height = 450, .fullscreen = true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    auto d = Display::Create(c.options, err);
+    if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    ASSERT_NE(screen.w, 800);
+    const Vec2 full{float(screen.w), float(screen.h)};
+    for (int press = 0; press < 3; ++press) {
+      const bool nowFull = d->fullscreen();
+      EXPECT_EQ(d->size(), nowFull ? full : Vec2(800, 450)) << "before F11 number " << press + 1;
+      EXPECT_EQ(Screen::windowSize(), d->size());
+      EXPECT_EQ(d->windowedSize(), Vec2(800, 450));
+      Push(KeyEvent(SDL_KEYDOWN, SDLK_F11));
+      d->PumpEvents();
+      Push(KeyEvent(SDL_KEYUP, SDLK_F11));
+      d->PumpEvents();
+      EXPECT_NE(d->fullscreen(), nowFull);
+    }
+  }
+}
