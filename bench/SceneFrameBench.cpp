@@ -103,9 +103,8 @@ void FrameLoop(benchmark::State& state, SceneRig& rig, bool whole = true) {
   for (auto _ : state) {
     World::Get().Tick(kStep);
     if (whole) rig.renderer->Invalidate();
-    rig.renderer->RenderFrame();
-    const Rect r = rig.renderer->lastRedrawn();
-    redrawn += r.width * r.height;
+    // A skipped frame redraws nothing.
+    if (rig.renderer->RenderFrame()) redrawn += rig.renderer->lastRedrawnArea();
     SDL_RenderFlush(rig.sdl);
   }
   state.counters["draw_commands"] = double(rig.renderer->commandCount());

@@ -5,7 +5,8 @@
 // (and after anything but decoration was last seen moving) the world turns
 // calm: decorative motion then steps at IdleMotion's slower rate, and after a
 // frame that drew nothing the loop sleeps until the next decorative step
-// (input wakes it at once and ends the calm). A frame drawn while calm
+// (input wakes it at once and ends the calm), and once even a decorative
+// step draws nothing, a fifth of a second at a time. A frame drawn while calm
 // without a decorative step means something else moves: the calm ends, and
 // because every drawn frame is followed by one a 60th of a second later,
 // such motion is caught on its first frames and keeps its full rate.
@@ -16,6 +17,9 @@ class FramePacer {
  public:
   static constexpr double kFrame = 1.0 / 60;
   double calmAfter = 2.0;  // seconds of stillness before the calm
+  // While calm, after a decorative step that drew nothing (all decoration
+  // resting), frames start this far apart.
+  double restInterval = 0.2;
 
   // Input arrived (before the frame's tick): the calm ends now.
   void NoteInput(double now);
@@ -28,4 +32,5 @@ class FramePacer {
 
  private:
   double stillSince_ = 0;
+  bool resting_ = false;
 };

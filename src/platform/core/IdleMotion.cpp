@@ -1,5 +1,7 @@
 #include "platform/core/IdleMotion.h"
 
+#include <algorithm>
+
 void IdleMotion::SetCalm(bool calm) {
   if (!calm) calmTime_ = 0;
   calm_ = calm;
@@ -16,7 +18,7 @@ void IdleMotion::BeginFrame(float dt) {
   pending_ += dt;
   // A hair early counts: frames paced to the step land a little either side.
   if (pending_ >= step * 0.95f) {
-    delta_ = pending_;
+    delta_ = std::min(pending_, 2 * step);
     pending_ = 0;
     stepped_ = true;
   } else {

@@ -7,8 +7,9 @@
 // nothing else moving), decorative time is gathered and handed out in steps
 // of `step` seconds: Delta() is 0 between steps and the gathered time on a
 // step, so a decorative pose on a step is the pose full-rate motion would
-// have at that moment. Not calm, Delta() is the frame time plus whatever was
-// gathered (catching up at once). After `settleAfter` seconds of calm the
+// have at that moment (a step never hands out more than two steps' worth:
+// after a long sleep decoration resumes rather than leaps). Not calm,
+// Delta() is the frame time plus whatever was gathered (catching up at once). After `settleAfter` seconds of calm the
 // world is settled: decorative loops come to rest at the end of a cycle and
 // play one more cycle every `fidgetEvery` seconds (Animator::decorative).
 
@@ -17,7 +18,7 @@
 class IdleMotion {
  public:
   static inline float step = 1.0f / 15;
-  static inline float settleAfter = 4.0f;
+  static inline float settleAfter = 3.0f;
   static inline float fidgetEvery = 10.0f;
 
   // App side, before a frame's tick.

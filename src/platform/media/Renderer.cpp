@@ -300,29 +300,44 @@ void Renderer::ApplyClip() {
   SDL_RenderSetClipRect(sdl_, &sr);
 }
 
-// Most scenes start with an opaque full-screen background image: then the
-// screen need not be filled first (a full-screen fill is a large part of a
-// software frame).
-bool Renderer::FirstCommandCoversScreen() const {
+// Most scenes start with an opaque full-screen background (a solid colour, a
+// backdrop picture, often both): the screen need not be filled first, nor
+// anything drawn under the last of them (a full-screen fill or copy is a
+// large part of a software frame).
+size_t Renderer::CoveringCommand() {
+  size_t found = commandCount_;
+  if (!fastPaths_) return found;
+  int depth = 0;
+  bool entryClip = false;
   for (size_t i = 0; i < commandCount_; ++i) {
     const Command& c = commands_[i];
-    if (c.kind == Kind::EntryClip) {
-      if (c.clip.width >= 0) return false;
-      continue;
-    }
-    if (c.kind != Kind::Sprite) return false;
+    if (c.kind == Kind::EntryClip) entryClip = c.clip.width >= 0;
+    if (c.kind == Kind::PushClip) ++depth;
+    if (c.kind == Kind::PopClip && depth > 0) --depth;
+    if (c.kind != Kind::Sprite || depth > 0 || entryClip) continue;
     const SpriteDraw& sd = c.sprite;
-    if (sd.sprite || sd.material || sd.tint.a < 1) return false;
+    if (sd.material || sd.tint.a < 1) continue;
     const Mat2D m = ToWindow(sd.world);
-    if (std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps) return false;
+    if (std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps) continue;
+    if (sd.sprite) {
+      // An opaque picture stretched over its rectangle, untinted: the very
+      // texture DrawSprite will draw is asked for (and made) here.
+      if (sd.mode != SpriteDrawMode::Simple || !(sd.tint.r >= 1 && sd.tint.g >= 1 && sd.tint.b >= 1)) continue;
+      const Vec2 ppu = m.ScaleLengths();
+      const Rect tr = sd.sprite->textureRect;
+      const int texW = int(std::ceil(sd.local.width * ppu.x / tr.width));
+      const int texH = int(std::ceil(sd.local.height * ppu.y / tr.height));
+      const SpriteTexture& tex = sprites_.Get(sd.sprite->path, texW, texH);
+      if (!tex.opaque || tex.placeholder) continue;
+    }
     const Rect l{sd.local.x + sd.local.width * sd.fill.x, sd.local.y + sd.local.height * sd.fill.y,
                  sd.local.width * sd.fill.width, sd.local.height * sd.fill.height};
     const Vec2 p0 = m.Apply(l.min()), p1 = m.Apply(l.max());
-    return std::min(p0.x, p1.x) <= screenRect_.x + 0.5f && std::min(p0.y, p1.y) <= screenRect_.y + 0.5f &&
-           std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f &&
-           std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f;
+    if (std::min(p0.x, p1.x) <= screenRect_.x + 0.5f && std::min(p0.y, p1.y) <= screenRect_.y + 0.5f &&
+        std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f && std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f)
+      found = i;
   }
-  return false;
+  return found;
 }
 
 size_t Renderer::cachedBytes() const {
@@ -363,12 +378,60 @@ Rect Renderer::CommandBounds(const Command& c) {
   return {r.x - 2, r.y - 2, r.width + 4, r.height + 4};
 }
 
-// Whether this frame can be drawn over the last one inside `dirty` only; on
+namespace {
+
+float Area(Rect r) { return Empty(r) ? 0 : r.width * r.height; }
+
+// Adds r to a few rectangles kept apart: it joins one it overlaps or whose
+// union with it costs little more than both; past kMaxDirty the closest two join.
+constexpr size_t kMaxDirty = 4;
+void AddDirty(std::vector<Rect>& rects, Rect r) {
+  if (Empty(r)) return;
+  for (;;) {
+    bool merged = false;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const Rect u = Union(rects[i], r);
+      if (Overlap(rects[i], r) || Area(u) <= 1.25f * (Area(rects[i]) + Area(r))) {
+        r = u;
+        rects.erase(rects.begin() + long(i));
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) break;  // r may now reach others: go round again until it does not
+  }
+  rects.push_back(r);
+  while (rects.size() > kMaxDirty) {
+    size_t bi = 0, bj = 1;
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const float grow = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (grow < best) best = grow, bi = i, bj = j;
+      }
+    const Rect u = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + long(bj));
+    rects.erase(rects.begin() + long(bi));
+    AddDirty(rects, u);
+  }
+}
+
+// Whole pixels around r, inside the window.
+Rect Snap(Rect r, Vec2 window) {
+  r = Intersect(r, {0, 0, window.x, window.y});
+  if (Empty(r)) return {};
+  const float x0 = std::floor(r.xMin()), y0 = std::floor(r.yMin());
+  return {x0, y0, std::ceil(r.xMax()) - x0, std::ceil(r.yMax()) - y0};
+}
+
+}  // namespace
+
+// Whether this frame can be drawn over the last one inside dirty_ only; on
 // true, bounds_ holds every command's bounds for the next frame.
-bool Renderer::PlanPartial(Rect& dirty) {
+bool Renderer::PlanPartial() {
+  dirty_.clear();
   if (!drawnValid_ || prologueHash_ != drawnPrologue_ || drawn_.size() != commandCount_) return false;
   if (frame_ % kFullRedrawEvery == 0) return false;
-  dirty = {};
   for (size_t i = 0; i < commandCount_; ++i) {
     const Command& c = commands_[i];
     const DrawnCommand& d = drawn_[i];
@@ -380,14 +443,19 @@ bool Renderer::PlanPartial(Rect& dirty) {
     // A clip that moved changes what everything after it shows.
     if (c.kind != Kind::Sprite && c.kind != Kind::Text) return false;
     bounds_[i] = CommandBounds(c);
-    dirty = Union(dirty, Union(d.bounds, bounds_[i]));
+    // Where it was and where it is: apart when it moved far.
+    const Rect was = Snap(d.bounds, windowSize_), is = Snap(bounds_[i], windowSize_);
+    if (Area(Union(was, is)) <= 1.25f * (Area(was) + Area(is))) {
+      AddDirty(dirty_, Snap(Union(was, is), windowSize_));
+    } else {
+      AddDirty(dirty_, was);
+      AddDirty(dirty_, is);
+    }
   }
-  dirty = Intersect(dirty, {0, 0, windowSize_.x, windowSize_.y});
-  // Whole pixels around it.
-  const float x0 = std::floor(dirty.xMin()), y0 = std::floor(dirty.yMin());
-  dirty = Empty(dirty) ? Rect{} : Rect{x0, y0, std::ceil(dirty.xMax()) - x0, std::ceil(dirty.yMax()) - y0};
+  float area = 0;
+  for (const Rect& r : dirty_) area += Area(r);
   // Most of the screen changed: one plain pass is as cheap.
-  return dirty.width * dirty.height <= 0.6f * windowSize_.x * windowSize_.y;
+  return area <= 0.6f * windowSize_.x * windowSize_.y;
 }
 
 void Renderer::DrawPass(bool partial, Rect dirty) {
@@ -408,7 +476,7 @@ void Renderer::DrawPass(bool partial, Rect dirty) {
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
   }
-  if (!FirstCommandCoversScreen()) {
+  if (covering_ == commandCount_) {  // nothing covers the screen: fill it
     const SDL_Color bg = ToSdl(background);
     SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
     const SDL_FRect screen{screenRect_.x, screenRect_.y, screenRect_.width, screenRect_.height};
@@ -423,11 +491,11 @@ void Renderer::DrawPass(bool partial, Rect dirty) {
     const Command& c = commands_[i];
     switch (c.kind) {
       case Kind::Sprite:
-        if (partial && !Overlap(bounds_[i], dirty)) break;
+        if ((covering_ < commandCount_ && i < covering_) || (partial && !Overlap(bounds_[i], dirty))) break;
         DrawSprite(c.sprite);
         break;
       case Kind::Text: {
-        if (partial && !Overlap(bounds_[i], dirty)) break;
+        if ((covering_ < commandCount_ && i < covering_) || (partial && !Overlap(bounds_[i], dirty))) break;
         // The views are re-pointed here: the command list may have grown
         // (and moved its strings) since they were recorded.
         TextDraw t = c.text;
@@ -461,29 +529,37 @@ void Renderer::Draw() {
   ++frame_;
   const bool track = partialRedraw_ && softwareTarget_;
   bounds_.resize(commandCount_);
-  Rect dirty;
-  bool partial = track && PlanPartial(dirty);
+  covering_ = CoveringCommand();
+  bool partial = track && PlanPartial();
   if (track && !partial)
     for (size_t i = 0; i < commandCount_; ++i) bounds_[i] = CommandBounds(commands_[i]);
-  if (partial && !Empty(dirty)) {
-    // A stretched copy cut by the rectangle samples its texture a little
+  float area = 0;
+  Rect all;
+  if (partial) {
+    // A stretched copy cut by a rectangle samples its texture a little
     // differently from the same copy drawn whole: the rectangle then grows
     // over it and the pass is drawn again (a few times at most, then whole).
-    for (int pass = 0;; ++pass) {
-      DrawPass(true, dirty);
-      if (!partialCutStretch_) break;
-      const Rect grown = Intersect(Union(dirty, cutStretch_), {0, 0, windowSize_.x, windowSize_.y});
-      const float x0 = std::floor(grown.xMin()), y0 = std::floor(grown.yMin());
-      dirty = {x0, y0, std::ceil(grown.xMax()) - x0, std::ceil(grown.yMax()) - y0};
-      if (pass == 3 || dirty.width * dirty.height > 0.6f * windowSize_.x * windowSize_.y) {
-        partial = false;
-        ++stats_.partialFallbacks;
-        break;
+    // Rectangles may overlap after growing: a pass repaints its rectangle
+    // from the screen's background up, so twice is the same as once.
+    for (size_t k = 0; k < dirty_.size() && partial; ++k) {
+      Rect dirty = dirty_[k];
+      for (int pass = 0;; ++pass) {
+        DrawPass(true, dirty);
+        if (!partialCutStretch_) break;
+        dirty = Snap(Union(dirty, cutStretch_), windowSize_);
+        if (pass == 3 || area + Area(dirty) > 0.6f * windowSize_.x * windowSize_.y) {
+          partial = false;
+          ++stats_.partialFallbacks;
+          break;
+        }
       }
+      area += Area(dirty);
+      all = Union(all, dirty);
     }
   }
   if (!partial) DrawPass(false, {});
-  lastRedrawn_ = partial ? dirty : Rect{0, 0, windowSize_.x, windowSize_.y};
+  lastRedrawn_ = partial ? all : Rect{0, 0, windowSize_.x, windowSize_.y};
+  lastRedrawnArea_ = partial ? area : windowSize_.x * windowSize_.y;
   hasPartialClip_ = false;
   lastHash_ = hash_;
   if (track) {

@@ -91,8 +91,10 @@ class Renderer final : public DrawList {
     Invalidate();
   }
   bool trimOnSceneChange = true;
-  // Window pixels redrawn by the last Draw (the whole target when drawn whole).
+  // Window pixels redrawn by the last Draw (the whole target when drawn
+  // whole): the bounds of its rectangles, and their pixel count.
   Rect lastRedrawn() const { return lastRedrawn_; }
+  float lastRedrawnArea() const { return lastRedrawnArea_; }
 
   uint64_t frameHash() const { return hash_; }
   const RenderStats& stats() const { return stats_; }
@@ -159,7 +161,9 @@ class Renderer final : public DrawList {
 
   static bool ShineBandTouches(const SpriteDraw& s);
   void UpdateView();
-  bool FirstCommandCoversScreen() const;
+  // The last command whose picture covers the whole screen opaquely, outside
+  // any clip (what lies under it never shows); commandCount_ when none.
+  size_t CoveringCommand();
   Mat2D ToWindow(const Mat2D& world) const { return view_ * world; }
   Rect ClipToWindow(const Mat2D& world, Rect local) const;
   void ApplyClip();
@@ -167,7 +171,8 @@ class Renderer final : public DrawList {
   // Window pixels a command touches: a sprite its transformed rectangle, a
   // text the runs it places (measured without drawing).
   Rect CommandBounds(const Command& c);
-  bool PlanPartial(Rect& dirty);
+  // Fills dirty_ with the rectangles to redraw.
+  bool PlanPartial();
   // Draws the recording, inside `dirty` only when partial.
   void DrawPass(bool partial, Rect dirty);
   void DrawSprite(const SpriteDraw& s);
@@ -237,6 +242,9 @@ class Renderer final : public DrawList {
   Rect lastRedrawn_;
   bool trimPending_ = false;
   std::string scene_;       // the active scene of the last RenderFrame
+  float lastRedrawnArea_ = 0;
+  std::vector<Rect> dirty_;  // this frame's rectangles, apart
+  size_t covering_ = 0;      // CoveringCommand() of this frame
   bool measuring_ = false;  // DrawQuad only widens measured_
   bool measuredAny_ = false;
   Rect measured_;

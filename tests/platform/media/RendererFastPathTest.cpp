@@ -1,4 +1,5 @@
 // The software fast paths (opaque pictures copied instead of blended,
+// nothing drawn under a full-screen opaque picture,
 // translucent fills and pictures drawn at their own size blended by the
 // renderer itself) must give the pixels of SDL's general paths: the same
 // frame is drawn both ways, over pictures, faded, turned and under clips,
@@ -86,6 +87,9 @@ TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPa
       {{1700, 900, 400, 400}, Color(0.2f, 0.4f, 1, 0.3f)},
   };
   Build([&](SceneObject* root) {
+    // Hidden under the backdrop: never drawn on the fast path, never seen either way.
+    AddImage(root, "Sky", {0, 0, 1920, 1080}, Color(0.3f, 0.7f, 0.9f));
+    AddImage(root, "UnderBadge", {10, 10, 300, 300}, Color(1, 0, 0, 0.5f));
     Image* back = AddImage(root, "Backdrop", {0, 0, 1920, 1080});
     back->sprite = LoadSprite("sprites/backdrop.svg");
     Image* small = AddImage(root, "SmallCopy", {1200, 100, 301, 170});  // stretched, not 1:1

@@ -55,6 +55,7 @@ class DecorativeAnimatorTest : public ::testing::Test {
 };
 
 TEST_F(DecorativeAnimatorTest, CalmStepsLandOnTheFullRatePosesAndTheEndOfCalmCatchesUp) {
+  const float settle = IdleMotion::settleAfter;
   IdleMotion::settleAfter = 1e9f;  // no resting in this test
   World::Get().Tick(kDt);
   IdleMotion::SetCalm(true);
@@ -81,7 +82,7 @@ TEST_F(DecorativeAnimatorTest, CalmStepsLandOnTheFullRatePosesAndTheEndOfCalmCat
     World::Get().Tick(kDt);
     EXPECT_NEAR(X(1), X(0), 1e-3f) << "frame " << f << " after the calm";
   }
-  IdleMotion::settleAfter = 4.0f;
+  IdleMotion::settleAfter = settle;
 }
 
 TEST_F(DecorativeAnimatorTest, SettledLoopsRestAtACyclesEndAndFidgetNowAndThen) {
