@@ -109,8 +109,22 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() { CloseAll(); }
 
 void FontLibrary::CloseAll() {
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
   fonts_.clear();
+}
+
+void FontLibrary::EndFrame(size_t keep) {
+  const int64_t ended = frame_++;
+  while (fonts_.size() > keep) {
+    auto oldest = fonts_.end();
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+      if (it->second.lastUsed < ended &&
+          (oldest == fonts_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == fonts_.end()) return;  // all used in this frame
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
 }
 
 std::string FontLibrary::FindFile(const std::string& family, bool bold) {
@@ -159,7 +173,10 @@ TTF_Font* FontLibrary::OpenFile(const std::string& file, int px, int outline, bo
   if (file.empty() || !ttfReady_) return nullptr;
   px = std::clamp(px, 1, 1000);
   const auto key = std::make_tuple(file, px, outline, synthBold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.font;
+  }
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
   if (!f) {
     Log::Error("Font could not be opened: " + file + ": " + TTF_GetError());
@@ -168,7 +185,7 @@ TTF_Font* FontLibrary::OpenFile(const std::string& file, int px, int outline, bo
   if (outline > 0) TTF_SetFontOutline(f, outline);
   if (synthBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;
+  fonts_[key] = {f, frame_};
   return f;
 }
 

@@ -41,6 +41,11 @@ class FontLibrary {
 
   size_t openFonts() const { return fonts_.size(); }
   void CloseAll();
+  // After a drawn frame: closes the fonts used longest ago beyond `keep`
+  // open ones (each holds its face, shaper and glyph cache: a screen with
+  // labels fitted at many sizes would otherwise keep dozens). Never one used
+  // in this frame; a closed font opens again when asked for.
+  void EndFrame(size_t keep = 10);
 
  private:
   FontLibrary();
@@ -49,7 +54,12 @@ class FontLibrary {
 
   std::map<std::pair<std::string, bool>, std::string> files_;  // (family, bold) -> file
   std::map<std::pair<std::string, bool>, bool> hasBoldFace_;
-  std::map<std::tuple<std::string, int, int, bool>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int64_t lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, int, bool>, OpenFont> fonts_;
+  int64_t frame_ = 0;
   std::map<std::string, std::string, std::less<>> assets_;
   bool ttfReady_ = false;
 };

@@ -70,6 +70,31 @@ constexpr size_t kTurnedBudget = 4u << 20;
 // startup: composed slices kept beyond what a frame draws, at most (the
 // least recently drawn go first; a hidden panel's last sizes are big).
 constexpr size_t kSliceBudget = 6u << 20;
+// startup: text runs kept beyond what a frame draws, at most (a countdown
+// and a score make a run for every value they show).
+constexpr size_t kRunBudget = 2u << 20;
+// startup: pictures this big are let go as soon as their scene is left.
+constexpr size_t kBigPicture = 1u << 20;
+
+// startup: drops the least recently drawn entries of a cache of textures
+// (width, height, lastUsed, texture) until its pixels fit `budget`; never
+// what this frame drew.
+template <class Cache>
+void KeepWithin(Cache& cache, size_t budget, int64_t frame) {
+  size_t bytes = 0;
+  for (const auto& [k, c] : cache) bytes += size_t(c.width) * c.height * 4;
+  while (bytes > budget) {
+    auto oldest = cache.end();
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+      if (it->second.lastUsed < frame &&
+          (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == cache.end()) return;  // all drawn in this frame
+    bytes -= size_t(oldest->second.width) * oldest->second.height * 4;
+    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    cache.erase(oldest);
+  }
+}
 
 // A whole redraw at least this often (2 s at 60 frames a second) during a
 // run of partial ones: only whole frames use every visible picture, so only
@@ -249,7 +274,22 @@ bool Renderer::Collect() {
 
 bool Renderer::RenderFrame(bool force) {
   if (const std::string& scene = Scenes::ActiveSceneName(); scene != scene_) {
-    if (trimOnSceneChange && !scene_.empty()) TrimCachesAfterNextFrame();
+    if (trimOnSceneChange && !scene_.empty()) {
+      // The old scene's big pictures go at once, so that they and the new
+      // scene's are never held together; small ones (buttons, the curtains,
+      // often shared) wait for the new scene's first frame to show which it
+      // uses.
+      sprites_.DropLarge(kBigPicture);
+      for (auto it = slices_.begin(); it != slices_.end();) {
+        if (size_t(it->second.width) * it->second.height * 4 >= kBigPicture) {
+          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+          it = slices_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      TrimCachesAfterNextFrame();
+    }
     scene_ = scene;
   }
   const bool changed = Collect();
@@ -570,6 +610,7 @@ void Renderer::Draw() {
   }
   // Partial frames skip the commands outside their rectangle, which would
   // then look unused: the caches age on every frame but evict on whole ones.
+  FontLibrary::Get().EndFrame();
   if (!partial) {
     const bool trim = trimPending_;
     trimPending_ = false;
@@ -1350,19 +1391,7 @@ void Renderer::EvictText(int64_t keep) {
       ++it;
     }
   }
-  size_t sliceBytes = 0;
-  for (const auto& [k, c] : slices_) sliceBytes += size_t(c.width) * c.height * 4;
-  while (sliceBytes > kSliceBudget) {
-    auto oldest = slices_.end();
-    for (auto it = slices_.begin(); it != slices_.end(); ++it)
-      if (it->second.lastUsed < frame_ &&
-          (oldest == slices_.end() || it->second.lastUsed < oldest->second.lastUsed))
-        oldest = it;
-    if (oldest == slices_.end()) break;  // all drawn in this frame
-    sliceBytes -= size_t(oldest->second.width) * oldest->second.height * 4;
-    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-    slices_.erase(oldest);
-  }
+  KeepWithin(slices_, kSliceBudget, frame_);
   for (auto it = runs_.begin(); it != runs_.end();) {
     if (frame_ - it->second.lastUsed > keep) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -1371,4 +1400,5 @@ void Renderer::EvictText(int64_t keep) {
       ++it;
     }
   }
+  KeepWithin(runs_, kRunBudget, frame_);
 }

@@ -242,6 +242,18 @@ size_t SpriteCache::textureCount() const {
   return n;
 }
 
+void SpriteCache::DropLarge(size_t bytes) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    auto& list = it->second;
+    std::erase_if(list, [&](Entry& e) {
+      if (!e.tex.texture || size_t(e.tex.width) * size_t(e.tex.height) * 4 < bytes) return false;
+      SDL_DestroyTexture(e.tex.texture);
+      return true;
+    });
+    it = list.empty() ? entries_.erase(it) : std::next(it);
+  }
+}
+
 size_t SpriteCache::textureBytes() const {
   size_t n = 0;
   for (auto& [path, list] : entries_)

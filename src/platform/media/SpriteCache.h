@@ -58,6 +58,9 @@ class SpriteCache {
   // frames (1: used in this one), and sizes left behind in this frame.
   void EndFrame(int frames = 240);
   size_t textureCount() const;
+  // Frees every texture of at least `bytes` pixel bytes (a scene's big
+  // pictures, when it is left).
+  void DropLarge(size_t bytes);
   size_t textureBytes() const;  // pixels held, 4 bytes each
   size_t rasterisations() const { return rasterisations_; }
   size_t rasterisedInBands() const { return banded_; }

@@ -126,4 +126,39 @@ TEST_F(RendererTrimTest, APanelGrowingInKeepsNoTrailOfCompositionsAndItsStillTwi
   }
 }
 
+TEST_F(RendererTrimTest, FontsBeyondAFewAreClosedAfterAFrameAndReopenToTheSameGlyphs) {
+  renderer_->trimOnSceneChange = false;
+  std::vector<Text*> labels;
+  Build([&](SceneObject* root) {
+    for (int i = 0; i < 20; ++i) {
+      SceneObject* o = SceneObject::CreateUI("Label", root);
+      o->transform().SetFixed({0, 0}, {float(20 + (i % 5) * 380), float(20 + (i / 5) * 260)}, {360, 240},
+                              {0, 0});
+      Text* t = o->AddComponent<Text>();
+      t->SetText("7 x 8 = 56");
+      t->fontSize = 30 + 4 * i;  // twenty sizes: twenty fonts in one frame
+      labels.push_back(t);
+    }
+  });
+  Draw();
+  EXPECT_GE(FontLibrary::Get().openFonts(), 20u) << "none closed while the frame used them";
+  Draw();  // every label from its cached run: no font used
+  EXPECT_LE(FontLibrary::Get().openFonts(), 10u);
+  const std::vector<uint32_t> first = Picture();
+  // Every label made again (new runs), with fonts that were closed and reopened.
+  for (Text* t : labels) t->SetText("9 x 9 = 81");
+  Draw();
+  Draw();
+  EXPECT_LE(FontLibrary::Get().openFonts(), 10u);
+  for (Text* t : labels) t->SetText("7 x 8 = 56");
+  renderer_->cacheFrames = 0;  // no run kept from the first frame
+  Draw();
+  Draw();
+  const std::vector<uint32_t> again = Picture();
+  ASSERT_EQ(again.size(), first.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < first.size(); ++i) differ += first[i] != again[i];
+  EXPECT_EQ(differ, 0u);
+}
+
 }  // namespace
