@@ -737,7 +737,8 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
 
 }  // namespace
 
-bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha) {
+bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha, int flip,
+                          bool opaque) {
   SDL_Surface* target = DirectTarget();
   if (!target || alpha == 0) return target != nullptr;
   Uint32 format = 0;
@@ -746,25 +747,36 @@ bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, u
   if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
       format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
     return false;
-  // The source rectangle inside the texture, then the target's clip.
-  SDL_Rect from = src, all{0, 0, tw, th};
-  if (!SDL_IntersectRect(&from, &all, &from)) return true;
-  x += from.x - src.x, y += from.y - src.y;
+  if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+  // The target's clip; then the part of the source that lands inside it
+  // (mirrored along a flipped axis).
   SDL_Rect clip;
   SDL_RenderGetClipRect(sdl_, &clip);
   if (!SDL_RenderIsClipEnabled(sdl_)) clip = {0, 0, target->w, target->h};
-  const SDL_Rect whole{0, 0, target->w, target->h}, to0{x, y, from.w, from.h};
+  const SDL_Rect whole{0, 0, target->w, target->h}, to0{x, y, src.w, src.h};
   SDL_Rect c, to;
   if (!SDL_IntersectRect(&clip, &whole, &c) || !SDL_IntersectRect(&to0, &c, &to)) return true;
-  from.x += to.x - x, from.y += to.y - y, from.w = to.w, from.h = to.h;
+  const bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+  const int ox = to.x - x, oy = to.y - y;
+  const SDL_Rect from{src.x + (fx ? src.w - ox - to.w : ox), src.y + (fy ? src.h - oy - to.h : oy), to.w, to.h};
   SDL_RenderFlush(sdl_);  // what was queued before lands first
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) return false;
+  static thread_local std::vector<uint32_t> mirrored;
+  if (fx) mirrored.resize(size_t(to.w));
   for (int row = 0; row < to.h; ++row) {
     auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(to.y + row) * target->pitch) + to.x;
-    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(row) * pitch);
-    BlendRow(d, s, to.w, alpha);
+    const int srow = fy ? to.h - 1 - row : row;
+    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(srow) * pitch);
+    if (fx) {
+      std::reverse_copy(s, s + to.w, mirrored.begin());
+      s = mirrored.data();
+    }
+    if (opaque && alpha == 255)
+      std::memcpy(d, s, size_t(to.w) * 4);
+    else
+      BlendRow(d, s, to.w, alpha);
   }
   SDL_UnlockTexture(tex);
   return true;
@@ -843,9 +855,8 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       partialCutStretch_ = true;
     }
     const bool white = col.r == 255 && col.g == 255 && col.b == 255;
-    if (fastPaths_ && white && flip == SDL_FLIP_NONE && dst.w == float(src.w) && dst.h == float(src.h) &&
-        dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) &&
-        BlitDirect(tex, src, int(dst.x), int(dst.y), col.a))
+    if (fastPaths_ && white && dst.w == float(src.w) && dst.h == float(src.h) && dst.x == std::floor(dst.x) &&
+        dst.y == std::floor(dst.y) && BlitDirect(tex, src, int(dst.x), int(dst.y), col.a, flip, opaque))
       return;
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
@@ -870,7 +881,7 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
                           float(t->width), float(t->height)};
       ++stats_.turnedCopies;
       if (fastPaths_ && col.r == 255 && col.g == 255 && col.b == 255 &&
-          BlitDirect(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col.a))
+          BlitDirect(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col.a, SDL_FLIP_NONE, false))
         return;
       SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(t->texture, col.a);

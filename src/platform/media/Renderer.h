@@ -183,10 +183,11 @@ class Renderer final : public DrawList {
   // A translucent solid rectangle blended into the target directly, clipped
   // as SDL would; false when it has to go through SDL.
   bool BlendFillDirect(const SDL_FRect& r, SDL_Color c);
-  // A streaming texture's `src` pixels blended 1:1 at (x, y) of the target
+  // A streaming texture's `src` pixels blended 1:1 at (x, y) of the target,
   // with `alpha` on top of theirs, clipped as SDL would; false when it has to
   // go through SDL (not software, not readable, not a plain blend).
-  bool BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha);
+  // `flip`: SDL_RendererFlip bits; `opaque`: every texel opaque (copied).
+  bool BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha, int flip, bool opaque);
   // A composed target texture turned into a readable one (software only).
   SDL_Texture* Readable(SDL_Texture* target, int w, int h);
   void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);

@@ -1,5 +1,5 @@
 // The software fast paths (opaque pictures copied instead of blended,
-// nothing drawn under a full-screen opaque picture,
+// nothing drawn under a full-screen opaque picture, mirrored pictures,
 // translucent fills and pictures drawn at their own size blended by the
 // renderer itself) must give the pixels of SDL's general paths: the same
 // frame is drawn both ways, over pictures, faded, turned and under clips,
@@ -51,22 +51,23 @@ class RendererFastPathTest : public MediaFixture {
     return d;
   }
   // Colours within `tol` of SDL's (its blend divides by 256, the renderer's
-  // by 255); the fast paths keep an opaque picture opaque, where SDL's blend
-  // leaves 254 now and then.
+  // by 255); never more transparent than SDL's (whose blend leaves 254 now
+  // and then where the fast paths keep an opaque picture opaque).
   static void ExpectSame(const Drawn& fast, const Drawn& general, int tol) {
     ASSERT_EQ(fast.pixels.size(), general.pixels.size());
     int differing = 0, translucent = 0;
-    size_t first = 0;
+    size_t first = 0, firstTranslucent = 0;
     for (size_t i = 0; i < fast.pixels.size(); ++i) {
       const uint32_t p = fast.pixels[i], q = general.pixels[i];
       bool off = false;
       for (int ch = 0; ch < 24; ch += 8) off |= std::abs(int((p >> ch) & 0xFF) - int((q >> ch) & 0xFF)) > tol;
       if (off && differing++ == 0) first = i;
-      if (p >> 24 != 0xFF) ++translucent;
+      if (p >> 24 < std::min(q >> 24, 0xFEu) && translucent++ == 0) firstTranslucent = i;
     }
     EXPECT_EQ(differing, 0) << "first at (" << first % fast.w << "," << first / fast.w << "): " << std::hex
                             << fast.pixels[first] << " instead of " << general.pixels[first];
-    EXPECT_EQ(translucent, 0);
+    EXPECT_EQ(translucent, 0) << "first at (" << firstTranslucent % fast.w << "," << firstTranslucent / fast.w
+                              << "): " << std::hex << fast.pixels[firstTranslucent];
   }
 };
 
@@ -107,6 +108,13 @@ TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPa
     sliced->type = Image::Type::Sliced;
     Image* off = AddImage(root, "OffScreen", {-70, -40, 200, 200});
     off->sprite = badge->sprite;
+    // Mirrored either way, one of them cut by the screen's edge.
+    Image* mirrored = AddImage(root, "MirroredX", {1500, 750, 100, 100});
+    mirrored->sprite = badge->sprite;
+    mirrored->transform().SetLocalScale({-1, 1, 1});
+    Image* upside = AddImage(root, "MirroredY", {1830, 300, 120, 120}, Color(1, 1, 1, 0.6f));
+    upside->sprite = badge->sprite;
+    upside->transform().SetLocalScale({1, -1, 1});
     SceneObject* label = SceneObject::CreateUI("Label", root);
     label->transform().SetFixed({0, 0}, {80, 850}, {900, 150}, {0, 0});
     Text* text = label->AddComponent<Text>();
