@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process figures of the game, measured with /usr/bin/time under a
 # virtual X server (Xvfb), on an optimised build:
-#   - start to first drawn frame (window, software renderer, the gallery);
+#   - start to first drawn frame (window, software renderer): the game's own
+#     launch, and the developer gallery (the busiest first frame);
 #   - resident memory of the gallery in a window and headless;
 #   - the wall time of a bare start and exit (--version), the part of the
 #     start that happens before the program's own clock starts;
 #   - resident memory of each game screen in a 1920x1080 window (3 s);
+#   - resident memory along one journey through the screens (launch, logos,
+#     menu, selector, an activity in play, robot, race, parents, back), the
+#     largest of each stretch and the peak of the whole run;
 #   - CPU use while the main menu idles in the window (bench/tools/probe.c);
 #   - the scripted headless one-player activity and two-player race of
 #     tests/flows as multiples of real time (game time = the script's waits).
@@ -34,21 +38,23 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a
 printf 'wait 0.02\nquit\n' >"$work/first.txt"
 printf 'wait 3\nquit\n' >"$work/stay.txt"
 
-first=()
-wall=()
-cpu=()
-for i in $(seq "$runs"); do
-  rm -rf "$work/data"
-  /usr/bin/time -f '%e %U %S' -o "$work/t" "$bin" --data-dir "$work/data" --start-scene Gallery --window 1920x1080 \
-    --script "$work/first.txt" 2>/dev/null
-  first+=("$(sed -n 's/.*First frame drawn after \([0-9]*\) ms.*/\1/p' "$work/data/game.log" | head -1)")
-  wall+=("$(awk '{print $1}' "$work/t")")
-  cpu+=("$(awk '{print $2 + $3}' "$work/t")")
+for start in Launch Gallery; do
+  first=()
+  wall=()
+  cpu=()
+  for i in $(seq "$runs"); do
+    rm -rf "$work/data"
+    /usr/bin/time -f '%e %U %S' -o "$work/t" "$bin" --data-dir "$work/data" --start-scene "$start" \
+      --window 1920x1080 --script "$work/first.txt" 2>/dev/null
+    first+=("$(sed -n 's/.*First frame drawn after \([0-9]*\) ms.*/\1/p' "$work/data/game.log" | head -1)")
+    wall+=("$(awk '{print $1}' "$work/t")")
+    cpu+=("$(awk '{print $2 + $3}' "$work/t")")
+  done
+  echo "start to first drawn frame of $start (ms, in-process clock), $runs runs: ${first[*]}"
+  echo "  median: $(printf '%s\n' "${first[@]}" | median) ms, best: $(printf '%s\n' "${first[@]}" | sort -n | head -1) ms"
+  echo "  whole run to first frame and exit (s): median $(printf '%s\n' "${wall[@]}" | median)"
+  echo "  of which CPU time (user + system, s): median $(printf '%s\n' "${cpu[@]}" | median)"
 done
-echo "start to first drawn frame (ms, in-process clock), $runs runs: ${first[*]}"
-echo "  median: $(printf '%s\n' "${first[@]}" | median) ms"
-echo "whole run to first frame and exit (s): median $(printf '%s\n' "${wall[@]}" | median)"
-echo "  of which CPU time (user + system, s): median $(printf '%s\n' "${cpu[@]}" | median)"
 
 bare=()
 for i in $(seq "$runs"); do
@@ -71,6 +77,33 @@ for scene in Launch Company Menu ActivitySelector Actividad 1VS1 RobotCustomize;
     --script "$work/stay.txt" 2>/dev/null
   echo "  $scene: $(( $(cat "$work/rss") / 1024 )) MB"
 done
+
+# One journey from launch: `scene` jumps (no curtains), a few seconds each;
+# resident memory sampled every 0.1 s and put in its stretch by the script's
+# clock (the menu is up about 8 s after launch, after the logos).
+printf '%s\n' 'wait 9' 'scene ActivitySelector' 'wait 3' 'scene Actividad' 'wait 1' 'tap GO' 'wait 5' \
+  'scene RobotCustomize' 'wait 3' 'scene 1VS1' 'wait 3' 'scene ParentsView' 'wait 3' 'scene ActivitySelector' \
+  'wait 3' 'scene Menu' 'wait 3' 'quit' >"$work/journey.txt"
+rm -rf "$work/data"
+"$bin" --data-dir "$work/data" --window 1920x1080 --script "$work/journey.txt" >/dev/null 2>&1 &
+game=$!
+t0=$(date +%s%N)
+: >"$work/rss.txt"
+while kill -0 "$game" 2>/dev/null; do
+  r=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+  h=$(awk '/^VmHWM/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+  [ -n "$r" ] && echo "$(( ($(date +%s%N) - t0) / 1000000 )) $r $h" >>"$work/rss.txt"
+  sleep 0.1
+done
+wait "$game" || true
+echo "resident memory along one journey, 1920x1080 window (largest in each stretch, MB):"
+awk 'BEGIN { n = split("0:launch+logos 7500:Menu 9000:ActivitySelector 12000:Actividad 13000:Actividad-in-play " \
+                       "18000:RobotCustomize 21000:1VS1 24000:ParentsView 27000:ActivitySelector 30000:Menu", s, " ")
+             for (i = 1; i <= n; i++) { split(s[i], p, ":"); at[i] = p[1]; name[i] = p[2] } }
+     { k = 1; for (i = 1; i <= n; i++) if ($1 >= at[i]) k = i
+       if ($2 > top[k]) top[k] = $2; if ($3 > peak) peak = $3 }
+     END { for (i = 1; i <= n; i++) if (top[i]) printf "  %s %d", name[i], top[i] / 1024
+           printf "\n  peak of the whole run (VmHWM): %d MB\n", peak / 1024 }' "$work/rss.txt"
 
 # The menu is up about 8 s after launch (logos first); idle from 10 to 20 s.
 rm -rf "$work/data"

@@ -277,6 +277,8 @@ void AudioMixer::OpenDevice() {
       }
     }
     if (rate > 0) m.backend.start();
+    // SDL keeps per-thread data (its error text) for threads it did not make.
+    SDL_TLSCleanup();
     m.opening = false;
   });
 }
