@@ -1212,6 +1212,11 @@ void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect u
     const Vec2 b = band(u, v);
     return b.x - p - slope * (b.y - 0.5f);
   };
+  {
+    // dist is affine in (u, v): on a software target the band is added here.
+    const float d0 = dist(0, 0), du = dist(1, 0) - d0, dv = dist(0, 1) - d0;
+    if (ShineDirect(m, local, uv, sil, s.flipX, s.flipY, d0, du, dv, peak, width / 2)) return;
+  }
   // Clip the unit square to a <= dist <= b (Sutherland-Hodgman, two planes).
   auto strip = [&](float a, float b, std::vector<P>& out) {
     std::vector<P> poly{{0, 0, dist(0, 0)}, {1, 0, dist(1, 0)}, {1, 1, dist(1, 1)}, {0, 1, dist(0, 1)}};
@@ -1269,6 +1274,64 @@ void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect u
     SDL_RenderGeometry(sdl_, nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
+}
+
+// The band over an axis-aligned picture, straight into the target: each
+// pixel whose centre lies on the picture and within the band gets white
+// added, as much as the band's strength there times the silhouette's alpha
+// (SDL's additive blend of white). SDL's software triangles cost more than
+// the rest of a menu frame.
+bool Renderer::ShineDirect(const Mat2D& m, Rect local, Rect uv, const SpriteTexture* sil, bool flipX, bool flipY,
+                           float d0, float du, float dv, float peak, float half) {
+  SDL_Surface* target = DirectTarget();
+  if (!target || std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps) return false;
+  void* texels = nullptr;
+  int pitch = 0, sw = 0, sh = 0, access = 0;
+  Uint32 format = 0;
+  if (sil && (SDL_QueryTexture(sil->texture, &format, &access, &sw, &sh) != 0 ||
+              access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888))
+    return false;
+  const Vec2 p0 = m.Apply(local.min()), p1 = m.Apply(local.max());
+  const float spanX = p1.x - p0.x, spanY = p1.y - p0.y;
+  if (std::fabs(spanX) < 1e-3f || std::fabs(spanY) < 1e-3f) return true;
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (!SDL_RenderIsClipEnabled(sdl_)) clip = {0, 0, target->w, target->h};
+  const int x0 = std::max({clip.x, 0, int(std::ceil(std::min(p0.x, p1.x) - 0.5f))});
+  const int x1 = std::min({clip.x + clip.w, target->w, int(std::ceil(std::max(p0.x, p1.x) - 0.5f))});
+  const int y0 = std::max({clip.y, 0, int(std::ceil(std::min(p0.y, p1.y) - 0.5f))});
+  const int y1 = std::min({clip.y + clip.h, target->h, int(std::ceil(std::max(p0.y, p1.y) - 0.5f))});
+  if (x0 >= x1 || y0 >= y1) return true;
+  SDL_RenderFlush(sdl_);
+  if (sil && SDL_LockTexture(sil->texture, nullptr, &texels, &pitch) != 0) return false;
+  const float inv = 1 / half;
+  for (int y = y0; y < y1; ++y) {
+    const float v = (y + 0.5f - p0.y) / spanY;
+    const float fv = flipY ? 1 - v : v;
+    const int ty = std::clamp(int((uv.y + (1 - fv) * uv.height) * sh), 0, std::max(0, sh - 1));
+    const auto* srow = sil ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) + size_t(ty) * pitch)
+                           : nullptr;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * target->pitch);
+    const float kRow = d0 + dv * v;
+    for (int x = x0; x < x1; ++x) {
+      const float u = (x + 0.5f - p0.x) / spanX;
+      const float k = std::fabs(kRow + du * u);
+      if (k >= half) continue;
+      float a = peak * (1 - k * inv) * 255;
+      if (srow) {
+        const float fu = flipX ? 1 - u : u;
+        const int tx = std::clamp(int((uv.x + fu * uv.width) * sw), 0, sw - 1);
+        a = a * float(srow[tx] >> 24) / 255;
+      }
+      const uint32_t add = uint32_t(a);
+      if (!add) continue;
+      const uint32_t q = row[x];
+      auto ch = [&](int shift) { return std::min(255u, ((q >> shift) & 0xFF) + add) << shift; };
+      row[x] = (q & 0xFF000000u) | ch(16) | ch(8) | ch(0);
+    }
+  }
+  if (sil) SDL_UnlockTexture(sil->texture);
+  return true;
 }
 
 // ---------------------------------------------------------------- text

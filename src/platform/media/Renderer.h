@@ -190,6 +190,10 @@ class Renderer final : public DrawList {
   bool BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha, int flip, bool opaque);
   // A composed target texture turned into a readable one (software only).
   SDL_Texture* Readable(SDL_Texture* target, int w, int h);
+  // The band added straight into a software target; false when it has to
+  // be drawn as SDL triangles. dist(u, v) = d0 + du u + dv v.
+  bool ShineDirect(const Mat2D& m, Rect local, Rect uv, const SpriteTexture* sil, bool flipX, bool flipY, float d0,
+                   float du, float dv, float peak, float half);
   void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);
   // One textured (or solid, when tex is null) quad: local rect -> window via m,
   // uv = texture fractions at the local rect's left/right and top/bottom.

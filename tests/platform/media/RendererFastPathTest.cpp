@@ -151,4 +151,58 @@ TEST_F(RendererFastPathTest, FadedOrTintedOpaquePicturesStillBlend) {
   EXPECT_GT(int((p >> 16) & 0xFF), 100) << std::hex << p;
 }
 
+TEST_F(RendererFastPathTest, GlintBandsMatchSdlsTrianglesToTheirEdges) {
+  WriteAsset("sprites/backdrop.svg", kBackdrop);
+  WriteAsset("sprites/badge.svg", kBadge);
+  // Bands on a picture (lit through its silhouette), mirrored, faded, on a
+  // solid rectangle, steep and flat, half off the screen.
+  struct Band {
+    Rect rect;
+    const char* sprite;
+    float percentage, width, slope, alpha;
+    bool mirrored;
+  };
+  const Band bands[] = {
+      {{100, 100, 660, 180}, "sprites/badge.svg", 0.4f, 0.343f, 1.54f, 1, false},
+      {{900, 100, 400, 400}, "sprites/badge.svg", 0.6f, 0.2f, 0.0f, 0.6f, true},
+      {{100, 500, 500, 200}, nullptr, 0.5f, 0.3f, -0.8f, 1, false},
+      {{1700, 700, 400, 300}, "sprites/backdrop.svg", 0.3f, 0.5f, 1.0f, 1, false},
+  };
+  std::vector<std::shared_ptr<Material>> mats;
+  Build([&](SceneObject* root) {
+    AddImage(root, "Under", {0, 0, 1920, 1080}, Color(0.2f, 0.3f, 0.5f));
+    for (size_t i = 0; i < std::size(bands); ++i) {
+      const Band& b = bands[i];
+      Image* img = AddImage(root, ("Shiny" + std::to_string(i)).c_str(), b.rect, Color(1, 1, 1, b.alpha));
+      if (b.sprite) img->sprite = LoadSprite(b.sprite);
+      if (b.mirrored) img->transform().SetLocalScale({-1, 1, 1});
+      auto mat = std::make_shared<Material>("UI/Shine");
+      mat->SetFloat("_ShinePercentage", b.percentage);
+      mat->SetFloat("_ShineWidth", b.width);
+      mat->SetFloat("_Slope", b.slope);
+      mat->SetFloat("_ShowShine", 1);
+      img->material = mat;
+      mats.push_back(mat);
+    }
+  });
+  const Drawn fast = DrawWith(true), general = DrawWith(false);
+  for (auto& m : mats) m->SetFloat("_ShowShine", 0);
+  const Drawn unlit = DrawWith(false);
+  // Triangles and pixel centres meet the band's edges a pixel apart now and
+  // then, and SDL spreads the band's strength along its triangles: inside,
+  // the two agree within a few levels.
+  int lit = 0, apart = 0, far = 0;
+  for (size_t i = 0; i < fast.pixels.size(); ++i) {
+    const uint32_t p = fast.pixels[i], q = general.pixels[i];
+    int worst = 0;
+    for (int ch = 0; ch < 24; ch += 8) worst = std::max(worst, std::abs(int((p >> ch) & 0xFF) - int((q >> ch) & 0xFF)));
+    if (q != unlit.pixels[i]) ++lit;
+    if (worst > 8) ++apart;
+    if (worst > 64) ++far;
+  }
+  EXPECT_GT(lit, 20000) << "no band was drawn";
+  EXPECT_LT(apart, lit / 100) << "pixels more than 8 levels apart";
+  EXPECT_LT(far, lit / 1000) << "pixels more than 64 levels apart";
+}
+
 }  // namespace
