@@ -6,6 +6,8 @@
 #include "access/AccessOptions.h"
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/FocusFirst.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneKit.h"
@@ -15,69 +17,80 @@
 
 namespace {
 
-// Rows of the left column; the wide rows of the right column (beside the
-// game's own options) have their box and label where those have them.
-struct Column {
-  float x;
-  float width;
-  float boxX;
-  float labelX;
-  float labelWidth;
-  int labelSize;
-};
-constexpr Column kLeft{-400, 560, 70, 340, 420, 46};
-constexpr Column kRight{270, 740, 80, 430, 560, 50};
+// One column of wide rows under the title, larger than the card's other
+// rows: these are the options a child who needs them must find and read.
+constexpr float kRowWidth = 1060, kRowHeight = 150, kFirstRowY = 200, kRowPitch = 175;
+constexpr int kLabelSize = 62;
 
-SceneObject* Row(SceneObject* card, const std::string& name, const std::string& label, const Column& c, float y,
+SceneObject* Row(SceneObject* page, const std::string& name, const std::string& label, int index,
                  std::function<bool()> get, std::function<void(bool)> set, const std::string& analytics) {
-  SceneObject* row = SceneObject::CreateUI(name, card);
-  row->transform().SetFixed({0.5f, 0.5f}, {c.x, y}, {c.width, 120});
-  auto* face = row->AddComponent<Image>();
-  face->sprite = SceneKit::UiSprite("panel");
-  face->type = Image::Type::Sliced;
-  face->color = Palette::White;
-  SceneObject* box = SceneObject::CreateUI("Box", row);
-  box->transform().SetFixed({0, 0.5f}, {c.boxX, 0}, {90, 90});
-  auto* boxImg = box->AddComponent<Image>();
-  boxImg->sprite = SceneKit::UiSprite("checkbox");
-  boxImg->color = Palette::Cream;
-  boxImg->raycastTarget = false;
-  SceneObject* mark = SceneObject::CreateUI("Check", box);
-  mark->transform().SetStretch(10, 10, 10, 10);
-  auto* check = mark->AddComponent<Image>();
-  check->sprite = SceneKit::UiSprite("icon_check");
-  check->color = Palette::Green;
-  check->raycastTarget = false;
-  check->SetEnabled(get());
-  Text* t = SceneKit::Label(row, "Label", label, c.labelSize, {0, 0.5f}, {c.labelX, 0}, {c.labelWidth, 100},
-                            Palette::TextDark, TextAlign::Left);
-  t->autoSize = true;
-  t->minFontSize = 26;
-  Localizator::Add(t);
-  ButtonAnimated* button = UIKit::MakeAnimated(row);
-  Ref<Image> checkRef(check);
-  button->OnClickFunction.AddListener([checkRef, get, set, analytics] {
+  auto r = UIKit::CheckRow(page, name, label, {0.5f, 0.5f}, {0, kFirstRowY - index * kRowPitch},
+                           {kRowWidth, kRowHeight}, kLabelSize);
+  Localizator::Add(r.label);
+  r.check->SetEnabled(get());
+  Ref<Image> checkRef(r.check);
+  r.button->OnClickFunction.AddListener([checkRef, get, set, analytics] {
     const bool now = !get();
     set(now);
     AudioManager::PlayButtonForwardEffect();
     if (checkRef) checkRef->SetEnabled(now);
     AnalyticsManager::SendAction(GameAnalyticScene::home, analytics + (now ? "_on" : "_off"));
   });
-  return row;
+  return r.object;
 }
 
 }  // namespace
 
-AccessSettings::Rows AccessSettings::Build(SceneObject* card) {
-  Rows r;
-  r.shapeFeedback = Row(card, "ShapeFeedback", "Ticks and crosses", kLeft, 73, &AccessOptions::ShapeFeedback,
+AccessSettings* AccessSettings::Build(SceneObject* card, SceneObject* mainPage) {
+  SceneObject* page = SceneObject::CreateUI("AccessPage", card);
+  page->transform().SetStretch();
+  Text* title = SceneKit::Label(page, "Title", "Access", 76, {0.5f, 1}, {0, -85}, {760, 110});
+  title->autoSize = true;
+  title->minFontSize = 48;
+  Localizator::Add(title);
+  auto back =
+      UIKit::AnimatedRoundButton(page, "BackButton", "icon_back", {0, 1}, {105, -95}, 130, Palette::Blue);
+
+  auto* self = card->AddComponent<AccessSettings>();
+  self->page = page;
+  self->mainPage = mainPage;
+  Rows& r = self->rows;
+  r.shapeFeedback = Row(page, "ShapeFeedback", "Ticks and crosses", 0, &AccessOptions::ShapeFeedback,
                         &AccessOptions::SetShapeFeedback, "settings_shapeFeedback");
-  r.leftHanded = Row(card, "LeftHanded", "Left-handed", kLeft, -60, &AccessOptions::LeftHanded,
+  r.leftHanded = Row(page, "LeftHanded", "Left-handed", 1, &AccessOptions::LeftHanded,
                      &AccessOptions::SetLeftHanded, "settings_leftHanded");
-  r.largerText = Row(card, "LargerText", "Larger text", kLeft, -193, &AccessOptions::LargerText,
+  r.largerText = Row(page, "LargerText", "Larger text", 2, &AccessOptions::LargerText,
                      &AccessOptions::SetLargerText, "settings_largerText");
-  // The fourth row takes the free place under the game's options, level with "Larger text".
-  r.speech = Row(card, "Speech", "Read aloud", kRight, -193, &AccessOptions::Speech, &AccessOptions::SetSpeech,
+  r.speech = Row(page, "Speech", "Read aloud", 3, &AccessOptions::Speech, &AccessOptions::SetSpeech,
                  "settings_speech");
-  return r;
+  r.shapeFeedback->AddComponent<FocusFirst>();  // the keyboard lands on the first option, not on "back"
+
+  Ref<AccessSettings> ref(self);
+  back.animated->OnClickFunction.AddListener([ref] {
+    if (ref) ref->B_Back();
+  });
+  page->SetActive(false);
+  return self;
 }
+
+void AccessSettings::B_Open() {
+  if (IsOpen()) return;
+  AudioManager::PlayButtonForwardEffect();
+  if (mainPage) mainPage->SetActive(false);
+  if (page) page->SetActive(true);
+}
+
+void AccessSettings::B_Back() {
+  if (!IsOpen()) return;
+  AudioManager::PlayButtonBackEffect();
+  ShowMainPage();
+}
+
+bool AccessSettings::IsOpen() const { return page && page->activeSelf(); }
+
+void AccessSettings::ShowMainPage() {
+  if (page) page->SetActive(false);
+  if (mainPage) mainPage->SetActive(true);
+}
+
+void AccessSettings::OnEnable() { ShowMainPage(); }

@@ -45,43 +45,13 @@ UIKit::AnimatedButtonParts MenuButton(SceneObject* parent, const std::string& na
   return b;
 }
 
-// An option row: a check box with its mark and a label; the whole row is the button.
-struct OptionRow {
-  ButtonAnimated* button = nullptr;
-  Image* check = nullptr;
-};
-OptionRow Option(SceneObject* parent, const std::string& name, const std::string& label, float y) {
-  SceneObject* row = SceneObject::CreateUI(name, parent);
-  row->transform().SetFixed({0.5f, 1}, {0, y}, {740, 120});
-  auto* face = row->AddComponent<Image>();
-  face->sprite = SceneKit::UiSprite("panel");
-  face->type = Image::Type::Sliced;
-  face->color = Palette::White;
-  SceneObject* box = SceneObject::CreateUI("Box", row);
-  box->transform().SetFixed({0, 0.5f}, {80, 0}, {90, 90});
-  auto* boxImg = box->AddComponent<Image>();
-  boxImg->sprite = SceneKit::UiSprite("checkbox");
-  boxImg->color = Palette::Cream;
-  boxImg->raycastTarget = false;
-  SceneObject* mark = SceneObject::CreateUI("Check", box);
-  mark->transform().SetStretch(10, 10, 10, 10);
-  auto* markImg = mark->AddComponent<Image>();
-  markImg->sprite = SceneKit::UiSprite("icon_check");
-  markImg->color = Palette::Green;
-  markImg->raycastTarget = false;
-  Localized(SceneKit::Label(row, "Label", label, 50, {0, 0.5f}, {430, 0}, {560, 100}, Palette::TextDark,
-                            TextAlign::Left));
-  OptionRow r;
-  r.button = UIKit::MakeAnimated(row);
-  r.check = markImg;
-  return r;
-}
-
 // A round audio button with its label below.
 UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
                                        float x, Color color) {
-  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 290}, 180, color);  // access: raised for the rows below
-  Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 165}, {240, 64}));
+  auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 250}, 170, color);
+  Text* t = Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 106}, {250, 64}));
+  t->autoSize = true;
+  t->minFontSize = 30;
   return b;
 }
 
@@ -129,28 +99,45 @@ void BuildMenuScene() {
   panel->AddComponent<CanvasGroup>();
   Image* dim = panel->AddComponent<Image>();  // taps outside the card do nothing
   dim->color = Palette::Night.WithAlpha(0.55f);
-  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->gameObject();  // access: taller
-  Localized(SceneKit::Label(card, "Title", "Settings", 76, {0.5f, 1}, {0, -85}, {900, 110}));
+  // The card has two pages: the main one (sound, the game's options, the
+  // links) and the access options, opened by a button of the main page.
+  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->gameObject();
   auto closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
                                                   Palette::Red);
-  auto music = AudioButton(card, "MusicButton", "Music", -530, Palette::Pink);
-  auto effects = AudioButton(card, "EffectsButton", "Sounds", -320, Palette::Blue);
-  SceneObject* options = SceneObject::CreateUI("Options", card);
-  options->transform().SetFixed({1, 0.5f}, {-430, 110}, {760, 460});
-  // speech: spaced evenly down to the read-aloud row under them.
-  OptionRow flicker = Option(options, "ReduceFlicker", "Reduce flicker", -70);
-  OptionRow tutorials = Option(options, "ShowTutorials", "Show tutorials", -224);
-  OptionRow timer = Option(options, "ShowTimer", "Show timer", -378);
-  AccessSettings::Build(card);  // access: the access options under the audio buttons
-  // Two rows of two, wide enough for the longer languages' labels.
-  auto credits = MenuButton(card, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 215}, {540, 124},
+  SceneObject* mainPage = SceneObject::CreateUI("MainPage", card);
+  mainPage->transform().SetStretch();
+  // Narrow enough to stay clear of "For parents" at the top left.
+  Text* settingsTitle =
+      Localized(SceneKit::Label(mainPage, "Title", "Settings", 76, {0.5f, 1}, {0, -85}, {540, 110}));
+  settingsTitle->autoSize = true;
+  settingsTitle->minFontSize = 48;
+  // Left column: the two audio buttons with their captions, the access button under them.
+  auto music = AudioButton(mainPage, "MusicButton", "Music", -530, Palette::Pink);
+  auto effects = AudioButton(mainPage, "EffectsButton", "Sounds", -270, Palette::Blue);
+  auto access = MenuButton(mainPage, "AccessButton", "Access", "", {0.5f, 0.5f}, {-400, -30}, {520, 124},
+                           Palette::Purple);
+  access.icon->sprite = SceneKit::UiSprite("icon_access");
+  // Right column: the game's options, level with the left column's rows.
+  SceneObject* options = SceneObject::CreateUI("Options", mainPage);
+  options->transform().SetFixed({1, 0.5f}, {-430, 110}, {760, 440});
+  auto option = [options](const std::string& name, const std::string& label, float y) {
+    auto r = UIKit::CheckRow(options, name, label, {0.5f, 1}, {0, y}, {740, 120}, 50);
+    Localizator::Add(r.label);
+    return r;
+  };
+  auto flicker = option("ReduceFlicker", "Reduce flicker", -80);
+  auto tutorials = option("ShowTutorials", "Show tutorials", -220);
+  auto timer = option("ShowTimer", "Show timer", -360);
+  AccessSettings* accessPage = AccessSettings::Build(card, mainPage);
+  // Two rows of two under both columns, wide enough for the longer languages' labels.
+  auto credits = MenuButton(mainPage, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 295}, {540, 124},
                             Palette::SkyDeep);
-  auto review = UIKit::AnimatedButton(card, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 215},
+  auto review = UIKit::AnimatedButton(mainPage, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 295},
                                       {540, 124}, Palette::Yellow, Palette::TextDark);
   Localizator::Add(review.label);
-  auto moreGames = MenuButton(card, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 75},
+  auto moreGames = MenuButton(mainPage, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 145},
                               {540, 124}, Palette::Green);
-  auto privacy = MenuButton(card, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 75},
+  auto privacy = MenuButton(mainPage, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 145},
                             {540, 124}, Palette::Grey);
   privacy.label->color = Palette::TextDark;
   privacy.icon->color = Palette::TextDark;
@@ -225,7 +212,7 @@ void BuildMenuScene() {
   sm->effectsOff = ShellIcon("icon_speaker_off");
   sm->effectImage = effects.icon;
   sm->parentalGate = gate;
-  ParentsViewScene::AddSettingsButton(card, gate);  // profiles: the parents' view, behind the gate
+  ParentsViewScene::AddSettingsButton(mainPage, gate);  // profiles: the parents' view, behind the gate
 
   SceneObject* controllerObj = SceneObject::Create("MenuController", canvas);
   auto* menu = controllerObj->AddComponent<MenuController>();
@@ -233,6 +220,7 @@ void BuildMenuScene() {
   menu->languagePanelController = language.controller;
   menu->settingsMenuController = sm;
   menu->parentalGate = gate;
+  menu->accessSettings = accessPage;
 
   auto on = [](const UIKit::AnimatedButtonParts& b, auto fn) { b.animated->OnClickFunction.AddListener(fn); };
   on(one, [menu] { menu->B_1Player(); });
@@ -241,6 +229,10 @@ void BuildMenuScene() {
   on(closeSettings, [sm] { sm->B_CloseSettings(); });
   on(music, [sm] { sm->B_MusicToggle(); });
   on(effects, [sm] { sm->B_SoundEffectsToggle(); });
+  Ref<AccessSettings> accessRef(accessPage);
+  on(access, [accessRef] {
+    if (accessRef) accessRef->B_Open();
+  });
   flicker.button->OnClickFunction.AddListener([sm] { sm->B_LightFlickerToggle(); });
   tutorials.button->OnClickFunction.AddListener([sm] { sm->B_ShowTutorialsToggle(); });
   timer.button->OnClickFunction.AddListener([sm] { sm->B_ShowTimerToggle(); });

@@ -1,5 +1,6 @@
 #include "shell/MenuController.h"
 
+#include "access/AccessSettings.h"
 #include "audio/AudioManager.h"
 #include "localization/LanguagePanelController.h"
 #include "model/GameStatus.h"
@@ -58,6 +59,9 @@ void MenuController::OnUpdate() {
     languagePanelController->B_CloseLanguagePanel();
   else if (settingsMenuController && settingsMenuController->AreCreditsPanelOpen())
     settingsMenuController->B_CloseCredits();
+  else if (settingsMenuController && settingsMenuController->bSettingsPanelOpen && accessSettings &&
+           accessSettings->IsOpen())  // settings: the access page goes back to the card's main page first
+    accessSettings->B_Back();
   else if (settingsMenuController && settingsMenuController->bSettingsPanelOpen)
     settingsMenuController->B_CloseSettings();
   else

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 
+class AccessSettings;
 class GameStatus;
 class LanguagePanelController;
 class ParentalGate;
@@ -19,6 +20,7 @@ class MenuController : public Component {
   Ref<LanguagePanelController> languagePanelController;
   Ref<SettingsMenuController> settingsMenuController;
   Ref<ParentalGate> parentalGate;
+  Ref<AccessSettings> accessSettings;  // settings: the card's access page (the back key leaves it first)
 
   void B_1Player();
   void B_1vs1Player();

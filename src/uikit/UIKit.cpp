@@ -1,6 +1,10 @@
 #include "uikit/UIKit.h"
 
+#include <algorithm>
+
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "uikit/AnimScalePlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
@@ -67,4 +71,37 @@ UIKit::AnimatedButtonParts UIKit::AnimatedRoundButton(SceneObject* parent, const
                                                       const std::string& icon, Vec2 anchor, Vec2 pos, float diameter,
                                                       Color color, Color iconColor) {
   return Convert(SceneKit::RoundButton(parent, name, icon, anchor, pos, diameter, color, iconColor));
+}
+
+UIKit::CheckRowParts UIKit::CheckRow(SceneObject* parent, const std::string& name, const std::string& label,
+                                     Vec2 anchor, Vec2 pos, Vec2 size, int labelSize) {
+  size.y = std::max(size.y, SceneKit::kMinTouch);
+  CheckRowParts r;
+  r.object = SceneObject::CreateUI(name, parent);
+  r.object->transform().SetFixed(anchor, pos, size);
+  auto* face = r.object->AddComponent<Image>();
+  face->sprite = SceneKit::UiSprite("panel");
+  face->type = Image::Type::Sliced;
+  face->color = Palette::White;
+  const float boxSize = size.y * 0.75f, margin = 35, gap = 28;
+  SceneObject* box = SceneObject::CreateUI("Box", r.object);
+  box->transform().SetFixed({0, 0.5f}, {margin + boxSize / 2, 0}, {boxSize, boxSize});
+  auto* boxImg = box->AddComponent<Image>();
+  boxImg->sprite = SceneKit::UiSprite("checkbox");
+  boxImg->color = Palette::Cream;
+  boxImg->raycastTarget = false;
+  SceneObject* mark = SceneObject::CreateUI("Check", box);
+  const float inset = boxSize / 9;
+  mark->transform().SetStretch(inset, inset, inset, inset);
+  r.check = mark->AddComponent<Image>();
+  r.check->sprite = SceneKit::UiSprite("icon_check");
+  r.check->color = Palette::Green;
+  r.check->raycastTarget = false;
+  const float labelLeft = margin + boxSize + gap, labelWidth = size.x - labelLeft - margin;
+  r.label = SceneKit::Label(r.object, "Label", label, labelSize, {0, 0.5f}, {labelLeft + labelWidth / 2, 0},
+                            {labelWidth, size.y - 20}, Palette::TextDark, TextAlign::Left);
+  r.label->autoSize = true;
+  r.label->minFontSize = std::min(labelSize, 26);
+  r.button = MakeAnimated(r.object);
+  return r;
 }

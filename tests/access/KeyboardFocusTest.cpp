@@ -133,6 +133,7 @@ std::vector<Screenful> Panels() {
   };
   return {
       {"settings card", menuThen({"SettingsButton"})},
+      {"access page of the settings card", menuThen({"SettingsButton", "AccessButton"})},
       {"language panel", menuThen({"LanguageButton"})},
       {"credits", menuThen({"SettingsButton", "CreditsButton"})},
       {"parental gate", menuThen({"SettingsButton", "ReviewButton"})},

@@ -94,6 +94,8 @@ TEST(AccessSettingsTest, RowsToggleAndStoreTheirOptions) {
   ASSERT_TRUE(game.LoadScene("Menu"));
   ASSERT_TRUE(game.Tap("SettingsButton"));
   game.Advance(1.5f);
+  ASSERT_TRUE(game.Tap("AccessButton"));  // the access options have a page of their own
+  game.Advance(0.5f);
   struct Row {
     const char* name;
     bool (*get)();
@@ -102,7 +104,7 @@ TEST(AccessSettingsTest, RowsToggleAndStoreTheirOptions) {
                       {"LeftHanded", &AccessOptions::LeftHanded},
                       {"LargerText", &AccessOptions::LargerText}};
   for (const Row& r : rows) {
-    const std::string path = std::string("Settings/Panel/Card/") + r.name;
+    const std::string path = std::string("Settings/Panel/Card/AccessPage/") + r.name;
     auto* check = game.Get<Image>(path + "/Box/Check");
     ASSERT_NE(check, nullptr) << r.name;
     EXPECT_FALSE(r.get()) << r.name;

@@ -230,15 +230,17 @@ TEST(SpeechTest, SettingsRowStoresTheOption) {
   ASSERT_TRUE(game.LoadScene("Menu"));
   ASSERT_TRUE(game.Tap("SettingsButton"));
   game.Advance(1);
-  auto* check = game.Get<Image>("Settings/Panel/Card/Speech/Box/Check");
+  ASSERT_TRUE(game.Tap("AccessButton"));
+  game.Advance(0.5f);
+  auto* check = game.Get<Image>("Settings/Panel/Card/AccessPage/Speech/Box/Check");
   ASSERT_NE(check, nullptr);
   EXPECT_FALSE(AccessOptions::Speech());
   EXPECT_FALSE(check->enabled());
-  ASSERT_TRUE(game.Tap("Settings/Panel/Card/Speech"));
+  ASSERT_TRUE(game.Tap("Settings/Panel/Card/AccessPage/Speech"));
   EXPECT_TRUE(AccessOptions::Speech());
   EXPECT_TRUE(DataManager::Existe(AccessOptions::SPEECH, false));
   EXPECT_TRUE(check->enabled());
-  ASSERT_TRUE(game.Tap("Settings/Panel/Card/Speech"));
+  ASSERT_TRUE(game.Tap("Settings/Panel/Card/AccessPage/Speech"));
   EXPECT_FALSE(AccessOptions::Speech());
   EXPECT_FALSE(check->enabled());
 }

@@ -273,7 +273,7 @@ TEST_F(MenuTest, ChoosingGermanRelabelsTheMenuAndItsPanels) {
   EXPECT_EQ(game->Get<Text>("OnePlayerButton/Label")->text(), "1 Spieler");
   // Hidden panels take the language when they show.
   OpenSettings();
-  EXPECT_EQ(game->Get<Text>("Settings/Panel/Card/Title")->text(), "Einstellungen");
+  EXPECT_EQ(game->Get<Text>("Settings/Panel/Card/MainPage/Title")->text(), "Einstellungen");
   settings->B_PrivacyPolicy();
   game->AdvanceFrames(1);
   EXPECT_EQ(game->Get<Text>("ParentalGate/Panel/Card/Task")->text(), "Halte den Knopf drei Sekunden gedrückt");

@@ -485,7 +485,11 @@ void Reacquire() {
       return;
     }
   }
-  if (lost && Alive(lost)) {
+  // Hidden as well as covered elements are remembered (a page of a card that
+  // swaps for another page comes back); only destroyed ones are forgotten.
+  bool destroyed = !lost;
+  for (const SceneObject* p = lost; p && !destroyed; p = p->parent()) destroyed = p->pendingDestroy();
+  if (!destroyed) {  // settings: was Alive(lost), which forgot hidden elements
     if (s.history.size() == kHistoryMax) s.history.erase(s.history.begin());
     s.history.emplace_back(lost);
   }
