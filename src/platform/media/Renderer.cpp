@@ -643,7 +643,7 @@ SDL_Surface* Renderer::DirectTarget() {
 // way, eight channels at a time.
 bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   SDL_Surface* s = DirectTarget();
-  if (!s) return false;
+  if (!s || c.a == 0) return s != nullptr;
   // SDL's own rounding of a float rectangle, then the clip.
   SDL_Rect r{int(fr.x), int(fr.y), std::max(int(fr.w), 1), std::max(int(fr.h), 1)};
   SDL_Rect clip;
@@ -653,6 +653,14 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   SDL_Rect a, b;
   if (!SDL_IntersectRect(&r, &clip, &a) || !SDL_IntersectRect(&a, &whole, &b)) return true;
   SDL_RenderFlush(sdl_);  // what was queued before lands first
+  if (c.a == 255) {
+    // Opaque: plain stores (SDL's fill streams past the cache, and the
+    // pictures drawn over it next read it straight back).
+    const uint32_t px = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + b.x, b.w, px);
+    return true;
+  }
   const unsigned alpha = c.a, inva = 255 - alpha;
   auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
   const bool hasAlpha = s->format->format == SDL_PIXELFORMAT_ARGB8888;
@@ -827,7 +835,7 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       // An opaque fill is a plain copy: the software renderer's blended fill
       // costs several times more per pixel (a full-screen dim ~10 ms), so a
       // translucent one is blended here when the target allows.
-      if (col.a < 255 && BlendFillDirect(r, col)) return;
+      if (BlendFillDirect(r, col)) return;
       if (col.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRectF(sdl_, &r);
       if (col.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
