@@ -1,6 +1,6 @@
 #include "platform/media/Renderer.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -705,7 +705,56 @@ inline __m128i Div255(__m128i x) {
 // alpha scaled by `mod` first: c = (s * a + d * (255 - a)) / 255, and the
 // target alpha a + d_a * (255 - a) / 255. Runs of clear or (unscaled) opaque
 // pixels are skipped or copied.
-void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
+void BlendTail(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = s[i], q = d[i];
+    const unsigned a = mod == 255 ? p >> 24 : (p >> 24) * mod / 255;
+    if (a == 0) continue;
+    uint32_t out = 0;
+    for (int ch = 0; ch < 24; ch += 8)
+      out |= (((p >> ch) & 0xFF) * a + ((q >> ch) & 0xFF) * (255 - a)) / 255 << ch;
+    out |= uint32_t(a + (q >> 24) * (255 - a) / 255) << 24;
+    d[i] = out;
+  }
+}
+
+// The same arithmetic eight pixels at a time where the processor has AVX2.
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i OverHalf(__m256i s16, __m256i d16, unsigned mod) {
+  const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+  if (mod != 255) a = Div255x16(_mm256_mullo_epi16(a, _mm256_set1_epi16(short(mod))));
+  const __m256i src = _mm256_or_si256(s16, alphaLanes);
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(src, a),
+                                       _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+  return Div255x16(sum);
+}
+
+__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i alphas = _mm256_and_si256(sv, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;
+    if (mod == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaMask)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    // Unpacking and packing both work within 128-bit halves: the order comes back.
+    const __m256i lo = OverHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), mod);
+    const __m256i hi = OverHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), mod);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  BlendTail(d + i, s + i, n - i, mod);
+}
+
+void BlendRowSse2(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
   const __m128i vmod = _mm_set1_epi16(short(mod));
@@ -731,16 +780,12 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
     const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
   }
-  for (; i < n; ++i) {
-    const uint32_t p = s[i], q = d[i];
-    const unsigned a = mod == 255 ? p >> 24 : (p >> 24) * mod / 255;
-    if (a == 0) continue;
-    uint32_t out = 0;
-    for (int ch = 0; ch < 24; ch += 8)
-      out |= (((p >> ch) & 0xFF) * a + ((q >> ch) & 0xFF) * (255 - a)) / 255 << ch;
-    out |= uint32_t(a + (q >> 24) * (255 - a) / 255) << 24;
-    d[i] = out;
-  }
+  BlendTail(d + i, s + i, n - i, mod);
+}
+
+void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  (avx2 && Renderer::wideBlend ? BlendRowAvx2 : BlendRowSse2)(d, s, n, mod);
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ class Renderer final : public DrawList {
   // Software fast paths (opaque pictures copied, translucent fills blended
   // here); off, everything goes through SDL's general paths, the same pixels.
   void SetFastPaths(bool on) { fastPaths_ = on; }
+  // Blend eight pixels at a time where the processor can (else four); the
+  // same pixels either way.
+  static inline bool wideBlend = true;
   // Drawn frames a cached picture, slice, turned copy or text run survives
   // unused.
   int cacheFrames = 240;

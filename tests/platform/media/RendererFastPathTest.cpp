@@ -132,7 +132,12 @@ TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPa
     Image* copy = AddImage(masked, "InsideCopy", {50, 50, 500, 300});
     copy->sprite = back->sprite;
   });
-  ExpectSame(DrawWith(true), DrawWith(false), 1);
+  const Drawn general = DrawWith(false);
+  ExpectSame(DrawWith(true), general, 1);
+  // Four pixels at a time (processors without the wide registers) too.
+  Renderer::wideBlend = false;
+  ExpectSame(DrawWith(true), general, 1);
+  Renderer::wideBlend = true;
 }
 
 TEST_F(RendererFastPathTest, FadedOrTintedOpaquePicturesStillBlend) {
