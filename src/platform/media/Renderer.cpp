@@ -276,10 +276,12 @@ bool Renderer::RenderFrame(bool force) {
   if (const std::string& scene = Scenes::ActiveSceneName(); scene != scene_) {
     if (trimOnSceneChange && !scene_.empty()) {
       // The old scene's big pictures go at once, so that they and the new
-      // scene's are never held together; small ones (buttons, the curtains,
-      // often shared) wait for the new scene's first frame to show which it
-      // uses.
+      // scene's are never held together, and so do its turned copies (a
+      // robot's parts at the angles it took there); small ones (buttons, the
+      // curtains, often shared) wait for the new scene's first frame to show
+      // which it uses.
       sprites_.DropLarge(kBigPicture);
+      for (auto it = turned_.begin(); it != turned_.end();) it = DropTurned(it);
       for (auto it = slices_.begin(); it != slices_.end();) {
         if (size_t(it->second.width) * it->second.height * 4 >= kBigPicture) {
           if (it->second.texture) SDL_DestroyTexture(it->second.texture);

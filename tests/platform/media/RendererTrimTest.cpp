@@ -39,6 +39,9 @@ class RendererTrimTest : public MediaFixture {
     Scenes::Register("TrimA", [] {
       BuildRoot([](SceneObject* root) {
         AddImage(root, "Sun", {100, 100, 700, 700})->sprite = LoadSprite("sprites/sun.svg");
+        Image* tilted = AddImage(root, "Tilted", {1000, 700, 200, 200});
+        tilted->sprite = LoadSprite("sprites/sun.svg");
+        tilted->gameObject()->transform().SetLocalRotation(17);  // a turned copy
         Image* framed = AddImage(root, "Frame", {900, 200, 600, 300});
         framed->sprite = LoadSprite("sprites/frame.svg", {16, 16, 16, 16});
         framed->type = Image::Type::Sliced;
@@ -69,10 +72,11 @@ class RendererTrimTest : public MediaFixture {
 TEST_F(RendererTrimTest, LeavingASceneFreesWhatOnlyItDrewAndItComesBackTheSame) {
   Scenes::Load("TrimA");
   Draw();
+  ASSERT_GT(renderer_->stats().turnedCopies, 0);
   Draw();  // steady: nothing new is made
   const std::vector<uint32_t> first = Picture();
   SpriteCache& sprites = renderer_->sprites();
-  ASSERT_GE(sprites.textureCount(), 3u);
+  ASSERT_GE(sprites.textureCount(), 4u);
   ASSERT_GT(renderer_->cachedBytes(), 0u);
   ASSERT_GT(FontLibrary::Get().openFonts(), 0u);
   const size_t made = sprites.rasterisations();
