@@ -1368,7 +1368,18 @@ bool Renderer::ShineDirect(const Mat2D& m, Rect local, Rect uv, const SpriteText
                            : nullptr;
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * target->pitch);
     const float kRow = d0 + dv * v;
-    for (int x = x0; x < x1; ++x) {
+    // k is affine along the row: only the stretch where |k| < half is visited.
+    int xa = x0, xb = x1;
+    const float slopeX = du / spanX, atX0 = kRow + du * (x0 + 0.5f - p0.x) / spanX;  // k = atX0 + slopeX (x - x0)
+    if (std::fabs(slopeX) > 1e-9f) {
+      float e0 = (-half - atX0) / slopeX, e1 = (half - atX0) / slopeX;
+      if (e0 > e1) std::swap(e0, e1);
+      xa = std::max(x0, x0 + int(std::floor(e0)));
+      xb = std::min(x1, x0 + int(std::ceil(e1)) + 1);
+    } else if (std::fabs(atX0) >= half) {
+      continue;
+    }
+    for (int x = xa; x < xb; ++x) {
       const float u = (x + 0.5f - p0.x) / spanX;
       const float k = std::fabs(kRow + du * u);
       if (k >= half) continue;
