@@ -643,6 +643,31 @@ SDL_Surface* Renderer::DirectTarget() {
 // The same arithmetic as SDL's blended fill (colour pre-multiplied by alpha,
 // each term divided by 255 and truncated), so a frame looks the same either
 // way, eight channels at a time.
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x);
+
+// dst = dst * keep / 255 + pre per channel (lanes b, g, r, a), eight pixels
+// at a time; returns how many pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int FillBlendAvx2(uint32_t* row, int n, const uint16_t (&pre)[4],
+                                                  const uint16_t (&keep)[4]) {
+  const __m256i vpre = _mm256_setr_epi16(pre[0], pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3], pre[0],
+                                         pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3]);
+  const __m256i vkeep = _mm256_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3],
+                                          keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
+  const __m256i zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i lo = _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), vkeep)), vpre);
+    const __m256i hi = _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), vkeep)), vpre);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+
+}  // namespace
+
 bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   SDL_Surface* s = DirectTarget();
   if (!s || c.a == 0) return s != nullptr;
@@ -678,9 +703,10 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
     const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
     return _mm_add_epi16(q, vpre);
   };
+  static const bool avx2 = __builtin_cpu_supports("avx2");
   for (int y = b.y; y < b.y + b.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + b.x;
-    int x = 0;
+    int x = avx2 && wideBlend ? FillBlendAvx2(row, b.w, pre, keep) : 0;
     for (; x + 4 <= b.w; x += 4) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
       const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
