@@ -86,7 +86,9 @@ void ExpectTabReachesEveryButton(GameHarness& game) {
   const std::vector<SceneObject*> reached = TabRound(game, 2 * pressable.size() + 40);
   for (SceneObject* p : pressable)
     EXPECT_NE(std::find(reached.begin(), reached.end(), p), reached.end()) << "Tab never reaches " << p->Path();
-  if (!pressable.empty()) EXPECT_TRUE(FocusNavigator::RingShown());
+  if (!pressable.empty()) {
+    EXPECT_TRUE(FocusNavigator::RingShown());
+  }
 }
 
 // Tab until `name` has the focus (false after a whole round without it).

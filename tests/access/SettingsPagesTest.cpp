@@ -225,8 +225,9 @@ void CheckPage(GameHarness& game, const std::string& where) {
     SceneObject* o = b->gameObject();
     const Rect r = o->transform().WorldRect();
     // The close button sits on the card's corner by design.
-    if (o->name != "CloseButton")
+    if (o->name != "CloseButton") {
       EXPECT_TRUE(Inside(r, cardRect, 20)) << where << ": " << o->Path() << " is not inside the card";
+    }
     pieces.push_back({o->Path(), r, nullptr, o});
   }
   std::vector<Text*> labels;

@@ -249,7 +249,9 @@ TEST_F(MenuTest, LinksOpenOnlyAfterTheGrownUpsGate) {
     ASSERT_TRUE(game->Tap(c.button));
     ASSERT_TRUE(gate->IsOpen()) << c.button;
     EXPECT_TRUE(Device::openedURLs().empty()) << c.button;
-    if (c.linkAction) EXPECT_EQ(log.Count(LogLevel::Info, c.linkAction), 0) << c.button;
+    if (c.linkAction) {
+      EXPECT_EQ(log.Count(LogLevel::Info, c.linkAction), 0) << c.button;
+    }
     Hold(1.5f);  // let go too early: the ring empties, nothing opens
     EXPECT_TRUE(gate->IsOpen());
     EXPECT_FLOAT_EQ(gate->ring->fillAmount, 0);
@@ -258,9 +260,15 @@ TEST_F(MenuTest, LinksOpenOnlyAfterTheGrownUpsGate) {
     EXPECT_FALSE(gate->IsOpen());
     ASSERT_EQ(Device::openedURLs().size(), 1u) << c.button;
     EXPECT_EQ(Device::openedURLs()[0], c.url);
-    if (c.okEvent) EXPECT_EQ(log.Count(LogLevel::Info, c.okEvent), 1) << c.button;
-    if (c.linkAction) EXPECT_EQ(log.Count(LogLevel::Info, c.linkAction), 1) << c.button;
-    if (!c.okEvent) EXPECT_FALSE(log.Contains("controlparental")) << c.button;
+    if (c.okEvent) {
+      EXPECT_EQ(log.Count(LogLevel::Info, c.okEvent), 1) << c.button;
+    }
+    if (c.linkAction) {
+      EXPECT_EQ(log.Count(LogLevel::Info, c.linkAction), 1) << c.button;
+    }
+    if (!c.okEvent) {
+      EXPECT_FALSE(log.Contains("controlparental")) << c.button;
+    }
   }
   EXPECT_FALSE(DataManager::CanBeAskedForReview());  // the review page was opened
 }

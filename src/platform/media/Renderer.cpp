@@ -1,6 +1,11 @@
 #include "platform/media/Renderer.h"
 
+// SSE2 and AVX2 blends on x86; other processors (arm tablets) take the
+// plain per-pixel loops, which do the same arithmetic.
+#if defined(__SSE2__)
+#define ROBOTABLAS_X86_SIMD 1
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -643,6 +648,7 @@ SDL_Surface* Renderer::DirectTarget() {
 // The same arithmetic as SDL's blended fill (colour pre-multiplied by alpha,
 // each term divided by 255 and truncated), so a frame looks the same either
 // way, eight channels at a time.
+#if ROBOTABLAS_X86_SIMD
 namespace {
 
 __attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x);
@@ -667,6 +673,7 @@ __attribute__((target("avx2"))) int FillBlendAvx2(uint32_t* row, int n, const ui
 }
 
 }  // namespace
+#endif
 
 bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   SDL_Surface* s = DirectTarget();
@@ -695,6 +702,7 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   const uint16_t pre[4] = {uint16_t(mul(c.b, alpha)), uint16_t(mul(c.g, alpha)), uint16_t(mul(c.r, alpha)),
                            uint16_t(hasAlpha ? alpha : 0)};
   const uint16_t keep[4] = {uint16_t(inva), uint16_t(inva), uint16_t(inva), uint16_t(hasAlpha ? inva : 255)};
+#if ROBOTABLAS_X86_SIMD
   const __m128i vpre = _mm_setr_epi16(pre[0], pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3]);
   const __m128i vkeep = _mm_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
   const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
@@ -704,14 +712,18 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
     return _mm_add_epi16(q, vpre);
   };
   static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
   for (int y = b.y; y < b.y + b.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + b.x;
-    int x = avx2 && wideBlend ? FillBlendAvx2(row, b.w, pre, keep) : 0;
+    int x = 0;
+#if ROBOTABLAS_X86_SIMD
+    if (avx2 && wideBlend) x = FillBlendAvx2(row, b.w, pre, keep);
     for (; x + 4 <= b.w; x += 4) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
       const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
     }
+#endif
     for (; x < b.w; ++x) {
       const uint32_t p = row[x];
       uint32_t out = 0;
@@ -724,10 +736,13 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
 
 namespace {
 
+#if ROBOTABLAS_X86_SIMD
 // x / 255 rounded down, exact for x <= 65025, eight 16-bit lanes.
 inline __m128i Div255(__m128i x) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
 }
+
+#endif
 
 // Straight-alpha "over" of n source pixels onto n target pixels, the source
 // alpha scaled by `mod` first: c = (s * a + d * (255 - a)) / 255, and the
@@ -746,6 +761,7 @@ void BlendTail(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
   }
 }
 
+#if ROBOTABLAS_X86_SIMD
 // The same arithmetic eight pixels at a time where the processor has AVX2.
 __attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
@@ -811,9 +827,15 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
   BlendTail(d + i, s + i, n - i, mod);
 }
 
+#endif
+
 void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
+#if ROBOTABLAS_X86_SIMD
   static const bool avx2 = __builtin_cpu_supports("avx2");
   (avx2 && Renderer::wideBlend ? BlendRowAvx2 : BlendRowSse2)(d, s, n, mod);
+#else
+  BlendTail(d, s, n, mod);
+#endif
 }
 
 }  // namespace

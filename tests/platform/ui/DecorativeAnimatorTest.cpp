@@ -133,7 +133,9 @@ TEST_F(DecorativeAnimatorTest, ReactionsRunEveryFrameEvenWhileCalmAndSettled) {
     const float before = Y(1);
     World::Get().Tick(kDt);
     EXPECT_NEAR(Y(1), Y(0), 1e-3f) << "frame " << f;
-    if (f > 0) EXPECT_GT(Y(1), before) << "the reaction held still at frame " << f;
+    if (f > 0) {
+      EXPECT_GT(Y(1), before) << "the reaction held still at frame " << f;
+    }
   }
   IdleMotion::settleAfter = settle;
 }
