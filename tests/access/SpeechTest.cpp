@@ -300,7 +300,10 @@ TEST(SpeechTest, ANewSentenceCutsOffTheOneBeingSaid) {
   for (char c : std::to_string(a.Current().sol)) ASSERT_TRUE(a.game.Tap(kKeys + "Key" + c));
   ASSERT_TRUE(source->isPlaying()) << "still reading while the answer is typed";
   ASSERT_TRUE(a.game.Tap(kKeys + "KeyCheck"));
-  EXPECT_FALSE(source->isPlaying()) << "the exercise stops as soon as the answer is checked";
+  // "Well done" may already be ready on a quick machine: what matters is that
+  // the exercise itself no longer sounds.
+  EXPECT_TRUE(!source->isPlaying() || source->clip() != exercise)
+      << "the exercise stops as soon as the answer is checked";
   ASSERT_TRUE(SpeechSynth::WaitIdle(60000));
   a.game.AdvanceFrames(1);
   EXPECT_TRUE(source->isPlaying());

@@ -84,7 +84,9 @@ TEST(FontAssetsTest, ShippedFontsHaveEveryMaterialVariant) {
     for (const char* suffix : {"", " Outline", " Shadow"}) {
       MaterialRef m = FontMaterials::Load(FontMaterials::kFolder + asset + suffix);
       EXPECT_TRUE(m) << asset << suffix;
-      if (m) EXPECT_EQ(m->name, asset + suffix);
+      if (m) {
+        EXPECT_EQ(m->name, asset + suffix);
+      }
     }
 }
 

@@ -179,13 +179,16 @@ TEST(HostileNetwork, WhateverTheSettingsServerDoesTheMenuLoadsWithinTheBound) {
           EXPECT_LT(line.text.size(), 1000u) << "a log line carries the server's whole body";
         }
         sentWhenMenu = sent;
-        if (c.what == Misbehaviour::DripForever)
+        if (c.what == Misbehaviour::DripForever) {
           EXPECT_GT(sentWhenMenu, 100) << "the drip went on frame by frame while the logos played";
+        }
         drip.Stop();
       }
       DynamicSettings::ResetForTests();
       drip.Stop();
     }
-    if (c.what == Misbehaviour::Huge) EXPECT_LT(sentWhenMenu, 50l << 20) << "the client gave up long before 100 MB";
+    if (c.what == Misbehaviour::Huge) {
+      EXPECT_LT(sentWhenMenu, 50l << 20) << "the client gave up long before 100 MB";
+    }
   }
 }

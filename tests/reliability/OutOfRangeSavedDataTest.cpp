@@ -70,8 +70,9 @@ TEST(OutOfRangeSavedData, EveryScreenRunsOnNonsenseValues) {
       for (int t = 1; t <= 9; ++t) EXPECT_GE(DataManager::GetTableXP(t), 0) << "table " << t;
       for (float pos : {DataManager::ScrollRectLastSinglePlayerHorPos(), DataManager::ScrollRectLastMultiPlayerHorPos()})
         EXPECT_TRUE(std::isfinite(pos) && std::fabs(pos) <= 1e6f) << "scroll " << pos;
-      if (std::string(o.what).find("language") == std::string::npos)
+      if (std::string(o.what).find("language") == std::string::npos) {
         EXPECT_TRUE(log.Contains("is out of range; using")) << "the nonsense is named in the log";
+      }
     }
   }
 }

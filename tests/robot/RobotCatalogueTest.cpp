@@ -190,10 +190,14 @@ TEST(RobotPartsSettings, TheGameCatalogueIsComplete) {
       EXPECT_NE(p->excludePartType, t) << p->name << " would take itself off";
       EXPECT_TRUE(exists(p->pieceSprite)) << p->name;
       EXPECT_TRUE(exists(p->GetThumbnail())) << p->name;
-      if (p->secondPieceSprite) EXPECT_TRUE(exists(p->secondPieceSprite)) << p->name;
+      if (p->secondPieceSprite) {
+        EXPECT_TRUE(exists(p->secondPieceSprite)) << p->name;
+      }
       const bool paired = t == RobotPartType::ARMSHAND || t == RobotPartType::LEGSFEET;
       if (paired && !p->secondPieceSprite) ++pairedWithoutSecond;
-      if (paired) EXPECT_NE(p->thumbnail, nullptr) << p->name << ": an arm alone makes a poor button";
+      if (paired) {
+        EXPECT_NE(p->thumbnail, nullptr) << p->name << ": an arm alone makes a poor button";
+      }
       if (p->excludePartType != RobotPartType::NaN) ++excluding;
     }
   }

@@ -266,7 +266,9 @@ TEST(ActivitySelectorTest, StartSavesTheScrollOfItsMode) {
     s.game.AdvanceFrames(2);
     const float x = s.m->activitiesContainer->transform().anchoredPosition().x;
     // Three two-player cards fit the screen: their strip does not move.
-    if (!multiplayer) ASSERT_LT(x, -100);
+    if (!multiplayer) {
+      ASSERT_LT(x, -100);
+    }
     ActivityInMenu* visible = nullptr;
     for (ActivityInMenu* c : s.Cards())
       if (c->gameObject()->activeInHierarchy() && c->transform().position().x > 0) {

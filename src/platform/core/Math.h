@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 struct Vec2 {
   float x = 0, y = 0;
@@ -83,6 +84,20 @@ struct Rect {
     return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
   }
   constexpr bool operator==(const Rect&) const = default;
+
+  // The upright rectangle around a non-empty set of points (anything with x and y).
+  template <class Points>
+  static constexpr Rect Around(const Points& points) {
+    auto it = std::begin(points);
+    float x0 = it->x, x1 = it->x, y0 = it->y, y1 = it->y;
+    for (; it != std::end(points); ++it) {
+      x0 = it->x < x0 ? it->x : x0;
+      x1 = it->x > x1 ? it->x : x1;
+      y0 = it->y < y0 ? it->y : y0;
+      y1 = it->y > y1 ? it->y : y1;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
 };
 
 // 2D affine transform: [a c tx; b d ty; 0 0 1].

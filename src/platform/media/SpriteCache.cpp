@@ -41,11 +41,12 @@ bool EndsWith(const std::string& s, const char* suffix) {
   return true;
 }
 
-// Value of attribute `name` inside the tag text, or empty.
-std::string Attribute(const std::string& tag, const char* name) {
+// Where attribute `name` (a whole attribute name, not "stroke-width" for
+// "width") starts at or after `from`, with the quotes of its value at
+// `open` and `close`; npos when there is none (or its quote never closes).
+size_t FindAttribute(const std::string& tag, const char* name, size_t from, size_t& open, size_t& close) {
   const size_t n = std::strlen(name);
-  for (size_t pos = tag.find(name); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
-    // Whole attribute names only ("width", not "stroke-width").
+  for (size_t pos = tag.find(name, from); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
     if (pos > 0 && !std::isspace(static_cast<unsigned char>(tag[pos - 1]))) continue;
     size_t i = pos + n;
     while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
@@ -53,12 +54,20 @@ std::string Attribute(const std::string& tag, const char* name) {
     ++i;
     while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
     if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-    const char q = tag[i];
-    const size_t end = tag.find(q, i + 1);
-    if (end == std::string::npos) return {};
-    return tag.substr(i + 1, end - i - 1);
+    const size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string::npos) return std::string::npos;
+    open = i;
+    close = end;
+    return pos;
   }
-  return {};
+  return std::string::npos;
+}
+
+// Value of attribute `name` inside the tag text, or empty.
+std::string Attribute(const std::string& tag, const char* name) {
+  size_t open = 0, close = 0;
+  if (FindAttribute(tag, name, 0, open, close) == std::string::npos) return {};
+  return tag.substr(open + 1, close - open - 1);
 }
 
 // A length in user units ("120", "120px"); 0 for percentages and other units.
@@ -101,20 +110,10 @@ SDL_Surface* Colour(SDL_Surface* surf, bool silhouette, uint32_t tint) {
 
 // The tag without attribute `name` (whole attribute names only).
 std::string WithoutAttribute(std::string tag, const char* name) {
-  const size_t n = std::strlen(name);
-  for (size_t pos = tag.find(name); pos != std::string::npos; pos = tag.find(name, pos + 1)) {
-    if (pos == 0 || !std::isspace(static_cast<unsigned char>(tag[pos - 1]))) continue;
-    size_t i = pos + n;
-    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size() || tag[i] != '=') continue;
-    ++i;
-    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-    const size_t end = tag.find(tag[i], i + 1);
-    if (end == std::string::npos) return tag;
-    tag.erase(pos, end + 1 - pos);
-    pos = pos > 0 ? pos - 1 : 0;
-  }
+  size_t open = 0, close = 0;
+  for (size_t pos = FindAttribute(tag, name, 0, open, close); pos != std::string::npos;
+       pos = FindAttribute(tag, name, pos, open, close))
+    tag.erase(pos, close + 1 - pos);
   return tag;
 }
 

@@ -101,16 +101,7 @@ bool Alive(const SceneObject* o) {
   return true;
 }
 
-Rect Bounds(const std::array<Vec3, 4>& c) {
-  float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
-  for (const Vec3& v : c) {
-    x0 = std::min(x0, v.x);
-    y0 = std::min(y0, v.y);
-    x1 = std::max(x1, v.x);
-    y1 = std::max(y1, v.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect Bounds(const std::array<Vec3, 4>& c) { return Rect::Around(c); }
 
 Rect Intersection(Rect a, Rect b) {
   const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
