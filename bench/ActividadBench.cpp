@@ -6,13 +6,11 @@
 //   build/rel/robotablas_bench --benchmark_filter=Actividad
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include "app/AppBoot.h"
+#include "BenchBoot.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/InputManager.h"
@@ -31,13 +29,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
 void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
-  Log::SetStderr(false);
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("robotablas-bench-act-" + std::to_string(::getpid()));
-  BootOptions o;
-  o.dataDir = dir.string();
-  o.seed = 1;
-  BootGameServices(o);
+  BenchBoot boot("act");
   DataManager::SetHasSeenSelectorIntro(true);
   for (int t = 1; t <= 9; ++t) DataManager::SetTableSelectedStatus(t, t == 3 || t == 7);
   double gameSeconds = 0, wallSeconds = 0;
@@ -69,9 +61,6 @@ void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
   }
   state.counters["speedup"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
-  ShutdownGameServices();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_ActividadFromGoThroughTheExperienceScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

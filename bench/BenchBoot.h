@@ -1,6 +1,6 @@
 #pragma once
 // The game's services booted for a benchmark, on saved data of its own in a
-// scratch folder that goes away with it.
+// scratch folder that goes away with it; and a software frame to draw into.
 
 #include <unistd.h>
 
@@ -8,7 +8,12 @@
 #include <string>
 #include <system_error>
 
+#include <SDL.h>
+
+#include <memory>
+
 #include "app/AppBoot.h"
+#include "platform/media/Renderer.h"
 #include "platform/system/Log.h"
 
 struct BenchBoot {
@@ -28,4 +33,34 @@ struct BenchBoot {
   }
   BenchBoot(const BenchBoot&) = delete;
   BenchBoot& operator=(const BenchBoot&) = delete;
+};
+
+// A software renderer on a surface of its own (1920x1080 unless resized),
+// the way a window without a GPU draws.
+struct SoftwareTarget {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+
+  SoftwareTarget() { Resize(1920, 1080); }
+  ~SoftwareTarget() { Free(); }
+  SoftwareTarget(const SoftwareTarget&) = delete;
+  SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+  void Resize(int w, int h) {
+    Free();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<Renderer>(sdl, surface);
+  }
+
+ private:
+  void Free() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    sdl = nullptr;
+    surface = nullptr;
+  }
 };

@@ -7,13 +7,11 @@
 //   build/rel/robotablas_bench --benchmark_filter=Race
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include "app/AppBoot.h"
+#include "BenchBoot.h"
 #include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/Player.h"
@@ -37,12 +35,7 @@ void Answer(Player* p, bool right) {
 }
 
 void BM_RaceFromGoToTheWinner(benchmark::State& state) {
-  Log::SetStderr(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("robotablas-bench-race-" + std::to_string(::getpid()));
-  BootOptions o;
-  o.dataDir = dir.string();
-  o.seed = 1;
-  BootGameServices(o);
+  BenchBoot boot("race");
   DataManager::SetHasSeenSelectorIntro(true);
   double gameSeconds = 0, wallSeconds = 0;
   for (auto _ : state) {
@@ -73,9 +66,6 @@ void BM_RaceFromGoToTheWinner(benchmark::State& state) {
   }
   state.counters["speedup"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
   state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
-  ShutdownGameServices();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_RaceFromGoToTheWinner)->Unit(benchmark::kMillisecond)->Iterations(3);
 

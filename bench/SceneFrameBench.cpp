@@ -11,14 +11,12 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/AppBoot.h"
+#include "BenchBoot.h"
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/TableSelectorController.h"
@@ -47,24 +45,10 @@ constexpr float kStep = 1.0f / 60.0f;
 // 1920x1080 surface. The scene is opened by `open` and run for `warmup`
 // seconds, so caches are warm and entry animations have settled.
 struct SceneRig {
-  std::filesystem::path dir;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<Renderer> renderer;
+  BenchBoot boot{"scene"};
+  SoftwareTarget target;
 
-  SceneRig() {
-    Log::SetStderr(false);
-    dir = std::filesystem::temp_directory_path() / ("robotablas-bench-scene-" + std::to_string(::getpid()));
-    BootOptions o;
-    o.dataDir = dir.string();
-    o.seed = 1;
-    BootGameServices(o);
-    DataManager::SetHasSeenSelectorIntro(true);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<Renderer>(sdl, surface);
-  }
+  SceneRig() { DataManager::SetHasSeenSelectorIntro(true); }
   void Open(const std::string& scene, float warmup = 2.0f) {
     Scenes::Load(scene);
     Run(warmup);
@@ -74,47 +58,32 @@ struct SceneRig {
     // The screen turns upright for the race: the surface follows it.
     const Vec2 ref = Screen::referenceSize();
     const int w = ref.x > ref.y ? 1920 : 1080, h = ref.x > ref.y ? 1080 : 1920;
-    if (surface->w != w) {
-      renderer.reset();
-      SDL_DestroyRenderer(sdl);
-      SDL_FreeSurface(surface);
-      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-      sdl = SDL_CreateSoftwareRenderer(surface);
-      renderer = std::make_unique<Renderer>(sdl, surface);
-    }
+    if (target.surface->w != w) target.Resize(w, h);
     Screen::SetWindowSize({float(w), float(h)});
-    renderer->RenderFrame(true);
-  }
-  ~SceneRig() {
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    ShutdownGameServices();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    target.renderer->RenderFrame(true);
   }
 };
 
 // `whole`: every frame drawn in full (the budget's measure); otherwise as a
 // window draws them: only what changed, nothing when nothing did.
 void FrameLoop(benchmark::State& state, SceneRig& rig, bool whole = true) {
-  const size_t rasterised = rig.renderer->sprites().rasterisations();
+  const size_t rasterised = rig.target.renderer->sprites().rasterisations();
   double redrawn = 0;
   for (auto _ : state) {
     World::Get().Tick(kStep);
-    if (whole) rig.renderer->Invalidate();
+    if (whole) rig.target.renderer->Invalidate();
     // A skipped frame redraws nothing.
-    if (rig.renderer->RenderFrame()) redrawn += rig.renderer->lastRedrawnArea();
-    SDL_RenderFlush(rig.sdl);
+    if (rig.target.renderer->RenderFrame()) redrawn += rig.target.renderer->lastRedrawnArea();
+    SDL_RenderFlush(rig.target.sdl);
   }
-  state.counters["draw_commands"] = double(rig.renderer->commandCount());
-  state.counters["triangle_quads"] = rig.renderer->stats().geometryQuads;
-  state.counters["cache_MB"] = double(rig.renderer->cachedBytes()) / (1024 * 1024);
+  state.counters["draw_commands"] = double(rig.target.renderer->commandCount());
+  state.counters["triangle_quads"] = rig.target.renderer->stats().geometryQuads;
+  state.counters["cache_MB"] = double(rig.target.renderer->cachedBytes()) / (1024 * 1024);
   state.counters["redrawn_%"] = benchmark::Counter(
-      100 * redrawn / (double(rig.surface->w) * rig.surface->h), benchmark::Counter::kAvgIterations);
+      100 * redrawn / (double(rig.target.surface->w) * rig.target.surface->h), benchmark::Counter::kAvgIterations);
   // Sprites rasterised again while the screen runs: should stay near 0.
   state.counters["rasterised/frame"] =
-      benchmark::Counter(double(rig.renderer->sprites().rasterisations() - rasterised), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(double(rig.target.renderer->sprites().rasterisations() - rasterised), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SceneFrame(benchmark::State& state, std::string scene) {
@@ -242,11 +211,11 @@ void BM_Label(benchmark::State& state, bool changing) {
   for (auto _ : state) {
     if (changing) label->SetText(std::to_string(score += 10));
     World::Get().Tick(kStep);
-    rig.renderer->Invalidate();
-    rig.renderer->RenderFrame();
-    SDL_RenderFlush(rig.sdl);
+    rig.target.renderer->Invalidate();
+    rig.target.renderer->RenderFrame();
+    SDL_RenderFlush(rig.target.sdl);
   }
-  state.counters["text_rasterisations"] = rig.renderer->stats().textRasterisations;
+  state.counters["text_rasterisations"] = rig.target.renderer->stats().textRasterisations;
 }
 BENCHMARK_CAPTURE(BM_Label, Changing, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Label, Unchanged, false)->Unit(benchmark::kMicrosecond);
