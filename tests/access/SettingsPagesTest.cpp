@@ -158,18 +158,7 @@ struct Ink {
   int lines = 0;
 };
 Ink InkOf(const TextDraw& d) {
-  TextLayoutParams p;
-  p.text = d.text;
-  p.family = std::string(d.font);
-  p.size = d.size;
-  p.box = d.local.size();
-  p.align = d.align;
-  p.wrap = d.wrap;
-  p.rich = d.rich;
-  p.bold = d.bold;
-  p.autoSize = d.autoSize;
-  p.minSize = d.minSize;
-  p.lineSpacing = d.lineSpacing;
+  const TextLayoutParams p = LayoutParamsOf(d, std::string(d.font));
   const TextLayoutResult r = LayoutText(p);
   Ink ink;
   ink.fits = r.fits;

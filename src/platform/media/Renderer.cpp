@@ -46,12 +46,7 @@ Rect Intersect(Rect a, Rect b) {
 Rect BBox(const Mat2D& m, Rect local) {
   const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
                      m.Apply({local.xMin(), local.yMax()})};
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (const Vec2& q : p) {
-    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return Rect::Around(p);
 }
 
 bool Empty(Rect r) { return r.width <= 0 || r.height <= 0; }
@@ -322,17 +317,7 @@ void Renderer::UpdateView() {
   screenRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
-Rect Renderer::ClipToWindow(const Mat2D& world, Rect local) const {
-  const Mat2D m = ToWindow(world);
-  const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
-                     m.Apply({local.xMin(), local.yMax()})};
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (const Vec2& q : p) {
-    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect Renderer::ClipToWindow(const Mat2D& world, Rect local) const { return BBox(ToWindow(world), local); }
 
 void Renderer::ApplyClip() {
   Rect r = screenRect_;
@@ -1459,21 +1444,7 @@ const TextLayoutResult& Renderer::Layout(const TextDraw& t, const std::string& f
   h = Fnv(flags, sizeof flags, h);
   auto it = layouts_.find(h);
   if (it == layouts_.end() || it->second.text != t.text) {
-    TextLayoutParams p;
-    p.text = t.text;
-    p.family = family;
-    p.size = t.size;
-    p.pixelsPerUnit = ppu;
-    p.box = t.local.size();
-    p.align = t.align;
-    p.wrap = t.wrap;
-    p.rich = t.rich;
-    p.bold = t.bold;
-    p.autoSize = t.autoSize;
-    p.minSize = t.minSize;
-    p.lineSpacing = t.lineSpacing;
-    // Colours are applied per draw; layout in white so one layout serves all tints.
-    p.color = Color::White();
+    const TextLayoutParams p = LayoutParamsOf(t, family, ppu);
     CachedLayout& c = layouts_[h];
     c.text.assign(t.text);
     c.layout = LayoutText(p);

@@ -386,6 +386,20 @@ TextLayoutResult LayoutText(const TextLayoutParams& p) {
   // Largest whole size in [minSize, size) that fits; the minimum when none does.
   int lo = int(std::ceil(p.minSize)), hi = int(std::ceil(p.size)) - 1;
   if (lo > hi) return LayoutAt(p, pieces, lo / p.size);
+  // Bisects (lo, hi] for the largest size that fits; `best` fits at lo.
+  auto largestFitting = [&](TextLayoutResult best) {
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      TextLayoutResult t = LayoutAt(p, pieces, mid / p.size);
+      if (t.fits) {
+        lo = mid;
+        best = std::move(t);
+      } else {
+        hi = mid - 1;
+      }
+    }
+    return best;
+  };
   // Every size tried opens and shapes with a font of that size (the costly
   // part of a first frame), so start next to where the text would fit if it
   // scaled evenly, step a little, and search only what is left.
@@ -405,18 +419,7 @@ TextLayoutResult LayoutText(const TextLayoutParams& p) {
         ++at;
       }
       lo = at;  // fits; the answer is in [at, hi]
-      TextLayoutResult best = std::move(g);
-      while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        TextLayoutResult t = LayoutAt(p, pieces, mid / p.size);
-        if (t.fits) {
-          lo = mid;
-          best = std::move(t);
-        } else {
-          hi = mid - 1;
-        }
-      }
-      return best;
+      return largestFitting(std::move(g));
     }
     int at = guess;
     for (int step = 0; step < 3 && at > lo; ++step) {
@@ -429,17 +432,24 @@ TextLayoutResult LayoutText(const TextLayoutParams& p) {
   }
   TextLayoutResult best = LayoutAt(p, pieces, lo / p.size);
   if (!best.fits) return best;
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    TextLayoutResult t = LayoutAt(p, pieces, mid / p.size);
-    if (t.fits) {
-      lo = mid;
-      best = std::move(t);
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return best;
+  return largestFitting(std::move(best));
+}
+
+TextLayoutParams LayoutParamsOf(const TextDraw& d, std::string family, float pixelsPerUnit) {
+  TextLayoutParams p;
+  p.text = d.text;
+  p.family = std::move(family);
+  p.size = d.size;
+  p.pixelsPerUnit = pixelsPerUnit;
+  p.box = d.local.size();
+  p.align = d.align;
+  p.wrap = d.wrap;
+  p.rich = d.rich;
+  p.bold = d.bold;
+  p.autoSize = d.autoSize;
+  p.minSize = d.minSize;
+  p.lineSpacing = d.lineSpacing;
+  return p;
 }
 
 std::string StripRichTags(std::string_view text) {

@@ -48,5 +48,9 @@ struct TextLayoutResult {
 
 TextLayoutResult LayoutText(const TextLayoutParams& params);
 
+// The layout a text draw asks for, in `family`, laid out in white (tints are
+// applied per draw). `d.text` must outlive the result.
+TextLayoutParams LayoutParamsOf(const TextDraw& d, std::string family, float pixelsPerUnit = 1);
+
 // Removes rich tags, leaving the text a reader sees ("<b>7</b> x 8" -> "7 x 8").
 std::string StripRichTags(std::string_view text);
