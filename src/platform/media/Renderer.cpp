@@ -823,10 +823,37 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
 #endif
 }
 
+// A tinted picture's row: every colour channel times the tint's, / 255
+// rounded down (as SDL's colour modulation does it), alpha kept.
+const uint32_t* TintRow(const uint32_t* s, int n, SDL_Color tint) {
+  static thread_local std::vector<uint32_t> out;
+  if (out.size() < size_t(n)) out.resize(size_t(n));
+  int i = 0;
+#if ROBOTABLAS_X86_SIMD
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mod = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mod));
+    const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mod));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t p = s[i];
+    out[size_t(i)] = (p & 0xFF000000u) | (((p >> 16) & 0xFF) * tint.r / 255) << 16 |
+                     (((p >> 8) & 0xFF) * tint.g / 255) << 8 | (p & 0xFF) * tint.b / 255;
+  }
+  return out.data();
+}
+
+bool IsWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
 }  // namespace
 
-bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha, int flip,
+bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, SDL_Color tint, int flip,
                           bool opaque) {
+  const uint8_t alpha = tint.a;
   SDL_Surface* target = DirectTarget();
   if (!target || alpha == 0) return target != nullptr;
   Uint32 format = 0;
@@ -861,10 +888,152 @@ bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, u
       std::reverse_copy(s, s + to.w, mirrored.begin());
       s = mirrored.data();
     }
+    if (!IsWhite(tint)) s = TintRow(s, to.w, tint);
     if (opaque && alpha == 255)
       std::memcpy(d, s, size_t(to.w) * 4);
     else
       BlendRow(d, s, to.w, alpha);
+  }
+  SDL_UnlockTexture(tex);
+  return true;
+}
+
+namespace {
+
+// One axis of a linear stretch of n source pixels over m target pixels: for
+// target pixels [from, from + count) the two source pixels and the 7-bit
+// weight of the second. Pixel centres and edges as SDL's linear stretch puts
+// them (16.16 steps, the first centre rounded as it rounds it, the edges
+// clamped), so a picture looks the same stretched here or there.
+void StretchTaps(int n, int m, int from, int count, int* i0, int* i1, uint16_t* f) {
+  const int step = int((int64_t(n) << 16) / m);
+  int64_t fp = ((int64_t(step) * 0x8000 + 0x8000) >> 16) - 0x8000 + int64_t(step) * from;
+  for (int k = 0; k < count; ++k, fp += step) {
+    const int64_t idx = fp >> 16;
+    if (fp < 0) {
+      i0[k] = i1[k] = 0, f[k] = 0;
+    } else if (idx > n - 2) {
+      i0[k] = i1[k] = n - 1, f[k] = 0;
+    } else {
+      i0[k] = int(idx), i1[k] = int(idx) + 1, f[k] = uint16_t((fp >> 9) & 127);
+    }
+  }
+}
+
+// (a * (128 - f) + b * f) >> 7 in every channel, two channels per multiply.
+inline uint32_t Lerp7(uint32_t a, uint32_t b, unsigned f) {
+  const unsigned g = 128 - f;
+  const uint32_t rb = (((a & 0xFF00FF) * g + (b & 0xFF00FF) * f) >> 7) & 0xFF00FF;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FF) * g + ((b >> 8) & 0xFF00FF) * f) >> 7) & 0xFF00FF;
+  return rb | ag << 8;
+}
+
+// out[i] = Lerp7(a[i], b[i], f) for one weight.
+void LerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, unsigned f) {
+  int i = 0;
+#if ROBOTABLAS_X86_SIMD
+  const __m128i zero = _mm_setzero_si128(), wf = _mm_set1_epi16(short(f)), wg = _mm_set1_epi16(short(128 - f));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    auto half = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wg), _mm_mullo_epi16(y, wf)), 7);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp7(a[i], b[i], f);
+}
+
+// out[k] = Lerp7(row[i0[k]], row[i1[k]], f[k]); `w4` holds each f four times.
+void LerpTaps(uint32_t* out, const uint32_t* row, const int* i0, const int* i1, const uint16_t* f,
+              const uint16_t* w4, int n) {
+  int k = 0;
+#if ROBOTABLAS_X86_SIMD
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(128);
+  for (; k + 2 <= n; k += 2) {
+    const __m128i av = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row[i0[k + 1]]), int(row[i0[k]])), zero);
+    const __m128i bv = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row[i1[k + 1]]), int(row[i1[k]])), zero);
+    const __m128i wf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w4 + size_t(k) * 4));
+    const __m128i v =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(av, _mm_sub_epi16(one, wf)), _mm_mullo_epi16(bv, wf)), 7);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(v, zero));
+  }
+#else
+  (void)w4;
+#endif
+  for (; k < n; ++k) out[k] = Lerp7(row[i0[k]], row[i1[k]], f[k]);
+}
+
+}  // namespace
+
+bool Renderer::StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint,
+                             bool opaque) {
+  const uint8_t alpha = tint.a;
+  SDL_Surface* target = DirectTarget();
+  if (!target || alpha == 0) return target != nullptr;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_BlendMode mode;
+  SDL_ScaleMode scale;
+  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &mode) != 0 ||
+      mode != SDL_BLENDMODE_BLEND || SDL_GetTextureScaleMode(tex, &scale) != 0 || scale != SDL_ScaleModeLinear)
+    return false;
+  if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+  if (dst.w <= 0 || dst.h <= 0) return true;
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (!SDL_RenderIsClipEnabled(sdl_)) clip = {0, 0, target->w, target->h};
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  SDL_Rect c, to;
+  if (!SDL_IntersectRect(&clip, &whole, &c) || !SDL_IntersectRect(&dst, &c, &to)) return true;
+  // Taps of the whole stretch, cut to what is seen: a clipped piece samples
+  // exactly as the whole picture would (SDL's own clipped stretch does not).
+  static thread_local std::vector<int> xi0, xi1, yi0, yi1;
+  static thread_local std::vector<uint16_t> xf, yf, w4;
+  static thread_local std::vector<uint32_t> column, stretched;
+  xi0.resize(size_t(to.w)), xi1.resize(size_t(to.w)), xf.resize(size_t(to.w)), w4.resize(size_t(to.w) * 4);
+  yi0.resize(size_t(to.h)), yi1.resize(size_t(to.h)), yf.resize(size_t(to.h));
+  StretchTaps(src.w, dst.w, to.x - dst.x, to.w, xi0.data(), xi1.data(), xf.data());
+  StretchTaps(src.h, dst.h, to.y - dst.y, to.h, yi0.data(), yi1.data(), yf.data());
+  for (int k = 0; k < to.w; ++k)
+    for (int j = 0; j < 4; ++j) w4[size_t(k) * 4 + j] = xf[size_t(k)];
+  // Only the source columns the seen part reads.
+  const int c0 = xi0.front(), c1 = xi1.back();
+  for (int k = 0; k < to.w; ++k) xi0[size_t(k)] -= c0, xi1[size_t(k)] -= c0;
+  column.resize(size_t(c1 - c0 + 1));
+  stretched.resize(size_t(to.w));
+  SDL_RenderFlush(sdl_);  // what was queued before lands first
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, &src, &pixels, &pitch) != 0) return false;
+  auto srcRow = [&](int r) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(r) * pitch) + c0;
+  };
+  // Stretched along one axis only (a picture a little taller than drawn,
+  // say), the other axis's pass is left out: its taps are the identity.
+  const bool alongAsIs = src.w == dst.w;
+  for (int row = 0; row < to.h; ++row) {
+    // Down the two source rows first, then along, as SDL does.
+    const uint32_t* down = srcRow(yi0[size_t(row)]);
+    if (yf[size_t(row)] != 0) {
+      LerpRows(column.data(), down, srcRow(yi1[size_t(row)]), c1 - c0 + 1, yf[size_t(row)]);
+      down = column.data();
+    }
+    const uint32_t* out = down;
+    if (!alongAsIs) {
+      LerpTaps(stretched.data(), down, xi0.data(), xi1.data(), xf.data(), w4.data(), to.w);
+      out = stretched.data();
+    }
+    if (!IsWhite(tint)) out = TintRow(out, to.w, tint);
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(to.y + row) * target->pitch) + to.x;
+    if (opaque && alpha == 255)
+      std::memcpy(d, out, size_t(to.w) * 4);
+    else
+      BlendRow(d, out, to.w, alpha);
   }
   SDL_UnlockTexture(tex);
   return true;
@@ -935,16 +1104,20 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     if (std::fabs(dst.w - src.w) < 1.0f && std::fabs(dst.h - src.h) < 1.0f) {
       dst = {std::round(x0), std::round(y0), float(src.w), float(src.h)};
     }
-    if (hasPartialClip_ && (dst.w != float(src.w) || dst.h != float(src.h)) &&
+    const bool stretched = dst.w != float(src.w) || dst.h != float(src.h);
+    // Whole pixels the way SDL's software renderer makes them of the rectangle.
+    if (fastPaths_ && stretched && flip == SDL_FLIP_NONE &&
+        StretchDirect(tex, src, {int(dst.x), int(dst.y), int(dst.w), int(dst.h)}, col, opaque))
+      return;
+    if (hasPartialClip_ && stretched &&
         (dst.x < partialClip_.xMin() || dst.y < partialClip_.yMin() || dst.x + dst.w > partialClip_.xMax() ||
          dst.y + dst.h > partialClip_.yMax())) {
       cutStretch_ = partialCutStretch_ ? Union(cutStretch_, {dst.x, dst.y, dst.w, dst.h})
                                        : Rect{dst.x, dst.y, dst.w, dst.h};
       partialCutStretch_ = true;
     }
-    const bool white = col.r == 255 && col.g == 255 && col.b == 255;
-    if (fastPaths_ && white && dst.w == float(src.w) && dst.h == float(src.h) && dst.x == std::floor(dst.x) &&
-        dst.y == std::floor(dst.y) && BlitDirect(tex, src, int(dst.x), int(dst.y), col.a, flip, opaque))
+    if (fastPaths_ && !stretched && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) &&
+        BlitDirect(tex, src, int(dst.x), int(dst.y), col, flip, opaque))
       return;
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
@@ -968,8 +1141,8 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       const SDL_FRect dst{std::round(c.x - t->width / 2.0f), std::round(c.y - t->height / 2.0f),
                           float(t->width), float(t->height)};
       ++stats_.turnedCopies;
-      if (fastPaths_ && col.r == 255 && col.g == 255 && col.b == 255 &&
-          BlitDirect(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col.a, SDL_FLIP_NONE, false))
+      if (fastPaths_ &&
+          BlitDirect(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col, SDL_FLIP_NONE, false))
         return;
       SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(t->texture, col.a);

@@ -187,10 +187,14 @@ class Renderer final : public DrawList {
   // as SDL would; false when it has to go through SDL.
   bool BlendFillDirect(const SDL_FRect& r, SDL_Color c);
   // A streaming texture's `src` pixels blended 1:1 at (x, y) of the target,
-  // with `alpha` on top of theirs, clipped as SDL would; false when it has to
+  // tinted by `tint` (its alpha on top of theirs), clipped as SDL would; false when it has to
   // go through SDL (not software, not readable, not a plain blend).
   // `flip`: SDL_RendererFlip bits; `opaque`: every texel opaque (copied).
-  bool BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, uint8_t alpha, int flip, bool opaque);
+  bool BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, SDL_Color tint, int flip, bool opaque);
+  // The same for `src` stretched over `dst` (the window rectangle, in the
+  // whole pixels SDL's software renderer makes of it), filtered linearly the
+  // way SDL's linear stretch filters it; no flips.
+  bool StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint, bool opaque);
   // A composed target texture turned into a readable one (software only).
   SDL_Texture* Readable(SDL_Texture* target, int w, int h);
   // The band added straight into a software target; false when it has to

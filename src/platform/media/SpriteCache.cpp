@@ -154,6 +154,30 @@ Vec2 SpriteCache::SvgSize(const std::string& text) {
   return {};
 }
 
+bool SpriteCache::Reshapable(const std::string& path) {
+  static std::unordered_map<std::string, bool> known;
+  const std::string full = Resources::Find(path);
+  if (auto it = known.find(full); it != known.end()) return it->second;
+  bool ok = false;
+  const Vec2 native = NativeSize(path);
+  if (const auto text = Resources::LoadText(path, {}); text && native.x > 0 && native.y > 0) {
+    const size_t start = text->find("<svg");
+    const size_t end = start == std::string::npos ? start : text->find('>', start);
+    if (end != std::string::npos) {
+      const std::string tag = text->substr(start, end - start);
+      std::string vb = Attribute(tag, "viewBox");
+      for (char& c : vb)
+        if (c == ',') c = ' ';
+      float vx = 0, vy = 0, vw = 0, vh = 0;
+      const bool box = std::sscanf(vb.c_str(), "%f %f %f %f", &vx, &vy, &vw, &vh) == 4 && vw > 0 && vh > 0;
+      ok = Attribute(tag, "preserveAspectRatio").empty() &&
+           (!box || std::abs(native.x / vw - native.y / vh) <= 1e-4f * (native.x / vw));
+    }
+  }
+  known.emplace(full, ok);
+  return ok;
+}
+
 Vec2 SpriteCache::NativeSize(const std::string& path) {
   static std::unordered_map<std::string, Vec2> known;
   if (auto it = known.find(path); it != known.end()) return it->second;
@@ -307,17 +331,25 @@ size_t SpriteCache::bandBytes = 2u << 20;
 // instead, each band an SVG of its own: the same drawing under a viewBox cut
 // to those rows, at one pixel per pixel. Only for roots whose size and
 // viewBox agree in shape and that set no aspect rule; others come whole.
-SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool silhouette, uint32_t tint,
-                                  int& outW, int& outH, bool& opaque, bool& handled) {
+//
+// A picture drawn out of its shape is rasterised the same way, stretched to
+// the drawn size by its viewBox (in one band when small): drawn 1:1 after,
+// instead of a bigger picture in its own shape filtered down every frame.
+SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool stretch, bool silhouette,
+                                  uint32_t tint, int& outW, int& outH, bool& opaque, bool& handled) {
   handled = false;
   const Vec2 native = NativeSize(path);
   if (native.x <= 0 || native.y <= 0) return nullptr;
-  // The rasteriser's own sizing for the request LoadSurface makes.
-  const float s = std::max(w / native.x, h / native.y);
-  const int rw = std::max(1, int(std::ceil(native.x * s))), rh = std::max(1, int(std::ceil(native.y * s)));
-  const float scale = std::min(float(rw) / native.x, float(rh) / native.y);
-  const int W = int(std::ceil(native.x * scale)), H = int(std::ceil(native.y * scale));
-  if (size_t(W) * size_t(H) * 4 <= bandBytes) return nullptr;
+  int W = w, H = h;
+  float scale = 0;
+  if (!stretch) {
+    // The rasteriser's own sizing for the request LoadSurface makes.
+    const float s = std::max(w / native.x, h / native.y);
+    const int rw = std::max(1, int(std::ceil(native.x * s))), rh = std::max(1, int(std::ceil(native.y * s)));
+    scale = std::min(float(rw) / native.x, float(rh) / native.y);
+    W = int(std::ceil(native.x * scale)), H = int(std::ceil(native.y * scale));
+    if (size_t(W) * size_t(H) * 4 <= bandBytes) return nullptr;
+  }
   const auto text = Resources::LoadText(path, {});
   if (!text) return nullptr;
   const size_t start = text->find("<svg");
@@ -335,11 +367,13 @@ SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool si
     vh = native.y;
   }
   if (std::abs(native.x / vw - native.y / vh) > 1e-4f * (native.x / vw)) return nullptr;
-  // Pixels per viewBox unit in the finished picture.
-  const double k = double(scale) * native.x / vw;
+  // Pixels per viewBox unit in the finished picture, along and down.
+  const double kx = stretch ? double(W) / vw : double(scale) * native.x / vw;
+  const double ky = stretch ? double(H) / vh : kx;
   tag = WithoutAttribute(WithoutAttribute(WithoutAttribute(tag, "width"), "height"), "viewBox");
+  if (stretch) tag += " preserveAspectRatio='none'";
   const std::string before = text->substr(0, start), after = text->substr(end);
-  const int rows = std::clamp(int((128u << 10) / (size_t(W) * 4)), 8, H);
+  const int rows = size_t(W) * size_t(H) * 4 <= bandBytes ? H : std::clamp(int((128u << 10) / (size_t(W) * 4)), 8, H);
 
   // The same kind of texture MakeReadableTexture makes.
   SDL_RendererInfo info{};
@@ -349,8 +383,8 @@ SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool si
   for (int y0 = 0; y0 < H; y0 += rows) {
     const int hb = std::min(rows, H - y0);
     std::string band = before + tag + " width='" + std::to_string(W) + "' height='" + std::to_string(hb) +
-                       "' viewBox='" + Number(vx) + " " + Number(vy + y0 / k) + " " + Number(W / k) + " " +
-                       Number(hb / k) + "'" + after;
+                       "' viewBox='" + Number(vx) + " " + Number(vy + y0 / ky) + " " + Number(W / kx) + " " +
+                       Number(hb / ky) + "'" + after;
     SDL_RWops* rwops = SDL_RWFromConstMem(band.data(), int(band.size()));
     SDL_Surface* surf = rwops ? IMG_LoadSizedSVG_RW(rwops, W, hb) : nullptr;
     if (rwops) SDL_RWclose(rwops);
@@ -420,19 +454,24 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
     tw = std::max(1, int(std::ceil(native.x * s)));
     th = std::max(1, int(std::ceil(native.y * s)));
   }
+  // Drawn out of its shape (by more than the 3% below): stretched to the
+  // drawn size where the drawing allows.
+  bool stretch = false;
+  if (svg && (tw > w + std::max(1.0f, 0.03f * w) || th > h + std::max(1.0f, 0.03f * h)) && Reshapable(path)) {
+    tw = w, th = h;
+    stretch = true;
+  }
   // Reuse a rasterisation within 3% of that size (any size for PNG).
   Entry* best = nullptr;
   for (auto& e : list) {
     if (e.silhouette != silhouette || e.tint != tint) continue;
-    if (e.tex.placeholder || !svg) {
+    if (e.tex.placeholder || !svg || (e.tex.width == tw && e.tex.height == th)) {
       best = &e;
       break;
     }
-    if (std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
-        std::abs(e.tex.height - th) <= std::max(1.0f, 0.03f * th)) {
+    if (!best && std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
+        std::abs(e.tex.height - th) <= std::max(1.0f, 0.03f * th))
       best = &e;
-      break;
-    }
   }
   if (best) {
     best->lastUsed = frame_;
@@ -452,7 +491,8 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   e.lastUsed = frame_;
   bool found = false;
   e.tex.texture =
-      svg ? InBands(path, w, h, silhouette, tint, e.tex.width, e.tex.height, e.tex.opaque, found) : nullptr;
+      svg ? InBands(path, w, h, stretch, silhouette, tint, e.tex.width, e.tex.height, e.tex.opaque, found)
+          : nullptr;
   if (!found) {
     bool isSvg = false;
     SDL_Surface* surf = LoadSurface(path, w, h, isSvg);

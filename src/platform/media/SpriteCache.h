@@ -89,8 +89,12 @@ class SpriteCache {
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
   // A big SVG rasterised band by band into its texture; `handled` false (and
   // null) when the picture is small or its root cannot be cut into bands.
-  SDL_Texture* InBands(const std::string& path, int w, int h, bool silhouette, uint32_t tint, int& outW,
-                       int& outH, bool& opaque, bool& handled);
+  // `stretch`: exactly w x h, out of the picture's shape, whatever its size.
+  SDL_Texture* InBands(const std::string& path, int w, int h, bool stretch, bool silhouette, uint32_t tint,
+                       int& outW, int& outH, bool& opaque, bool& handled);
+  // The root tag's size and viewBox agree in shape and it sets no aspect
+  // rule: its drawing can be cut into bands or stretched by its viewBox.
+  static bool Reshapable(const std::string& path);
   const SpriteTexture& Placeholder();
 
   SDL_Renderer* renderer_;

@@ -1,13 +1,17 @@
 // The software fast paths (opaque pictures copied instead of blended,
 // nothing drawn under a full-screen opaque picture, mirrored pictures,
-// translucent fills and pictures drawn at their own size blended by the
-// renderer itself) must give the pixels of SDL's general paths: the same
+// translucent fills, tinted pictures and pictures drawn at their own size or
+// stretched blended by the renderer itself) must give the pixels of SDL's
+// general paths: the same
 // frame is drawn both ways, over pictures, faded, turned and under clips,
 // and compared pixel for pixel.
+
+#include <SDL_image.h>
 
 #include <cstring>
 
 #include "MediaFixture.h"
+#include "platform/core/World.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 
@@ -208,6 +212,96 @@ TEST_F(RendererFastPathTest, GlintBandsMatchSdlsTrianglesToTheirEdges) {
   EXPECT_GT(lit, 20000) << "no band was drawn";
   EXPECT_LT(apart, lit / 100) << "pixels more than 8 levels apart";
   EXPECT_LT(far, lit / 1000) << "pixels more than 64 levels apart";
+}
+
+// A PNG is drawn from its one picture at any size: stretched, never made again.
+void WritePng(const std::string& path, int w, int h, bool opaque) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Stripes, a ramp and a ring of clear pixels: every filter tap shows.
+      const uint32_t a = opaque ? 255 : ((x / 7 + y / 5) % 4 == 0 ? 0 : 60 + (x * 3 + y) % 196);
+      const uint32_t r = (x * 255 / w) & 0xFF, g = (y * 255 / h) & 0xFF, b = ((x ^ y) * 37) & 0xFF;
+      static_cast<uint32_t*>(s->pixels)[size_t(y) * (s->pitch / 4) + x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// Pictures filtered linearly when stretched, as the game's display asks.
+struct LinearFiltering {
+  LinearFiltering() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
+  ~LinearFiltering() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest"); }
+};
+
+TEST_F(RendererFastPathTest, StretchedAndTintedPicturesMatchSdlsLinearStretch) {
+  LinearFiltering linear;
+  WritePng((dir_ / "sprites/art.png").string(), 300, 180, false);
+  WritePng((dir_ / "sprites/wall.png").string(), 97, 61, true);
+  struct Pic {
+    const char* sprite;
+    Rect rect;
+    Color color;
+  };
+  // Down, up, along one axis only, at odd places and sizes; tinted, faded,
+  // both, and tinted at its own size; an opaque one copied after stretching.
+  const Pic pics[] = {
+      {"sprites/art.png", {40.3f, 60.7f, 121.4f, 70.2f}, Color::White()},
+      {"sprites/art.png", {200, 100, 701.6f, 402.5f}, Color::White()},
+      {"sprites/art.png", {950.5f, 80, 300, 517}, Color(1, 1, 1, 0.6f)},
+      {"sprites/art.png", {1300, 620.2f, 333.3f, 180}, Color(0.5f, 1, 0.8f)},
+      {"sprites/art.png", {1300, 100, 300, 180}, Color(0.9f, 0.3f, 0.6f, 0.7f)},
+      {"sprites/art.png", {100, 600, 255.5f, 155.5f}, Color(0.2f, 0.6f, 1, 0.45f)},
+      {"sprites/wall.png", {600, 700, 290, 183}, Color::White()},
+      {"sprites/wall.png", {1700, 20, 160, 900}, Color(1, 0.7f, 0.7f)},
+  };
+  Build([&](SceneObject* root) {
+    AddImage(root, "Under", {0, 0, 1920, 1080}, Color(0.15f, 0.35f, 0.3f));
+    for (size_t i = 0; i < std::size(pics); ++i)
+      AddImage(root, ("Pic" + std::to_string(i)).c_str(), pics[i].rect, pics[i].color)->sprite =
+          LoadSprite(pics[i].sprite);
+  });
+  // SDL rounds down twice for a tinted picture (the tint, then the blend):
+  // two levels apart at most.
+  const Drawn general = DrawWith(false);
+  ExpectSame(DrawWith(true), general, 2);
+  Renderer::wideBlend = false;
+  ExpectSame(DrawWith(true), general, 2);
+  Renderer::wideBlend = true;
+}
+
+// SDL samples a stretched picture cut by a clip afresh for the cut piece, so
+// its pixels move a little; the renderer's own stretch samples the piece as
+// the whole picture, which is what a partly redrawn frame relies on.
+TEST_F(RendererFastPathTest, AStretchedPictureCutByAClipKeepsItsPixels) {
+  LinearFiltering linear;
+  WritePng((dir_ / "sprites/art.png").string(), 300, 180, false);
+  auto scene = [&](bool masked) {
+    World::Get().Reset();
+    Build([&](SceneObject* root) {
+      AddImage(root, "Under", {0, 0, 1920, 1080}, Color(0.15f, 0.35f, 0.3f));
+      SceneObject* parent = root;
+      Rect r{700.4f, 450.2f, 613.3f, 401.7f};
+      if (masked) {
+        parent = SceneObject::CreateUI("Mask", root);
+        parent->transform().SetFixed({0, 0}, {800, 500}, {333, 211}, {0, 0});
+        parent->AddComponent<RectMask>();
+        r.x -= 800, r.y -= 500;
+      }
+      AddImage(parent, "Art", r, Color(0.8f, 1, 0.9f, 0.9f))->sprite = LoadSprite("sprites/art.png");
+    });
+    return DrawWith(true);
+  };
+  const Drawn whole = scene(false), cut = scene(true);
+  int differing = 0, seen = 0;
+  for (int y = 1080 - 711; y < 1080 - 500; ++y)
+    for (int x = 800; x < 1133; ++x) {
+      const size_t i = size_t(y) * whole.w + x;
+      differing += whole.pixels[i] != cut.pixels[i];
+      seen += cut.pixels[i] != whole.pixels[0];
+    }
+  EXPECT_GT(seen, 333 * 211 / 2) << "the picture was not drawn inside the clip";
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ TEST_F(SpriteCacheTest, SvgIsRasterisedAtTheDrawnSizeAndReusedNearIt) {
   const SpriteTexture& big = cache.Get("sprites/c.svg", 400, 200);
   EXPECT_EQ(big.width, 400);
   EXPECT_EQ(big.height, 200);
-  // Stretched wider than the picture: rasterised to cover, never upscaled.
+  // Stretched wider than the picture: rasterised stretched, at that size.
   const SpriteTexture& wide = cache.Get("sprites/c.svg", 800, 100);
-  EXPECT_GE(wide.width, 800);
-  EXPECT_GE(wide.height, 100);
+  EXPECT_EQ(wide.width, 800);
+  EXPECT_EQ(wide.height, 100);
   const size_t made = cache.rasterisations();
   cache.Get("sprites/c.svg", 404, 202);  // within a few percent: reused
   EXPECT_EQ(cache.rasterisations(), made);
@@ -165,6 +165,44 @@ TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlo
   cache.Get("sprites/logo.svg", 120, 120);
   EXPECT_EQ(cache.rasterisations(), made + 1);
   EXPECT_EQ(cache.textureCount(), 2u);
+}
+
+// Drawn out of its shape, a picture is rasterised stretched to the drawn
+// size, small or in bands; a root with its own aspect rule is rasterised in
+// its shape, covering the drawn size.
+TEST_F(SpriteCacheTest, APictureDrawnOutOfItsShapeIsRasterisedStretchedToThatSize) {
+  // Four quarters: red, blue over green, yellow; a stroke round the edge.
+  const std::string body =
+      "<rect width='50' height='50' fill='#ff0000'/><rect x='50' width='50' height='50' fill='#0000ff'/>"
+      "<rect y='50' width='50' height='50' fill='#00ff00'/><rect x='50' y='50' width='50' height='50' "
+      "fill='#ffff00'/></svg>";
+  WriteAsset("sprites/quarters.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>" + body);
+  WriteAsset("sprites/kept.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100' "
+             "preserveAspectRatio='xMidYMid meet'>" + body);
+  const size_t oldBand = SpriteCache::bandBytes;
+  for (const size_t band : {size_t(1) << 40, size_t(64) << 10}) {
+    SCOPED_TRACE(band > oldBand ? "whole" : "in bands");
+    SpriteCache::bandBytes = band;
+    SpriteCache cache(sdl_);
+    const SpriteTexture& t = cache.Get("sprites/quarters.svg", 600, 90);
+    ASSERT_FALSE(t.placeholder);
+    ASSERT_EQ(t.width, 600);
+    ASSERT_EQ(t.height, 90);
+    const std::vector<uint32_t> px = PixelsOf(sdl_, surface_, t);
+    auto at = [&](int x, int y) { return px[size_t(y) * 600 + x] & 0xFFFFFF; };
+    // Each quarter fills its quarter of the stretched picture, to its edges.
+    EXPECT_EQ(at(5, 5), 0xFF0000u);
+    EXPECT_EQ(at(297, 42), 0xFF0000u);
+    EXPECT_EQ(at(303, 5), 0x0000FFu);
+    EXPECT_EQ(at(595, 42), 0x0000FFu);
+    EXPECT_EQ(at(5, 48), 0x00FF00u);
+    EXPECT_EQ(at(595, 85), 0xFFFF00u);
+    const SpriteTexture& kept = cache.Get("sprites/kept.svg", 600, 90);
+    EXPECT_EQ(kept.width, 600);
+    EXPECT_EQ(kept.height, 600) << "its own aspect rule: in its shape";
+  }
+  SpriteCache::bandBytes = oldBand;
 }
 
 }  // namespace
