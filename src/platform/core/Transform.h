@@ -12,8 +12,10 @@
 //   rect()     = (-pivot * size, size)
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/core/Time.h"
 
 class SceneObject;
 
@@ -33,7 +35,16 @@ class Transform {
   float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
   void SetLocalRotation(float degrees) { localRotation_ = degrees; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    if (!(s == localScale_)) scaleChangedAt_ = Time::frameCount();
+    localScale_ = s;
+  }
+  // The scale was changed this frame or the one before: it is moving (a
+  // panel popping in, a pressed button).
+  bool ScaleMoving() const {
+    const int64_t since = Time::frameCount() - scaleChangedAt_;
+    return since >= 0 && since <= 1;
+  }
 
   // World space.
   Vec3 position() const;
@@ -84,6 +95,7 @@ class Transform {
   Vec3 localPosition_{};  // plain transforms only
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
+  int64_t scaleChangedAt_ = INT64_MIN / 2;
   Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
   Vec3 anchoredPosition_{};
   Vec2 sizeDelta_{100, 100};

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -159,6 +160,7 @@ void Renderer::Draw(const SpriteDraw& s) {
   HashValue(s.fill);
   HashValue(s.flipX);
   HashValue(s.flipY);
+  HashValue(s.movingScale);
   if (s.sprite) {
     Hash(s.sprite->path.data(), s.sprite->path.size());
     HashValue(s.sprite->border);
@@ -524,6 +526,7 @@ void Renderer::DrawPass(bool partial, Rect dirty) {
     switch (c.kind) {
       case Kind::Sprite:
         if ((covering_ < commandCount_ && i < covering_) || (partial && !Overlap(bounds_[i], dirty))) break;
+        drawingCommand_ = c.hash;
         DrawSprite(c.sprite);
         break;
       case Kind::Text: {
@@ -600,6 +603,7 @@ void Renderer::Draw() {
     drawnPrologue_ = prologueHash_;
     drawnValid_ = true;
   }
+  DropClosedSlices();
   // Partial frames skip the commands outside their rectangle, which would
   // then look unused: the caches age on every frame but evict on whole ones.
   FontLibrary::Get().EndFrame();
@@ -1277,10 +1281,16 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
   const Rect tr = sp.textureRect;
   const bool sliced = s.mode == SpriteDrawMode::Sliced &&
                       (sp.border.x > 0 || sp.border.y > 0 || sp.border.z > 0 || sp.border.w > 0);
+  // A sliced panel whose scale moves (popping in or out) is made once at its
+  // size at rest and drawn scaled: made afresh at every size, each would be
+  // a render target and its readable copy, with the size before still held.
+  const Vec2 moving = s.movingScale;
+  const bool popping = sliced && (moving.x != 1 || moving.y != 1) && moving.x > 0.01f && moving.y > 0.01f;
+  const Vec2 restPpu = popping ? Vec2{ppu.x / moving.x, ppu.y / moving.y} : ppu;
   // Pixel size of the whole file as drawn.
   int texW, texH;
   if (sliced) {
-    const float k = std::max(ppu.x, ppu.y);
+    const float k = std::max(restPpu.x, restPpu.y);
     texW = int(std::ceil(native.x * k / tr.width));
     texH = int(std::ceil(native.y * k / tr.height));
   } else {
@@ -1325,7 +1335,7 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
         c.v0 = V(vs[iy + 1]), c.v1 = V(vs[iy]);
         if (s.flipY) c.v0 = V(1 - vs[iy + 1]), c.v1 = V(1 - vs[iy]);
       }
-    if (const CachedSlice* composed = ComposedSlice(tex, m, local, cells, tint)) {
+    if (const CachedSlice* composed = ComposedSlice(tex, restPpu, local, cells, tint)) {
       // The tint's colour is in the composition; only its alpha is left.
       const Color alphaOnly = Color::White().WithAlpha(tint.a);
       DrawQuad(composed->texture, composed->width, composed->height, m, local, 0, 0, 1, 1, alphaOnly);
@@ -1354,12 +1364,11 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
 // slowest path (scaled, tinted and blended at once). Axis-aligned slices are
 // composed once per drawn pixel size into a texture that is then copied 1:1
 // with the tint's alpha; the cache drops compositions not drawn for a while.
-const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
+const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, Vec2 ppu, Rect local,
                                                      const SliceCell (&cells)[9], Color tint) {
   if (!tex.texture) return nullptr;
-  // Composed at the drawn pixel size; turned or mirrored, it is then drawn
-  // as one quad, so the pieces can never show seams between them.
-  const Vec2 ppu = m.ScaleLengths();
+  // Composed at the drawn pixel size (at rest); turned or mirrored, it is
+  // then drawn as one quad, so the pieces can never show seams between them.
   const int w = int(std::lround(local.width * ppu.x)), h = int(std::lround(local.height * ppu.y));
   if (w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
   uint64_t key = Fnv(&tex.texture, sizeof tex.texture);
@@ -1375,6 +1384,7 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
   CachedSlice& e = slices_[key];
   e.lastUsed = frame_;
   e.leftBehind = false;
+  e.command = drawingCommand_;
   if (e.texture && e.source == tex.texture) return &e;
   // startup: a panel growing in is composed afresh at every size; the sizes
   // it leaves behind go at the next whole frame unless drawn in it.
@@ -1383,6 +1393,7 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, c
   if (e.texture) SDL_DestroyTexture(e.texture);
   e = {};
   e.lastUsed = frame_;
+  e.command = drawingCommand_;
   e.source = tex.texture;
   e.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!e.texture) {
@@ -1709,6 +1720,27 @@ std::unordered_map<uint64_t, Renderer::CachedSlice>::iterator Renderer::DropTurn
   if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   turnedBytes_ -= size_t(it->second.width) * it->second.height * 4;
   return turned_.erase(it);
+}
+
+void Renderer::DropClosedSlices() {
+  constexpr size_t kBig = 1u << 20;
+  constexpr int64_t kGrace = 30;  // frames: a panel closing and opening again keeps it
+  bool any = false;
+  for (const auto& [k, e] : slices_) any |= size_t(e.width) * e.height * 4 >= kBig && frame_ - e.lastUsed > kGrace;
+  if (!any) return;
+  std::unordered_set<uint64_t> live;
+  for (size_t i = 0; i < commandCount_; ++i)
+    if (commands_[i].kind == Kind::Sprite && commands_[i].sprite.mode == SpriteDrawMode::Sliced)
+      live.insert(commands_[i].hash);
+  for (auto it = slices_.begin(); it != slices_.end();) {
+    const CachedSlice& e = it->second;
+    if (size_t(e.width) * e.height * 4 >= kBig && frame_ - e.lastUsed > kGrace && !live.count(e.command)) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      it = slices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Renderer::EvictText(int64_t keep) {

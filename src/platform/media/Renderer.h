@@ -143,6 +143,7 @@ class Renderer final : public DrawList {
     int width = 0, height = 0;
     int64_t lastUsed = 0;
     bool leftBehind = false;  // startup: a new size of its source was made after its last use
+    uint64_t command = 0;     // the hash of the command that drew it last
   };
   struct SliceCell {
     Rect local;
@@ -213,8 +214,9 @@ class Renderer final : public DrawList {
                                    float v0, float u1, float v1);
   std::unordered_map<uint64_t, CachedSlice>::iterator DropTurned(
       std::unordered_map<uint64_t, CachedSlice>::iterator it);
-  const CachedSlice* ComposedSlice(const SpriteTexture& tex, const Mat2D& m, Rect local,
-                                   const SliceCell (&cells)[9], Color tint);
+  // `ppu`: window pixels per local unit it is composed at.
+  const CachedSlice* ComposedSlice(const SpriteTexture& tex, Vec2 ppu, Rect local, const SliceCell (&cells)[9],
+                                   Color tint);
   const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);
   const CachedRun& RunTexture(const TextRun& run, const std::string& family, int outline, Color color);
   void EvictText(int64_t keep);
@@ -239,6 +241,10 @@ class Renderer final : public DrawList {
   std::unordered_map<uint64_t, CachedSlice> slices_;
   std::unordered_map<uint64_t, CachedSlice> turned_;
   size_t turnedBytes_ = 0;
+  uint64_t drawingCommand_ = 0;  // hash of the command being drawn
+  // Big compositions whose command is gone from the recording (a panel
+  // closed), unused for a few frames, freed even between whole frames.
+  void DropClosedSlices();
   int64_t frame_ = 0;
   // Partial redraw.
   bool partialRedraw_ = true;

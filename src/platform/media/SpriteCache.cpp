@@ -325,6 +325,7 @@ SDL_Surface* SpriteCache::LoadSurface(const std::string& path, int w, int h, boo
 
 size_t SpriteCache::bandBytes = 2u << 20;
 
+
 // A whole-screen picture made in one piece is held twice while it is made
 // (the rasteriser's surface and the texture: 16 MB at 1920x1080, the largest
 // moment of a scene change). Big pictures are rasterised in bands of rows

@@ -24,6 +24,9 @@ struct SpriteDraw {
   // Partial fill (fill images): the drawn part, as fractions of the local rect.
   Rect fill{0, 0, 1, 1};
   bool flipX = false, flipY = false;
+  // Sliced: the part of `world`'s scale that is moving (the scales of the
+  // graphic and its parents that change from frame to frame); 1 at rest.
+  Vec2 movingScale{1, 1};
 };
 
 struct TextDraw {

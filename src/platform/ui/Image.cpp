@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include <cmath>
+
 #include "platform/core/SceneObject.h"
 
 void Image::SetNativeSize() {
@@ -14,10 +16,16 @@ void Image::Populate(DrawList& dl, float alpha) {
   d.world = transform().WorldMatrix();
   d.local = transform().rect();
   d.material = material.get();
-  if (type == Type::Sliced)
+  if (type == Type::Sliced) {
     d.mode = SpriteDrawMode::Sliced;
-  else if (preserveAspect)
+    for (const Transform* t = &transform(); t; t = t->parent())
+      if (t->ScaleMoving()) {
+        const Vec3 k = t->localScale();
+        d.movingScale = {d.movingScale.x * std::fabs(k.x), d.movingScale.y * std::fabs(k.y)};
+      }
+  } else if (preserveAspect) {
     d.mode = SpriteDrawMode::PreserveAspect;
+  }
   if (type == Type::Filled) {
     const float f = Clamp01(fillAmount);
     if (f <= 0) return;

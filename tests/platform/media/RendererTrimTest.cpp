@@ -9,6 +9,7 @@
 
 #include "MediaFixture.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
 #include "platform/ui/Text.h"
 
@@ -128,6 +129,55 @@ TEST_F(RendererTrimTest, APanelGrowingInKeepsNoTrailOfCompositionsAndItsStillTwi
     EXPECT_EQ(renderer_->stats().sliceCompositions, 1) << "frame " << f << ": only the new size is made";
     EXPECT_EQ(renderer_->cachedBytes(), size_t(w * h * 4) + size_t(300 * 200 * 4)) << "frame " << f;
   }
+}
+
+// A panel popping in by scale (and out again) is composed once, at its size
+// at rest, and drawn scaled meanwhile; a panel that closes gives its
+// composition back after a few frames, though only small parts of the
+// screen are redrawn after it.
+TEST_F(RendererTrimTest, APoppingPanelIsComposedOnceAndAClosedOneGivesItsCompositionBack) {
+  Image* panel = nullptr;
+  Image* blink = nullptr;
+  SceneObject* pop = nullptr;
+  Build([&](SceneObject* root) {
+    pop = SceneObject::CreateUI("Pop", root);
+    pop->transform().SetFixed({0, 0}, {960, 540}, {0, 0}, {0.5f, 0.5f});
+    panel = AddImage(pop, "Panel", {-700, -340, 1400, 680});
+    panel->sprite = LoadSprite("sprites/frame.svg", {16, 16, 16, 16});
+    panel->type = Image::Type::Sliced;
+    blink = AddImage(root, "Blink", {10, 10, 40, 40}, Color(1, 0, 0));
+  });
+  const size_t restBytes = size_t(1400) * 680 * 4;
+  int made = 0;
+  auto frame = [&] {
+    World::Get().Tick(1.0f / 60);
+    Draw();
+    made += renderer_->stats().sliceCompositions;
+  };
+  for (int f = 0; f <= 20; ++f) {  // 0.7 -> 1.06 -> 1, as an eased pop overshoots
+    const float t = f / 20.0f, k = f < 16 ? 0.7f + 0.36f * t / 0.8f : 1.06f - 0.06f * (t - 0.8f) / 0.2f;
+    pop->transform().SetLocalScale({k, k, 1});
+    frame();
+    EXPECT_LE(renderer_->cachedBytes(), restBytes) << "frame " << f;
+  }
+  for (int f = 0; f < 3; ++f) frame();  // at rest
+  EXPECT_EQ(made, 1) << "composed once, at rest size";
+  EXPECT_EQ(renderer_->cachedBytes(), restBytes);
+  for (int f = 0; f <= 10; ++f) {  // and out: 1 -> 0.8, fading
+    pop->transform().SetLocalScale({1 - 0.02f * f, 1 - 0.02f * f, 1});
+    panel->color = Color(1, 1, 1, 1 - 0.1f * f);
+    frame();
+  }
+  EXPECT_EQ(made, 1) << "nothing composed on the way out";
+  pop->SetActive(false);
+  renderer_->SetPartialRedraw(true);
+  renderer_->cacheFrames = 1 << 30;  // only the closed panel's own rule frees it
+  for (int f = 0; f < 40; ++f) {
+    blink->color = f % 2 ? Color(1, 0, 0) : Color(0, 0, 1);
+    frame();
+  }
+  EXPECT_LT(renderer_->lastRedrawnArea(), 1920.0f * 1080.0f) << "only the blinking square was redrawn";
+  EXPECT_EQ(renderer_->cachedBytes(), 0u);
 }
 
 TEST_F(RendererTrimTest, FontsBeyondAFewAreClosedAfterAFrameAndReopenToTheSameGlyphs) {
