@@ -7,6 +7,7 @@
 #include "audio/AudioManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
+#include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
@@ -55,6 +56,9 @@ void BootGameServices(const BootOptions& o) {
   AudioMixer::Install();
   World::Get().Reset();
   Scenes::ResetState();
+  // A run starts with one player until the menu says otherwise (a second
+  // boot in the same process, as the tests make, must not inherit a race).
+  GameStatus::Get().multiplayerMode = false;
   Screen::Reset();
   Device::ClearQuitRequest();
   // Headless runs never start programs: links are only recorded.
