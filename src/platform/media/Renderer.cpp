@@ -297,9 +297,48 @@ bool Renderer::RenderFrame(bool force) {
     scene_ = scene;
   }
   const bool changed = Collect();
+  if (trimPending_) DropWhatTheNewSceneDoesNotDraw();
   if (!changed && !force) return false;
   Draw();
   return true;
+}
+
+// The new scene's recording names what it draws: what the old scene left
+// that it does not name goes before the new scene's first frame is drawn,
+// so that the two scenes' pictures are never held together.
+void Renderer::DropWhatTheNewSceneDoesNotDraw() {
+  std::unordered_set<std::string> paths, texts;  // texts: each label once
+  for (size_t i = 0; i < commandCount_; ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == Kind::Sprite && c.sprite.sprite) paths.insert(c.sprite.sprite->path);
+    if (c.kind == Kind::Text) texts.insert(c.textStorage);
+  }
+  sprites_.DropAllBut(paths);
+  for (auto it = slices_.begin(); it != slices_.end();) {
+    if (sprites_.Holds(it->second.source)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = slices_.erase(it);
+  }
+  // A run is a line (or a piece of one) of a label's text.
+  auto named = [&](const std::string& run) {
+    for (const std::string& t : texts)
+      if (t.find(run) != std::string::npos) return true;
+    return false;
+  };
+  for (auto it = runs_.begin(); it != runs_.end();) {
+    if (named(it->second.text)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = runs_.erase(it);
+  }
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 // ---------------------------------------------------------------- frame

@@ -245,6 +245,7 @@ class Renderer final : public DrawList {
   // Big compositions whose command is gone from the recording (a panel
   // closed), unused for a few frames, freed even between whole frames.
   void DropClosedSlices();
+  void DropWhatTheNewSceneDoesNotDraw();
   int64_t frame_ = 0;
   // Partial redraw.
   bool partialRedraw_ = true;

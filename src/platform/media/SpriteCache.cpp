@@ -277,6 +277,25 @@ void SpriteCache::DropLarge(size_t bytes) {
   }
 }
 
+void SpriteCache::DropAllBut(const std::unordered_set<std::string>& keep) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (keep.count(it->first)) {
+      ++it;
+      continue;
+    }
+    for (Entry& e : it->second)
+      if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+    it = entries_.erase(it);
+  }
+}
+
+bool SpriteCache::Holds(const SDL_Texture* texture) const {
+  for (const auto& [path, list] : entries_)
+    for (const Entry& e : list)
+      if (e.tex.texture == texture) return true;
+  return false;
+}
+
 size_t SpriteCache::textureBytes() const {
   size_t n = 0;
   for (auto& [path, list] : entries_)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -61,6 +62,9 @@ class SpriteCache {
   // Frees every texture of at least `bytes` pixel bytes (a scene's big
   // pictures, when it is left).
   void DropLarge(size_t bytes);
+  // Frees every picture of a path `keep` does not name.
+  void DropAllBut(const std::unordered_set<std::string>& keep);
+  bool Holds(const SDL_Texture* texture) const;
   size_t textureBytes() const;  // pixels held, 4 bytes each
   size_t rasterisations() const { return rasterisations_; }
   size_t rasterisedInBands() const { return banded_; }
