@@ -30,7 +30,6 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 // Pictures of at least this many pixels are drawn from pre-tinted textures.
-constexpr int kBakeTintArea = 64 * 64;
 
 SDL_Color ToSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
@@ -868,11 +867,36 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
 
 // A tinted picture's row: every colour channel times the tint's, / 255
 // rounded down (as SDL's colour modulation does it), alpha kept.
+#if ROBOTABLAS_X86_SIMD
+// Eight pixels at a time; clear ones (most of a frame or a ring) are copied
+// as they are, since the blend skips them anyway.
+__attribute__((target("avx2"))) int TintRowAvx2(const uint32_t* s, uint32_t* out, int n, SDL_Color tint) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i mod = _mm256_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255, tint.b, tint.g,
+                                        tint.r, 255, tint.b, tint.g, tint.r, 255);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, alphaMask), zero)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+      continue;
+    }
+    const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), mod));
+    const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), mod));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 const uint32_t* TintRow(const uint32_t* s, int n, SDL_Color tint) {
   static thread_local std::vector<uint32_t> out;
   if (out.size() < size_t(n)) out.resize(size_t(n));
   int i = 0;
 #if ROBOTABLAS_X86_SIMD
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && Renderer::wideBlend) i = TintRowAvx2(s, out.data(), n, tint);
   const __m128i zero = _mm_setzero_si128();
   const __m128i mod = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
   for (; i + 4 <= n; i += 4) {
@@ -1336,14 +1360,11 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     texW = int(std::ceil(local.width * ppu.x / tr.width));
     texH = int(std::ceil(local.height * ppu.y / tr.height));
   }
-  // Large pictures get their tint baked into the texture (a plain blend is
-  // the software renderer's fast path); small ones and sliced ones (composed
-  // with the tint below) are tinted while drawn.
-  const SDL_Color tc = ToSdl(s.tint);
-  const uint32_t tintRgb = uint32_t(tc.r) << 16 | uint32_t(tc.g) << 8 | tc.b;
-  const bool bake = !sliced && tintRgb != 0xFFFFFF && texW * texH >= kBakeTintArea;
-  const SpriteTexture& tex =
-      bake ? sprites_.GetTinted(sp.path, texW, texH, tintRgb) : sprites_.Get(sp.path, texW, texH);
+  // Tinted while drawn (a GPU's colour, or our own blends into a software
+  // frame): a copy rasterised in each colour would be made afresh on every
+  // frame of a colour that moves, a pulsing frame. Sliced ones are composed
+  // with the tint below.
+  const SpriteTexture& tex = sprites_.Get(sp.path, texW, texH);
   // Texture fractions of the sprite's own rectangle (v from the top).
   const float su0 = tr.xMin(), su1 = tr.xMax();
   const float sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
@@ -1354,7 +1375,7 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     DrawQuad(tex.texture, tex.width, tex.height, m, local, 0, 0, 1, 1, Color::White().WithAlpha(s.tint.a));
     return;
   }
-  const Color tint = bake ? Color::White().WithAlpha(s.tint.a) : s.tint;
+  const Color tint = s.tint;
   if (sliced) {
     // Borders in local units, shrunk together when the rect is too small.
     float l = sp.border.x, b = sp.border.y, r = sp.border.z, t = sp.border.w;

@@ -322,9 +322,9 @@ TEST_F(RendererTest, AColourTagReplacesTheRichLabelsColour) {
   EXPECT_GT(CountNear(100, 780, 1300, 980, 0, 0, 255, 60), 1500) << "untagged digits in the label's blue";
 }
 
-// Large pictures, nine-slices and text are drawn from copies with their
-// colour baked in; a new colour must give a new copy, and a slice whose
-// middle is not flat must keep its middle.
+// Nine-slices and text are drawn from copies with their colour baked in,
+// large pictures are tinted while drawn: each must follow every change of
+// tint, and a slice whose middle is not flat must keep its middle.
 TEST_F(RendererTest, BakedColoursFollowEveryChangeOfTint) {
   WriteAsset("sprites/white.svg",
              "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
@@ -374,6 +374,35 @@ TEST_F(RendererTest, BakedColoursFollowEveryChangeOfTint) {
   // The stripe through the slice's middle survives (the middle is not flat).
   EXPECT_TRUE(Near(AtRef(1300, 200), 0, 0, 0, 10)) << AtRef(1300, 200);
   EXPECT_TRUE(Near(AtRef(1200, 200), 255, 255, 255, 10)) << AtRef(1200, 200);
+}
+
+// A large picture whose colour pulses (the experience screen's frame on a
+// new record) is tinted as it is drawn: rasterising it in every colour cost
+// a whole frame's time per frame (our blends and SDL's own path alike).
+TEST_F(RendererTest, APictureWhoseColourPulsesIsNotRasterisedAgain) {
+  WriteAsset("sprites/white.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+             "<rect width='100' height='100' fill='#ffffff'/></svg>");
+  Image* big;
+  Build([&](SceneObject* root) {
+    big = AddImage(root, "Big", {0, 0, 1200, 500});
+    big->sprite = LoadSprite("sprites/white.svg");
+  });
+  renderer_->background = Color::Black();
+  auto drawIn = [&](Color c) {
+    big->color = c;
+    Draw();
+    EXPECT_TRUE(Near(AtRef(600, 250), int(c.r * 255), int(c.g * 255), int(c.b * 255), 3)) << AtRef(600, 250);
+  };
+  for (const bool sdlPath : {false, true}) {
+    SCOPED_TRACE(sdlPath ? "SDL's path" : "our blends");
+    renderer_->SetFastPaths(!sdlPath);
+    drawIn(Color(1, 1, 1));
+    const size_t before = renderer_->sprites().rasterisations();
+    for (int i = 1; i <= 6; ++i) drawIn(Color(1, 1 - i * 0.1f, 0.15f * i));
+    for (int i = 0; i < 3; ++i) drawIn(Color(0.2f, 0.6f, 1));
+    EXPECT_EQ(renderer_->sprites().rasterisations(), before);
+  }
 }
 
 TEST_F(RendererTest, TheScreenIsFilledUnlessAnOpaqueBackgroundCoversIt) {
