@@ -75,6 +75,8 @@ constexpr size_t kSliceBudget = 6u << 20;
 constexpr size_t kRunBudget = 2u << 20;
 // startup: pictures this big are let go as soon as their scene is left.
 constexpr size_t kBigPicture = 1u << 20;
+// Panels whose composition would hold this much are drawn cell by cell.
+constexpr size_t kDirectSliceBytes = 1u << 20;
 
 // startup: drops the least recently drawn entries of a cache of textures
 // (width, height, lastUsed, texture) until its pixels fit `budget`; never
@@ -1083,6 +1085,12 @@ bool Renderer::StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
   // Stretched along one axis only (a picture a little taller than drawn,
   // say), the other axis's pass is left out: its taps are the identity.
   const bool alongAsIs = src.w == dst.w;
+  // A row whose source row is the one before (the flat middle of a panel
+  // drawn tall) is that row again: stretched and tinted once.
+  static thread_local std::vector<uint32_t> lastDown;
+  const size_t across = size_t(c1 - c0 + 1);
+  lastDown.resize(across);
+  const uint32_t* out = nullptr;
   for (int row = 0; row < to.h; ++row) {
     // Down the two source rows first, then along, as SDL does.
     const uint32_t* down = srcRow(yi0[size_t(row)]);
@@ -1090,12 +1098,15 @@ bool Renderer::StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
       LerpRows(column.data(), down, srcRow(yi1[size_t(row)]), c1 - c0 + 1, yf[size_t(row)]);
       down = column.data();
     }
-    const uint32_t* out = down;
-    if (!alongAsIs) {
-      LerpTaps(stretched.data(), down, xi0.data(), xi1.data(), xf.data(), w4.data(), to.w);
-      out = stretched.data();
+    if (!out || std::memcmp(down, lastDown.data(), across * 4) != 0) {
+      std::memcpy(lastDown.data(), down, across * 4);
+      out = down;
+      if (!alongAsIs) {
+        LerpTaps(stretched.data(), down, xi0.data(), xi1.data(), xf.data(), w4.data(), to.w);
+        out = stretched.data();
+      }
+      if (!IsWhite(tint)) out = TintRow(out, to.w, tint);
     }
-    if (!IsWhite(tint)) out = TintRow(out, to.w, tint);
     auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(to.y + row) * target->pitch) + to.x;
     if (opaque && alpha == 255)
       std::memcpy(d, out, size_t(to.w) * 4);
@@ -1395,7 +1406,9 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
         c.v0 = V(vs[iy + 1]), c.v1 = V(vs[iy]);
         if (s.flipY) c.v0 = V(1 - vs[iy + 1]), c.v1 = V(1 - vs[iy]);
       }
-    if (const CachedSlice* composed = ComposedSlice(tex, restPpu, local, cells, tint)) {
+    if (DirectSlices(tex, m, xs, ys, cells, tint)) {
+      // Drawn straight into the frame, cell by cell.
+    } else if (const CachedSlice* composed = ComposedSlice(tex, restPpu, local, cells, tint)) {
       // The tint's colour is in the composition; only its alpha is left.
       const Color alphaOnly = Color::White().WithAlpha(tint.a);
       DrawQuad(composed->texture, composed->width, composed->height, m, local, 0, 0, 1, 1, alphaOnly);
@@ -1418,6 +1431,52 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
     const SpriteTexture& sil = sprites_.GetSilhouette(sp.path, tex.width, tex.height);
     DrawShine(s, m, local, {su0, sv0, su1 - su0, sv1 - sv0}, sil.placeholder ? nullptr : &sil);
   }
+}
+
+// A big panel at rest in a software frame is drawn cell by cell straight
+// into it (our stretch repeats a flat middle's row rather than making it
+// again), not composed: its composition would hold megabytes (the
+// experience screen's panel, 6.7 MB) for what costs about the same to draw.
+// Cell edges are rounded once in window pixels, so neighbours meet exactly.
+bool Renderer::DirectSlices(const SpriteTexture& tex, const Mat2D& m, const float (&xs)[4], const float (&ys)[4],
+                            const SliceCell (&cells)[9], Color tint) {
+  if (!tex.texture || !DirectTarget() || std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps || m.a <= 0 || m.d >= 0)
+    return false;
+  const float w = (xs[3] - xs[0]) * m.a, h = (ys[3] - ys[0]) * -m.d;
+  if (w * h * 4 < float(kDirectSliceBytes)) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_BlendMode mode;
+  SDL_ScaleMode scale;
+  if (SDL_QueryTexture(tex.texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex.texture, &mode) != 0 ||
+      mode != SDL_BLENDMODE_BLEND || SDL_GetTextureScaleMode(tex.texture, &scale) != 0 ||
+      scale != SDL_ScaleModeLinear)
+    return false;
+  for (const SliceCell& c : cells)
+    if (c.u1 < c.u0 || c.v1 < c.v0) return false;  // mirrored: composed
+  int wx[4], wy[4];
+  for (int i = 0; i < 4; ++i) {
+    wx[i] = int(std::lround(m.Apply({xs[i], 0}).x));
+    wy[i] = int(std::lround(m.Apply({0, ys[i]}).y));  // window y grows down: ys[3] is the top
+  }
+  const SDL_Color col = ToSdl(tint);
+  for (int iy = 0; iy < 3; ++iy)
+    for (int ix = 0; ix < 3; ++ix) {
+      const SliceCell& c = cells[iy * 3 + ix];
+      const SDL_Rect dst{wx[ix], wy[iy + 1], wx[ix + 1] - wx[ix], wy[iy] - wy[iy + 1]};
+      if (dst.w <= 0 || dst.h <= 0) continue;
+      SDL_Rect src{int(std::lround(c.u0 * tex.width)), int(std::lround(c.v0 * tex.height)), 0, 0};
+      src.w = std::max(1, int(std::lround(c.u1 * tex.width)) - src.x);
+      src.h = std::max(1, int(std::lround(c.v1 * tex.height)) - src.y);
+      src.w = std::min(src.w, tw - src.x), src.h = std::min(src.h, th - src.y);
+      if (src.w <= 0 || src.h <= 0) continue;
+      if (src.w == dst.w && src.h == dst.h)
+        BlitDirect(tex.texture, src, dst.x, dst.y, col, SDL_FLIP_NONE, false);
+      else
+        StretchDirect(tex.texture, src, dst, col, false);
+    }
+  return true;
 }
 
 // A nine-sliced picture stretched on every frame is the software renderer's

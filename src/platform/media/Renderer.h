@@ -245,6 +245,8 @@ class Renderer final : public DrawList {
   // Big compositions whose command is gone from the recording (a panel
   // closed), unused for a few frames, freed even between whole frames.
   void DropClosedSlices();
+  bool DirectSlices(const SpriteTexture& tex, const Mat2D& m, const float (&xs)[4], const float (&ys)[4],
+                    const SliceCell (&cells)[9], Color tint);
   void DropWhatTheNewSceneDoesNotDraw();
   int64_t frame_ = 0;
   // Partial redraw.

@@ -35,7 +35,8 @@ struct Drawn {
 
 class RendererFastPathTest : public MediaFixture {
  protected:
-  Drawn DrawWith(bool fast) {
+  // `held`: what the renderer keeps composed after the frame.
+  Drawn DrawWith(bool fast, size_t* held = nullptr) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     Drawn d;
@@ -44,6 +45,7 @@ class RendererFastPathTest : public MediaFixture {
       r.SetFastPaths(fast);
       r.RenderFrame(true);
       SDL_RenderFlush(sdl);
+      if (held) *held = r.cachedBytes();
       d.w = surface->w, d.h = surface->h;
       d.pixels.resize(size_t(d.w) * d.h);
       for (int y = 0; y < d.h; ++y)
@@ -268,6 +270,41 @@ TEST_F(RendererFastPathTest, StretchedAndTintedPicturesMatchSdlsLinearStretch) {
   Renderer::wideBlend = false;
   ExpectSame(DrawWith(true), general, 2);
   Renderer::wideBlend = true;
+}
+
+// Big panels, at rest or popping in by scale, are drawn cell by cell into the
+// frame rather than composed (a screen-sized panel's composition held
+// megabytes): the pixels are those of the composition, and nothing is held.
+TEST_F(RendererFastPathTest, BigPanelsDrawnCellByCellLookComposedAndHoldNothing) {
+  LinearFiltering linear;
+  WriteAsset("sprites/panel.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+             "<rect x='4' y='4' width='112' height='112' rx='30' fill='#fff3dc' stroke='#2d5d8a' "
+             "stroke-width='8'/></svg>");
+  // A middle that is not flat: every row of it differs.
+  WriteAsset("sprites/ticket.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+             "<defs><linearGradient id='g' x2='0' y2='1'><stop offset='0' stop-color='#ff7eb6'/>"
+             "<stop offset='1' stop-color='#3a8fd0'/></linearGradient></defs>"
+             "<rect width='120' height='120' rx='24' fill='url(#g)'/>"
+             "<rect x='58' y='10' width='4' height='100' fill='#ffffff'/></svg>");
+  Build([&](SceneObject* root) {
+    AddImage(root, "Under", {0, 0, 1920, 1080}, Color(0.15f, 0.35f, 0.3f));
+    auto sliced = [](Image* i, const char* path) {
+      i->sprite = LoadSprite(path, {40, 40, 40, 40});
+      i->type = Image::Type::Sliced;
+    };
+    sliced(AddImage(root, "Rest", {100, 100, 1400, 680}), "sprites/panel.svg");
+    sliced(AddImage(root, "Faded", {1550, 50, 320, 980}, Color(0.5f, 1, 0.8f, 0.7f)), "sprites/ticket.svg");
+    SceneObject* pop = SceneObject::CreateUI("Pop", root);
+    pop->transform().SetFixed({0, 0}, {800, 700}, {0, 0}, {0.5f, 0.5f});
+    pop->transform().SetLocalScale({0.8f, 0.8f, 1});
+    sliced(AddImage(pop, "Popping", {-600, -250, 1200, 500}, Color(1, 0.9f, 0.9f)), "sprites/ticket.svg");
+  });
+  const Drawn general = DrawWith(false);
+  size_t held = 1;
+  ExpectSame(DrawWith(true, &held), general, 2);
+  EXPECT_EQ(held, 0u) << "no composition kept";
 }
 
 // SDL samples a stretched picture cut by a clip afresh for the cut piece, so
