@@ -9,7 +9,8 @@
 #   - resident memory of each game screen in a 1920x1080 window (3 s);
 #   - resident memory along one journey through the screens (launch, logos,
 #     menu, selector, an activity in play, robot, race, parents, back), the
-#     largest of each stretch and the peak of the whole run;
+#     largest of each stretch and the peak of the whole run; the same for one
+#     practice in play and its experience screen;
 #   - CPU use while the main menu idles in the window (bench/tools/probe.c);
 #   - the scripted headless one-player activity and two-player race of
 #     tests/flows as multiples of real time (game time = the script's waits).
@@ -104,6 +105,26 @@ awk 'BEGIN { n = split("0:launch+logos 7500:Menu 9000:ActivitySelector 12000:Act
        if ($2 > top[k]) top[k] = $2; if ($3 > peak) peak = $3 }
      END { for (i = 1; i <= n; i++) if (top[i]) printf "  %s %d", name[i], top[i] / 1024
            printf "\n  peak of the whole run (VmHWM): %d MB\n", peak / 1024 }' "$work/rss.txt"
+
+# The scripted practice of tests/flows in a window, to the experience screen
+# (the countdown runs out about 67 s in; the screen then pours the answers).
+rm -rf "$work/data"
+"$bin" --data-dir "$work/data" --window 1920x1080 --start-scene Actividad \
+  --script tests/flows/actividad_practice.txt >/dev/null 2>&1 &
+game=$!
+t0=$(date +%s%N)
+: >"$work/rss.txt"
+while kill -0 "$game" 2>/dev/null; do
+  r=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+  h=$(awk '/^VmHWM/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+  [ -n "$r" ] && echo "$(( ($(date +%s%N) - t0) / 1000000 )) $r $h" >>"$work/rss.txt"
+  sleep 0.1
+done
+wait "$game" || true
+echo "resident memory of one practice to its experience screen, 1920x1080 window (largest in each stretch, MB):"
+awk '{ k = $1 < 63000 ? 1 : 2; if ($2 > top[k]) top[k] = $2; if ($3 > peak) peak = $3 }
+     END { printf "  in play %d  experience screen %d\n  peak of the whole run (VmHWM): %d MB\n",
+                  top[1] / 1024, top[2] / 1024, peak / 1024 }' "$work/rss.txt"
 
 # The menu is up about 8 s after launch (logos first); idle from 10 to 20 s.
 rm -rf "$work/data"
