@@ -29,7 +29,6 @@
 namespace {
 
 constexpr float kEps = 1e-4f;
-// Pictures of at least this many pixels are drawn from pre-tinted textures.
 
 SDL_Color ToSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
@@ -918,6 +917,29 @@ const uint32_t* TintRow(const uint32_t* s, int n, SDL_Color tint) {
 
 bool IsWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
+// A texture our own blends can read: streaming ARGB8888 drawn blended (and,
+// for a stretch, filtered linearly as SDL would); its size in `w`, `h`.
+bool DirectReadable(SDL_Texture* tex, bool linear, int& w, int& h) {
+  Uint32 format = 0;
+  int access = 0;
+  SDL_BlendMode mode;
+  SDL_ScaleMode scale;
+  return SDL_QueryTexture(tex, &format, &access, &w, &h) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+         format == SDL_PIXELFORMAT_ARGB8888 && SDL_GetTextureBlendMode(tex, &mode) == 0 &&
+         mode == SDL_BLENDMODE_BLEND &&
+         (!linear || (SDL_GetTextureScaleMode(tex, &scale) == 0 && scale == SDL_ScaleModeLinear));
+}
+
+// The whole texels of a texture's part given as fractions (either way round).
+SDL_Rect SourceRect(float u0, float v0, float u1, float v1, int texW, int texH) {
+  const float su0 = std::min(u0, u1), su1 = std::max(u0, u1);
+  const float sv0 = std::min(v0, v1), sv1 = std::max(v0, v1);
+  SDL_Rect src{int(std::lround(su0 * texW)), int(std::lround(sv0 * texH)), 0, 0};
+  src.w = std::max(1, int(std::lround(su1 * texW)) - src.x);
+  src.h = std::max(1, int(std::lround(sv1 * texH)) - src.y);
+  return src;
+}
+
 }  // namespace
 
 bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, SDL_Color tint, int flip,
@@ -925,12 +947,8 @@ bool Renderer::BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, S
   const uint8_t alpha = tint.a;
   SDL_Surface* target = DirectTarget();
   if (!target || alpha == 0) return target != nullptr;
-  Uint32 format = 0;
-  int access = 0, tw = 0, th = 0;
-  SDL_BlendMode mode;
-  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
-    return false;
+  int tw = 0, th = 0;
+  if (!DirectReadable(tex, false, tw, th)) return false;
   if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
   // The target's clip; then the part of the source that lands inside it
   // (mirrored along a flipped axis).
@@ -1043,14 +1061,8 @@ bool Renderer::StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
   const uint8_t alpha = tint.a;
   SDL_Surface* target = DirectTarget();
   if (!target || alpha == 0) return target != nullptr;
-  Uint32 format = 0;
-  int access = 0, tw = 0, th = 0;
-  SDL_BlendMode mode;
-  SDL_ScaleMode scale;
-  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex, &mode) != 0 ||
-      mode != SDL_BLENDMODE_BLEND || SDL_GetTextureScaleMode(tex, &scale) != 0 || scale != SDL_ScaleModeLinear)
-    return false;
+  int tw = 0, th = 0;
+  if (!DirectReadable(tex, true, tw, th)) return false;
   if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
   if (dst.w <= 0 || dst.h <= 0) return true;
   SDL_Rect clip;
@@ -1172,11 +1184,7 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     if ((p1.x < p0.x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
     // With m.d < 0 (the usual y flip) the local top (p1) is on top already.
     if ((p1.y > p0.y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
-    const float su0 = std::min(u0, u1), su1 = std::max(u0, u1);
-    const float sv0 = std::min(v0, v1), sv1 = std::max(v0, v1);
-    SDL_Rect src{int(std::lround(su0 * texW)), int(std::lround(sv0 * texH)), 0, 0};
-    src.w = std::max(1, int(std::lround(su1 * texW)) - src.x);
-    src.h = std::max(1, int(std::lround(sv1 * texH)) - src.y);
+    const SDL_Rect src = SourceRect(u0, v0, u1, v1, texW, texH);
     // Pixel-snap: a texture drawn at its own size stays sharp.
     SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     if (std::fabs(dst.w - src.w) < 1.0f && std::fabs(dst.h - src.h) < 1.0f) {
@@ -1433,9 +1441,9 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
   }
 }
 
-// A big panel at rest in a software frame is drawn cell by cell straight
-// into it (our stretch repeats a flat middle's row rather than making it
-// again), not composed: its composition would hold megabytes (the
+// A big panel in a software frame, at rest or popping, is drawn cell by
+// cell straight into it (our stretch repeats a flat middle's row rather than
+// making it again), not composed: its composition would hold megabytes (the
 // experience screen's panel, 6.7 MB) for what costs about the same to draw.
 // Cell edges are rounded once in window pixels, so neighbours meet exactly.
 bool Renderer::DirectSlices(const SpriteTexture& tex, const Mat2D& m, const float (&xs)[4], const float (&ys)[4],
@@ -1444,15 +1452,8 @@ bool Renderer::DirectSlices(const SpriteTexture& tex, const Mat2D& m, const floa
     return false;
   const float w = (xs[3] - xs[0]) * m.a, h = (ys[3] - ys[0]) * -m.d;
   if (w * h * 4 < float(kDirectSliceBytes)) return false;
-  Uint32 format = 0;
-  int access = 0, tw = 0, th = 0;
-  SDL_BlendMode mode;
-  SDL_ScaleMode scale;
-  if (SDL_QueryTexture(tex.texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureBlendMode(tex.texture, &mode) != 0 ||
-      mode != SDL_BLENDMODE_BLEND || SDL_GetTextureScaleMode(tex.texture, &scale) != 0 ||
-      scale != SDL_ScaleModeLinear)
-    return false;
+  int tw = 0, th = 0;
+  if (!DirectReadable(tex.texture, true, tw, th)) return false;
   for (const SliceCell& c : cells)
     if (c.u1 < c.u0 || c.v1 < c.v0) return false;  // mirrored: composed
   int wx[4], wy[4];
@@ -1466,11 +1467,7 @@ bool Renderer::DirectSlices(const SpriteTexture& tex, const Mat2D& m, const floa
       const SliceCell& c = cells[iy * 3 + ix];
       const SDL_Rect dst{wx[ix], wy[iy + 1], wx[ix + 1] - wx[ix], wy[iy] - wy[iy + 1]};
       if (dst.w <= 0 || dst.h <= 0) continue;
-      SDL_Rect src{int(std::lround(c.u0 * tex.width)), int(std::lround(c.v0 * tex.height)), 0, 0};
-      src.w = std::max(1, int(std::lround(c.u1 * tex.width)) - src.x);
-      src.h = std::max(1, int(std::lround(c.v1 * tex.height)) - src.y);
-      src.w = std::min(src.w, tw - src.x), src.h = std::min(src.h, th - src.y);
-      if (src.w <= 0 || src.h <= 0) continue;
+      const SDL_Rect src = SourceRect(c.u0, c.v0, c.u1, c.v1, tw, th);
       if (src.w == dst.w && src.h == dst.h)
         BlitDirect(tex.texture, src, dst.x, dst.y, col, SDL_FLIP_NONE, false);
       else
@@ -1544,11 +1541,7 @@ const Renderer::CachedSlice* Renderer::ComposedSlice(const SpriteTexture& tex, V
     const int y0 = int(std::lround((local.yMax() - c.local.yMax()) * sy));
     const int y1 = int(std::lround((local.yMax() - c.local.yMin()) * sy));
     if (x1 <= x0 || y1 <= y0) continue;
-    const float su0 = std::min(c.u0, c.u1), su1 = std::max(c.u0, c.u1);
-    const float sv0 = std::min(c.v0, c.v1), sv1 = std::max(c.v0, c.v1);
-    SDL_Rect src{int(std::lround(su0 * tex.width)), int(std::lround(sv0 * tex.height)), 0, 0};
-    src.w = std::max(1, int(std::lround(su1 * tex.width)) - src.x);
-    src.h = std::max(1, int(std::lround(sv1 * tex.height)) - src.y);
+    const SDL_Rect src = SourceRect(c.u0, c.v0, c.u1, c.v1, tex.width, tex.height);
     const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     int flip = SDL_FLIP_NONE;
     if (c.u1 < c.u0) flip |= SDL_FLIP_HORIZONTAL;

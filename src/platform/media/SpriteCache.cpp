@@ -81,28 +81,17 @@ float Length(const std::string& v) {
   return f;
 }
 
-// The pixels made white with their alpha kept (silhouette), or multiplied by
-// `tint`; the surface comes back converted to ARGB8888 then. Takes the
-// surface; null when a conversion fails.
-SDL_Surface* Colour(SDL_Surface* surf, bool silhouette, uint32_t tint) {
-  if (!silhouette && tint == 0xFFFFFF) return surf;
+// The pixels made white with their alpha kept (a silhouette); the surface
+// comes back converted to ARGB8888. Takes the surface; null when the
+// conversion fails.
+SDL_Surface* Silhouette(SDL_Surface* surf) {
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(surf);
   if (!conv) return nullptr;
-  const uint32_t tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
   SDL_LockSurface(conv);
   for (int y = 0; y < conv->h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(conv->pixels) + y * conv->pitch);
-    for (int x = 0; x < conv->w; ++x) {
-      const uint32_t p = row[x];
-      if (silhouette) {
-        row[x] = p | 0x00FFFFFFu;
-        continue;
-      }
-      const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255,
-                     b = (p & 0xFF) * tb / 255;
-      row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-    }
+    for (int x = 0; x < conv->w; ++x) row[x] |= 0x00FFFFFFu;
   }
   SDL_UnlockSurface(conv);
   return conv;
@@ -355,8 +344,8 @@ size_t SpriteCache::bandBytes = 2u << 20;
 // A picture drawn out of its shape is rasterised the same way, stretched to
 // the drawn size by its viewBox (in one band when small): drawn 1:1 after,
 // instead of a bigger picture in its own shape filtered down every frame.
-SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool stretch, bool silhouette,
-                                  uint32_t tint, int& outW, int& outH, bool& opaque, bool& handled) {
+SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool stretch, bool silhouette, int& outW,
+                                  int& outH, bool& opaque, bool& handled) {
   handled = false;
   const Vec2 native = NativeSize(path);
   if (native.x <= 0 || native.y <= 0) return nullptr;
@@ -412,7 +401,7 @@ SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool st
       SDL_FreeSurface(surf);
       surf = nullptr;
     }
-    if (surf) surf = Colour(surf, silhouette, tint);
+    if (surf && silhouette) surf = Silhouette(surf);
     if (!surf) {
       // The whole picture the usual way, then.
       if (tex) SDL_DestroyTexture(tex);
@@ -453,16 +442,11 @@ const SpriteTexture& SpriteCache::Get(const std::string& path, int w, int h) {
   return Lookup(path, w, h, false);
 }
 
-const SpriteTexture& SpriteCache::GetTinted(const std::string& path, int w, int h, uint32_t tint) {
-  return Lookup(path, w, h, false, tint & 0xFFFFFF);
-}
-
 const SpriteTexture& SpriteCache::GetSilhouette(const std::string& path, int w, int h) {
   return Lookup(path, w, h, true);
 }
 
-const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette,
-                                         uint32_t tint) {
+const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette) {
   w = std::clamp(w, 1, 4096);
   h = std::clamp(h, 1, 4096);
   auto& list = entries_[path];
@@ -484,7 +468,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   // Reuse a rasterisation within 3% of that size (any size for PNG).
   Entry* best = nullptr;
   for (auto& e : list) {
-    if (e.silhouette != silhouette || e.tint != tint) continue;
+    if (e.silhouette != silhouette) continue;
     if (e.tex.placeholder || !svg || (e.tex.width == tw && e.tex.height == th)) {
       best = &e;
       break;
@@ -502,16 +486,15 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   // far) are left behind; EndFrame frees them if nothing draws them after all.
   if (svg)
     for (auto& e : list)
-      if (e.silhouette == silhouette && e.tint == tint && !e.tex.placeholder && e.lastUsed < frame_)
+      if (e.silhouette == silhouette && !e.tex.placeholder && e.lastUsed < frame_)
         e.leftBehind = true;
 
   Entry e;
   e.silhouette = silhouette;
-  e.tint = tint;
   e.lastUsed = frame_;
   bool found = false;
   e.tex.texture =
-      svg ? InBands(path, w, h, stretch, silhouette, tint, e.tex.width, e.tex.height, e.tex.opaque, found)
+      svg ? InBands(path, w, h, stretch, silhouette, e.tex.width, e.tex.height, e.tex.opaque, found)
           : nullptr;
   if (!found) {
     bool isSvg = false;
@@ -523,7 +506,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
       return Placeholder();
     }
     found = true;
-    surf = Colour(surf, silhouette, tint);
+    if (silhouette) surf = Silhouette(surf);
     if (surf) {
       e.tex.opaque = !silhouette && Opaque(surf);
       e.tex.texture = MakeReadableTexture(renderer_, surf);

@@ -48,10 +48,6 @@ class SpriteCache {
   // `pixelWidth` x `pixelHeight`. SVG is rasterised so that both sides are
   // at least that big; PNG comes at its own size. Never null.
   const SpriteTexture& Get(const std::string& path, int pixelWidth, int pixelHeight);
-  // The same with its colours multiplied by `tint` (0xRRGGBB) in the pixels:
-  // drawing a pre-tinted texture is a plain blend, several times cheaper in
-  // software than tinting while drawing. For large pictures of steady colour.
-  const SpriteTexture& GetTinted(const std::string& path, int pixelWidth, int pixelHeight, uint32_t tint);
   // The same pixels in white with the sprite's alpha (for additive bands).
   const SpriteTexture& GetSilhouette(const std::string& path, int pixelWidth, int pixelHeight);
 
@@ -84,18 +80,16 @@ class SpriteCache {
   struct Entry {
     SpriteTexture tex;
     bool silhouette = false;
-    uint32_t tint = 0xFFFFFF;
     int64_t lastUsed = 0;
     bool leftBehind = false;  // another size of it was made after its last use
   };
-  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette,
-                              uint32_t tint = 0xFFFFFF);
+  const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette);
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
   // A big SVG rasterised band by band into its texture; `handled` false (and
   // null) when the picture is small or its root cannot be cut into bands.
   // `stretch`: exactly w x h, out of the picture's shape, whatever its size.
-  SDL_Texture* InBands(const std::string& path, int w, int h, bool stretch, bool silhouette, uint32_t tint,
-                       int& outW, int& outH, bool& opaque, bool& handled);
+  SDL_Texture* InBands(const std::string& path, int w, int h, bool stretch, bool silhouette, int& outW, int& outH,
+                       bool& opaque, bool& handled);
   // The root tag's size and viewBox agree in shape and it sets no aspect
   // rule: its drawing can be cut into bands or stretched by its viewBox.
   static bool Reshapable(const std::string& path);

@@ -82,7 +82,7 @@ std::vector<uint32_t> PixelsOf(SDL_Renderer* sdl, SDL_Surface* target, const Spr
 TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
   // Shapes and a gradient across many band edges, thin stripes at fractions
   // of a row (a band cut a row off would show at once), a translucent group,
-  // an origin off zero; plain, tinted and as a silhouette. (No long straight
+  // an origin off zero; plain and as a silhouette. (No long straight
   // edges: the rasteriser steps along those in fixed point, and that drift
   // restarts at every band.)
   WriteAsset(
@@ -100,8 +100,7 @@ TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
   struct Case {
     const char* name;
     bool silhouette;
-    uint32_t tint;
-  } cases[] = {{"plain", false, 0xFFFFFF}, {"tinted", false, 0x80C0FF}, {"silhouette", true, 0xFFFFFF}};
+  } cases[] = {{"plain", false}, {"silhouette", true}};
   const size_t oldBand = SpriteCache::bandBytes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +111,7 @@ TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
       SpriteCache cache(sdl_);
       SpriteCache::bandBytes = banded ? 64u << 10 : size_t(1) << 40;
       const SpriteTexture& t = c.silhouette ? cache.GetSilhouette("sprites/sky.svg", 1733, 975)
-                                            : cache.GetTinted("sprites/sky.svg", 1733, 975, c.tint);
+                                            : cache.Get("sprites/sky.svg", 1733, 975);
       ASSERT_FALSE(t.placeholder);
       EXPECT_EQ(cache.rasterisedInBands(), size_t(banded));
       opaque[banded] = t.opaque;
