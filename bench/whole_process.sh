@@ -79,24 +79,28 @@ for scene in Launch Company Menu ActivitySelector Actividad 1VS1 RobotCustomize;
   echo "  $scene: $(( $(cat "$work/rss") / 1024 )) MB"
 done
 
+follow_rss() {  # game arguments -> $work/rss.txt: "ms resident_kB peak_kB" every 0.1 s of a fresh run
+  rm -rf "$work/data"
+  "$bin" --data-dir "$work/data" --window 1920x1080 "$@" >/dev/null 2>&1 &
+  local game=$! t0 r h
+  t0=$(date +%s%N)
+  : >"$work/rss.txt"
+  while kill -0 "$game" 2>/dev/null; do
+    r=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+    h=$(awk '/^VmHWM/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+    [ -n "$r" ] && echo "$(( ($(date +%s%N) - t0) / 1000000 )) $r $h" >>"$work/rss.txt"
+    sleep 0.1
+  done
+  wait "$game" || true
+}
+
 # One journey from launch: `scene` jumps (no curtains), a few seconds each;
 # resident memory sampled every 0.1 s and put in its stretch by the script's
 # clock (the menu is up about 8 s after launch, after the logos).
 printf '%s\n' 'wait 9' 'scene ActivitySelector' 'wait 3' 'scene Actividad' 'wait 1' 'tap GO' 'wait 5' \
   'scene RobotCustomize' 'wait 3' 'scene 1VS1' 'wait 3' 'scene ParentsView' 'wait 3' 'scene ActivitySelector' \
   'wait 3' 'scene Menu' 'wait 3' 'quit' >"$work/journey.txt"
-rm -rf "$work/data"
-"$bin" --data-dir "$work/data" --window 1920x1080 --script "$work/journey.txt" >/dev/null 2>&1 &
-game=$!
-t0=$(date +%s%N)
-: >"$work/rss.txt"
-while kill -0 "$game" 2>/dev/null; do
-  r=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
-  h=$(awk '/^VmHWM/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
-  [ -n "$r" ] && echo "$(( ($(date +%s%N) - t0) / 1000000 )) $r $h" >>"$work/rss.txt"
-  sleep 0.1
-done
-wait "$game" || true
+follow_rss --script "$work/journey.txt"
 echo "resident memory along one journey, 1920x1080 window (largest in each stretch, MB):"
 awk 'BEGIN { n = split("0:launch+logos 7500:Menu 9000:ActivitySelector 12000:Actividad 13000:Actividad-in-play " \
                        "18000:RobotCustomize 21000:1VS1 24000:ParentsView 27000:ActivitySelector 30000:Menu", s, " ")
@@ -108,19 +112,7 @@ awk 'BEGIN { n = split("0:launch+logos 7500:Menu 9000:ActivitySelector 12000:Act
 
 # The scripted practice of tests/flows in a window, to the experience screen
 # (the countdown runs out about 67 s in; the screen then pours the answers).
-rm -rf "$work/data"
-"$bin" --data-dir "$work/data" --window 1920x1080 --start-scene Actividad \
-  --script tests/flows/actividad_practice.txt >/dev/null 2>&1 &
-game=$!
-t0=$(date +%s%N)
-: >"$work/rss.txt"
-while kill -0 "$game" 2>/dev/null; do
-  r=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
-  h=$(awk '/^VmHWM/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
-  [ -n "$r" ] && echo "$(( ($(date +%s%N) - t0) / 1000000 )) $r $h" >>"$work/rss.txt"
-  sleep 0.1
-done
-wait "$game" || true
+follow_rss --start-scene Actividad --script tests/flows/actividad_practice.txt
 echo "resident memory of one practice to its experience screen, 1920x1080 window (largest in each stretch, MB):"
 awk '{ k = $1 < 63000 ? 1 : 2; if ($2 > top[k]) top[k] = $2; if ($3 > peak) peak = $3 }
      END { printf "  in play %d  experience screen %d\n  peak of the whole run (VmHWM): %d MB\n",
