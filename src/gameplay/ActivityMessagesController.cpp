@@ -29,9 +29,8 @@ void ActivityMessagesController::ShowMessageRight() {
 void ActivityMessagesController::ShowMessageRightWithScore(int baseScore, int comboCount) {
   PlaySound(rightFractionSound);
   DeactivateAllMessages();
-  // append(), not "literal" + temporary: GCC 12 warns falsely (-Wrestrict) on that.
-  if (comboCountText) comboCountText->SetText(std::string("X").append(std::to_string(comboCount)));
-  if (scoreBaseText) scoreBaseText->SetText(std::string("+").append(std::to_string(baseScore)));
+  if (comboCountText) comboCountText->SetText("X" + std::to_string(comboCount));
+  if (scoreBaseText) scoreBaseText->SetText("+" + std::to_string(baseScore));
   Show(comboCounterGO, comboCount != 1);
   Play("FadeIn");
   Show(rightMessageWithScoreGO, true);

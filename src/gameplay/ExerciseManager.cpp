@@ -50,12 +50,7 @@ std::string ExerciseManager::ActivityTail(const GameStatus* status) {
 std::string ExerciseManager::FormatTime(float t) {
   const int minutes = static_cast<int>(t / 60.0f);
   const int seconds = static_cast<int>(std::fmod(t, 60.0f));
-  // Appended, not "literal" + temporary: GCC 12 warns falsely (-Wrestrict) on that.
-  std::string out = "0";
-  out += std::to_string(minutes);
-  out += seconds < 10 ? ":0" : ":";
-  out += std::to_string(seconds);
-  return out;
+  return "0" + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
 void ExerciseManager::OnCreate() {

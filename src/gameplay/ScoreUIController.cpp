@@ -11,7 +11,6 @@ void ScoreUIController::SetScoreUIValue(int score) {
 
 void ScoreUIController::GivePointsAnim(int newTotalScore, int scoreToAdd) {
   SetScoreUIValue(newTotalScore);
-  // append(), not "literal" + temporary: GCC 12 warns falsely (-Wrestrict) on that.
-  if (scoreToAddText) scoreToAddText->SetText(std::string("+").append(std::to_string(scoreToAdd)));
+  if (scoreToAddText) scoreToAddText->SetText("+" + std::to_string(scoreToAdd));
   if (addScoreAnimator) addScoreAnimator->Play("FadeIn");
 }

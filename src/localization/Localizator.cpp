@@ -84,14 +84,10 @@ void Localizator::Localizar(const std::string& cadena) {
     return;
   }
   std::string result;
-  if (key.size() >= 2 && key.front() == '"' && key.back() == '"') {
-    // Appended, not "literal" + temporary: GCC 12 warns falsely (-Wrestrict) on that.
-    result = "\"";
-    result += LocalizationManager::LocalizeString(key.substr(1, key.size() - 2));
-    result += "\"";
-  } else {
+  if (key.size() >= 2 && key.front() == '"' && key.back() == '"')
+    result = "\"" + LocalizationManager::LocalizeString(key.substr(1, key.size() - 2)) + "\"";
+  else
     result = LocalizationManager::LocalizeString(key);
-  }
   if (!label) return;  // no label: nothing to write into (already logged at set-up)
   label->SetText(result);
 

@@ -13,8 +13,7 @@ GameSettingsSO& TableLevelViewer::Settings() const {
 std::string TableLevelViewer::TableLabel(int table) { return std::to_string(table) + "<size=40>X.."; }
 
 std::string TableLevelViewer::LevelText(int level, int maxLevel) {
-  // append(), not "literal" + temporary: GCC 12 warns falsely (-Wrestrict) on that.
-  if (level < 10) return std::string("0").append(std::to_string(level));
+  if (level < 10) return "0" + std::to_string(level);
   if (level < maxLevel) return std::to_string(level);
   return "MAX";
 }
