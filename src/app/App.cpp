@@ -50,7 +50,7 @@ std::string HelpText() {
          "  --screenshot-at S F   save a picture of the frame at S seconds to F (.png)\n"
          "  --lang CODE           start in this language (en, es, fr, pt, it, de, sv, ru)\n"
          "  --settings-url URL    ask this https address for the remote settings at start-up\n"
-         "  --window WxH          window size\n"
+         "  --window WxH          window size (at least 320x180)\n"
          "  --fullscreen          start in full screen\n"
          "  --version             print the version and exit\n"
          "  --help                print this help and exit\n";
