@@ -108,11 +108,12 @@ bool VideoDriverChosen() {
   return (env && *env) || (hint && *hint);
 }
 
-}  // namespace
-
+// SDL's video drivers that draw into memory only.
 bool IsInvisibleVideoDriver(const char* name) {
   return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- creation
 

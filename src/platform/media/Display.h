@@ -24,9 +24,6 @@ struct DisplayOptions {
   std::string title = "Robotablas";
 };
 
-// SDL's video drivers that draw into memory only ("offscreen", "dummy").
-bool IsInvisibleVideoDriver(const char* name);
-
 class Display {
  public:
   // Why a window is refused when SDL found no screen to show it on; an
