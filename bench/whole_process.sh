@@ -15,24 +15,29 @@
 #   - the scripted headless one-player activity and two-player race of
 #     tests/flows as multiples of real time (game time = the script's waits).
 # Usage: bash bench/whole_process.sh [BUILD_DIR] [RUNS]
+# Needs Xvfb, libx11-dev, a C compiler and /usr/bin/time (tools/deps.sh bench
+# installs them, or names the apt-get line to run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/rel}"
 runs="${2:-10}"
+bash tools/deps.sh bench
 if [ ! -x "$build/robotablas" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROBOTABLAS_TESTS=OFF >/dev/null
   ninja -C "$build" -j4 robotablas
 fi
 bin="$(realpath "$build/robotablas")"
 work="$(mktemp -d)"
+xvfb=""
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 cc -O2 bench/tools/probe.c -lX11 -o "$work/probe"
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a display number nobody serves and says which once it is up.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "whole_process.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 

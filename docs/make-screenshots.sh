@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="${1:-build/dev/robotablas}"
+if [ ! -x "$bin" ]; then
+  echo "make-screenshots.sh: no $bin; build it with the README's developer set-up first" >&2
+  exit 1
+fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 "$bin" --headless --seed 3 --data-dir "$data/menu" --start-scene Menu --screenshot-at 4 docs/menu.png

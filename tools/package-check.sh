@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a clean clone of the committed tree, unpacks
-# it into a temporary root, and plays the installed binary headless through a
-# few screens, checking that every asset came from the package: the clone's
+# Builds the Debian package from a clean clone of the committed tree, checks
+# it as a packager would (lintian, desktop-file-validate, appstreamcli and the
+# man page, each failing on any error or warning), unpacks it into a
+# temporary root, and plays the installed binary headless through a few
+# screens, checking that every asset came from the package: the clone's
 # source assets are removed before the run, and any warning or error line in
 # the game's log (missing sprite, sound, font, data file...) fails the check.
+# The packages it needs are installed first (tools/deps.sh package).
 #
 #   bash tools/package-check.sh              clone HEAD of this repository
 #   bash tools/package-check.sh --keep       leave the temporary folder for a look
@@ -18,6 +21,8 @@ cleanup() { if [ $keep -eq 1 ]; then echo "kept $work"; else rm -rf "$work"; fi;
 trap cleanup EXIT
 fail() { echo "package-check: FAIL: $*" >&2; exit 1; }
 step() { echo "package-check: $*"; }
+
+bash "$repo/tools/deps.sh" package
 
 step "clean clone of $(git -C "$repo" rev-parse --short HEAD)"
 git clone -q --no-hardlinks "$repo" "$work/src"
@@ -38,17 +43,32 @@ for p in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libcur
          libpugixml1v5 libutf8proc2 libfontconfig1 libespeak-ng1 fonts-sil-andika fonts-dejavu-core; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
 done
+# The links to web pages open through xdg-open.
+grep -Eq "(^|, )xdg-utils( |,|$)" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks xdg-utils"
 [ "$(dpkg-deb -f "$deb" Package)" = robotablas ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = "$("$work/build/robotablas" --version | cut -d' ' -f2)" ] || fail "package version differs from --version"
+version="$(dpkg-deb -f "$deb" Version)"
+[ "${version%-*}" = "$("$work/build/robotablas" --version | cut -d' ' -f2)" ] ||
+  fail "package version $version differs from --version"
+echo "  Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+
+# A packager's tools: any error or warning fails (infos are shown).
+step "lintian"
+lint=0
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || lint=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ $lint -eq 0 ] || fail "lintian reports errors or warnings (above)"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 root="$(realpath "$root")"  # the game reports its assets folder resolved
-for f in usr/bin/robotablas usr/share/robotablas/data/activities.json usr/share/robotablas/Idiomas/LanguagesXML.xml \
+assets="$root/usr/share/games/robotablas"
+for f in usr/games/robotablas usr/share/games/robotablas/data/activities.json \
+         usr/share/games/robotablas/Idiomas/LanguagesXML.xml \
          usr/share/applications/org.robotablas.Robotablas.desktop usr/share/metainfo/org.robotablas.Robotablas.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/robotablas.svg usr/share/man/man6/robotablas.6.gz \
          usr/share/icons/hicolor/16x16/apps/robotablas.png usr/share/icons/hicolor/48x48/apps/robotablas.png \
-         usr/share/icons/hicolor/256x256/apps/robotablas.png usr/share/doc/robotablas/LICENSE; do
+         usr/share/icons/hicolor/256x256/apps/robotablas.png usr/share/doc/robotablas/copyright \
+         usr/share/doc/robotablas/changelog.Debian.gz; do
   [ -s "$root/$f" ] || fail "package lacks /$f"
 done
 # Icon PNGs really are the sizes their folders say.
@@ -57,19 +77,36 @@ for s in 16 24 32 48 64 128 256; do
   got="$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')"
   [ "$got" = "${s}x${s}" ] || fail "icon ${s}x${s} is $got"
 done
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/usr/share/applications/org.robotablas.Robotablas.desktop" || fail "desktop entry"
-fi
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --explain "$root/usr/share/metainfo/org.robotablas.Robotablas.metainfo.xml" \
-    >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "metainfo"; }
-fi
-if command -v groff >/dev/null; then
-  manwarn="$(zcat "$root/usr/share/man/man6/robotablas.6.gz" | groff -man -Tutf8 -ww -z 2>&1 || true)"
-  [ -z "$manwarn" ] || { echo "$manwarn"; fail "man page"; }
-fi
 
-bin="$root/usr/bin/robotablas"
+step "desktop entry, metainfo, man page"
+desktop="$root/usr/share/applications/org.robotablas.Robotablas.desktop"
+dfv="$(desktop-file-validate "$desktop" 2>&1)" || { echo "$dfv"; fail "desktop entry"; }
+[ -z "$dfv" ] || { echo "$dfv"; fail "desktop-file-validate has remarks on the desktop entry"; }
+for lang in es fr pt it de sv ru; do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$lang\]=." "$desktop" || fail "desktop entry has no $key[$lang]"
+  done
+done
+metainfo="$root/usr/share/metainfo/org.robotablas.Robotablas.metainfo.xml"
+appstreamcli validate --no-net --explain "$metainfo" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "metainfo (appstreamcli: errors or warnings)"; }
+if grep -Eq '^(E|W):' "$work/appstream.log"; then cat "$work/appstream.log"; fail "metainfo"; fi
+grep -Eiq 'example\.(org|com|net)|localhost|@[A-Z_]+@' "$metainfo" && fail "metainfo holds a placeholder address or value"
+grep -q '<developer id="[^"]*">' "$metainfo" && grep -q '<name>[^<]' "$metainfo" || fail "metainfo has no developer"
+# The release date is the commit's (the clone's HEAD), not a day written down once.
+day="$(TZ=UTC git -C "$work/src" log -1 --format=%cd --date=format-local:%Y-%m-%d)"
+grep -q "<release version=\"${version%-*}\" date=\"$day\"/>" "$metainfo" ||
+  fail "metainfo's release is not ${version%-*} of $day: $(grep -o '<release [^>]*>' "$metainfo")"
+zcat "$root/usr/share/doc/robotablas/changelog.Debian.gz" | head -1 | grep -qF "robotablas ($version)" ||
+  fail "changelog.Debian does not start with $version"
+manwarn="$(zcat "$root/usr/share/man/man6/robotablas.6.gz" | groff -man -Tutf8 -ww -z 2>&1 || true)"
+[ -z "$manwarn" ] || { echo "$manwarn"; fail "man page"; }
+for word in ROBOTABLAS_ANALYTICS_ENDPOINT XDG_DATA_HOME profiles.json 'prefs\\-ID.sqlite3' config.json \
+            analytics.json '\.csv' /usr/share/games/robotablas; do
+  zcat "$root/usr/share/man/man6/robotablas.6.gz" | grep -q -- "$word" || fail "man page does not name $word"
+done
+
+bin="$root/usr/games/robotablas"
 "$bin" --version | grep -Eq '^robotablas [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
 "$bin" --help | grep -q -- '--headless' || fail "--help"
 
@@ -79,8 +116,17 @@ data="$work/data"
 # must still take the assets beside it.
 "$bin" --headless --data-dir "$work/data-first" --start-scene Menu --screenshot-at 0.5 "$work/first.png" >/dev/null 2>&1 ||
   fail "the unpacked binary did not run"
-grep -qF "Assets from $root/usr/share/robotablas" "$work/data-first/game.log" ||
+grep -qF "Assets from $assets" "$work/data-first/game.log" ||
   fail "the unpacked binary used $(grep -o 'Assets from .*' "$work/data-first/game.log") instead of its own assets"
+# With no display the game refuses to start rather than play unseen, and
+# keeps no window size from such a run.
+nodisplay=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$bin" --data-dir "$work/data-nodisplay" \
+  >"$work/nodisplay.out" 2>&1) || nodisplay=$?
+[ $nodisplay -eq 1 ] || { cat "$work/nodisplay.out"; fail "a start without a display ended with $nodisplay, not 1"; }
+grep -qF "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless" "$work/nodisplay.out" ||
+  { cat "$work/nodisplay.out"; fail "a start without a display did not say why it stopped"; }
+[ ! -e "$work/data-nodisplay/window.json" ] || fail "a start without a display wrote window.json"
 # Only the package's assets can be found from here on.
 rm -rf "$work/src/assets"
 cat >"$work/run.txt" <<'SCRIPT'
@@ -106,13 +152,14 @@ for run in 1 2; do
   log="$data/game.log"
   [ -s "$log" ] || fail "no game.log"
   grep -q "Robotablas stopping" "$log" || fail "run $run did not end normally"
-  grep -qF "Assets from $root/usr/share/robotablas" "$log" || fail "run $run did not use the package's assets"
+  grep -qF "Assets from $assets" "$log" || fail "run $run did not use the package's assets"
   grep -q "Analytics: scene_robotCustomize" "$log" || fail "run $run did not reach the robot screen"
   [ -s "$work/menu.png" ] || fail "no picture of the menu"
-  # The one warning a first start must give: no remote settings stored yet.
-  first_start='\[WARNING\] DynamicSettings: Error parsing json stored locally\. Creating a default one\. Local: $'
-  bad="$( (grep -E '\[(WARNING|ERROR)\]' "$log" | { [ $run = 1 ] && grep -v -E "$first_start" || cat; }) || true
+  # Not even a first start warns: nothing stored yet is how every game begins.
+  bad="$(grep -E '\[(WARNING|ERROR)\]' "$log" || true
          grep -E -i 'not found|missing|placeholder|unreadable' "$log" | grep -v -E '\[(WARNING|ERROR)\]' || true)"
+  # Remote settings are off unless configured, and said so once.
+  [ "$(grep -c 'DynamicSettings: remote settings are off' "$log")" = 1 ] || fail "run $run: remote settings line"
   if [ -n "$bad" ]; then
     echo "$bad" | head -40 >&2
     fail "the installed game logged problems in run $run (above)"

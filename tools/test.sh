@@ -3,7 +3,7 @@
 # Pass --long for the long reliability campaign.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh test
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROBOTABLAS_SANITIZE=ON -DROBOTABLAS_BENCH=OFF >/dev/null
 cmake --build build/asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -2,11 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,6 +16,7 @@
 #include "app/FramePacer.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowMemory.h"
+#include "localization/LocalizationManager.h"
 #include "platform/core/IdleMotion.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -22,6 +24,7 @@
 #include "platform/media/AudioMixer.h"
 #include "platform/media/Display.h"
 #include "platform/system/Device.h"
+#include "platform/system/Http.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
@@ -47,11 +50,39 @@ std::string HelpText() {
          "  --screenshot-at S F   save a picture of the frame at S seconds to F (.png)\n"
          "  --lang CODE           start in this language (en, es, fr, pt, it, de, sv, ru)\n"
          "  --settings-url URL    ask this https address for the remote settings at start-up\n"
-         "  --window WxH          window size\n"
+         "  --window WxH          window size (at least 320x180)\n"
          "  --fullscreen          start in full screen\n"
          "  --version             print the version and exit\n"
          "  --help                print this help and exit\n";
 }
+
+namespace {
+
+// Digits only: no sign, no spaces, nothing after ("-1" would wrap round).
+bool WholeNumber(const std::string& v, unsigned long long& out) {
+  if (v.empty() || v.size() > 20 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  out = std::strtoull(v.c_str(), nullptr, 10);
+  return errno == 0;
+}
+
+bool EndsWithPng(const std::string& f) {
+  if (f.size() < 5) return false;
+  std::string ext = f.substr(f.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+std::string SceneList() {
+  RegisterGameScenes();
+  std::vector<std::string> names = Scenes::Names();
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+}  // namespace
 
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
@@ -63,6 +94,10 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
         return false;
       }
       out = args[++i];
+      if (out.empty()) {
+        error = "option " + a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -78,41 +113,68 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--start-scene") {
       if (!value(o.startScene)) return std::nullopt;
+      RegisterGameScenes();
+      if (!Scenes::Exists(o.startScene)) {
+        error = "--start-scene: no scene named '" + o.startScene + "' (scenes: " + SceneList() + ")";
+        return std::nullopt;
+      }
     } else if (a == "--script") {
       if (!value(o.scriptFile)) return std::nullopt;
     } else if (a == "--lang") {
       if (!value(o.lang)) return std::nullopt;
+      if (!LocalizationManager::IsAcceptedLanguage(o.lang)) {
+        error = "--lang needs one of en, es, fr, pt, it, de, sv, ru, not '" + o.lang + "'";
+        return std::nullopt;
+      }
     } else if (a == "--settings-url") {
       if (!value(o.settingsURL)) return std::nullopt;
+      if (!HttpRequest::IsAllowedURL(o.settingsURL)) {
+        error = "--settings-url needs an https address (plain http only to this machine), not '" +
+                o.settingsURL + "'";
+        return std::nullopt;
+      }
     } else if (a == "--screenshot-at") {
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
       const float t = std::strtof(v.c_str(), &end);
-      if (v.empty() || *end || !(t >= 0) || !std::isfinite(t)) {
+      if (*end || !(t >= 0) || !std::isfinite(t)) {
         error = "--screenshot-at needs a number of seconds, not '" + v + "'";
         return std::nullopt;
       }
       if (!value(o.screenshotFile)) return std::nullopt;
+      // The picture is always PNG: another name would hold the wrong data.
+      if (!EndsWithPng(o.screenshotFile)) {
+        error = "--screenshot-at saves PNG pictures: name the file .png, not '" + o.screenshotFile + "'";
+        return std::nullopt;
+      }
       o.screenshotAt = t;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end) {
-        error = "--seed needs a whole number, not '" + v + "'";
+      unsigned long long n = 0;
+      if (!WholeNumber(v, n)) {
+        error = "--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not '" + v + "'";
         return std::nullopt;
       }
       o.seed = n;
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
-      int w = 0, h = 0;
-      char x = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 100 || h < 100) {
+      const size_t x = v.find_first_of("xX");
+      unsigned long long w = 0, h = 0;
+      if (x == std::string::npos || !WholeNumber(v.substr(0, x), w) || !WholeNumber(v.substr(x + 1), h)) {
         error = "--window needs a size like 1280x720, not '" + v + "'";
         return std::nullopt;
       }
-      o.windowWidth = w;
-      o.windowHeight = h;
+      if (w < WindowMemory::kMinWidth || h < WindowMemory::kMinHeight) {
+        error = "--window " + v + " is too small: the smallest window is " +
+                std::to_string(WindowMemory::kMinWidth) + "x" + std::to_string(WindowMemory::kMinHeight);
+        return std::nullopt;
+      }
+      if (w > WindowMemory::kMaxSide || h > WindowMemory::kMaxSide) {
+        error = "--window " + v + " is too big: a side is at most " + std::to_string(WindowMemory::kMaxSide);
+        return std::nullopt;
+      }
+      o.windowWidth = int(w);
+      o.windowHeight = int(h);
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
@@ -133,6 +195,25 @@ int RunApp(const AppOptions& options) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  int exitCode = 0;
+  // One line on the terminal (the log's stderr side) and, once booted, in game.log.
+  auto fail = [&](const std::string& msg) {
+    Log::Error(msg);
+    exitCode = 1;
+  };
+
+  // What can be refused before the data folder is touched is refused first.
+  RegisterGameScenes();
+  const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
+  ScriptRunner script;
+  const bool scripted = !options.scriptFile.empty();
+  std::string err;
+  if (!Scenes::Exists(start))
+    fail("no scene named " + start);
+  else if (scripted && !script.LoadFile(options.scriptFile, err))
+    fail("script " + options.scriptFile + ": " + err);
+  if (exitCode != 0) return exitCode;
+
   BootOptions boot;
   boot.dataDir = dataDir;
   boot.seed = options.seed;
@@ -142,26 +223,6 @@ int RunApp(const AppOptions& options) {
   BootGameServices(boot);
   Log::Info("Robotablas " ROBOTABLAS_VERSION " starting");
   Log::Info("Assets from " + Resources::Root());
-
-  int exitCode = 0;
-  auto fail = [&](const std::string& msg) {
-    Log::Error(msg);
-    std::cerr << "robotablas: " << msg << "\n";
-    exitCode = 1;
-  };
-
-  const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
-  ScriptRunner script;
-  const bool scripted = !options.scriptFile.empty();
-  std::string err;
-  if (!Scenes::Exists(start))
-    fail("no scene named " + start);
-  else if (scripted && !script.LoadFile(options.scriptFile, err))
-    fail("script " + options.scriptFile + ": " + err);
-  if (exitCode != 0) {
-    ShutdownGameServices();
-    return exitCode;
-  }
 
   DisplayOptions dopt;
   dopt.headless = options.headless;

@@ -18,12 +18,16 @@ std::string DynamicSettings::GetURL() {
 }
 
 void DynamicSettings::SetLocalValuesToData() {
+  const bool stored = Prefs::HasKey(DYNAMIC_SETTINGS_ID);
   const std::string local = Prefs::GetString(DYNAMIC_SETTINGS_ID, "");
   if (auto parsed = DynamicSettingsData::FromJson(local)) {
     data = *parsed;
     return;
   }
-  Log::Warning("DynamicSettings: Error parsing json stored locally. Creating a default one. Local: " + local);
+  // A first start has nothing stored yet: the default is simply the start.
+  if (stored)
+    Log::Warning("DynamicSettings: Error parsing json stored locally. Creating a default one. Local: " +
+                 local);
   data = DynamicSettingsData{};
   SaveCurrentDataToLocal();
 }
@@ -53,12 +57,14 @@ std::string LogExcerpt(const std::string& body) {
 
 Routine DynamicSettings::GetInfoFromServer() {
   const std::string url = GetURL();
-  Log::Info("DynamicSettings: requesting settings to " + url);
+  if (url.empty())
+    Log::Info("DynamicSettings: remote settings are off (no settings address is configured)");
+  else
+    Log::Info("DynamicSettings: requesting settings to " + url);
   dataFromServerReceived = false;
   dataRescuedFromLocal = false;
   SetLocalValuesToData();
   if (url.empty()) {
-    Log::Info("Error: no settings address is configured");
     dataRescuedFromLocal = true;
     co_return;
   }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/App.h"
 #include "platform/system/Log.h"
@@ -36,18 +38,49 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
   } bad[] = {
       {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
       {{"--data-dir"}, "option --data-dir needs a value"},
-      {{"--seed", "many"}, "--seed needs a whole number, not 'many'"},
+      {{"--data-dir", ""}, "option --data-dir needs a value, not an empty one"},
+      {{"--seed", "many"}, "--seed needs a whole number from 0 to 18446744073709551615, not 'many'"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
+      {{"--seed", "18446744073709551616"},
+       "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {{"--seed", " 7"}, "--seed needs a whole number from 0 to 18446744073709551615, not ' 7'"},
       {{"--window", "big"}, "--window needs a size like 1280x720, not 'big'"},
-      {{"--window", "50x50"}, "--window needs a size like 1280x720, not '50x50'"},
+      {{"--window", "1280x720junk"}, "--window needs a size like 1280x720, not '1280x720junk'"},
+      {{"--window", "1280x-720"}, "--window needs a size like 1280x720, not '1280x-720'"},
+      {{"--window", "50x50"}, "--window 50x50 is too small: the smallest window is 320x180"},
+      {{"--window", "1280x100"}, "--window 1280x100 is too small: the smallest window is 320x180"},
+      {{"--window", "99999x720"}, "--window 99999x720 is too big: a side is at most 16384"},
       {{"--screenshot-at", "-1", "x.png"}, "--screenshot-at needs a number of seconds, not '-1'"},
       {{"--screenshot-at", "2"}, "option --screenshot-at needs a value"},
+      {{"--screenshot-at", "1", "shot.jpg"},
+       "--screenshot-at saves PNG pictures: name the file .png, not 'shot.jpg'"},
+      {{"--lang", "xx"}, "--lang needs one of en, es, fr, pt, it, de, sv, ru, not 'xx'"},
+      {{"--settings-url", "http://settings.example.org/s"},
+       "--settings-url needs an https address (plain http only to this machine), not "
+       "'http://settings.example.org/s'"},
   };
   for (const auto& b : bad) {
-    SCOPED_TRACE(b.args[0]);
+    SCOPED_TRACE(b.args[0] + " " + (b.args.size() > 1 ? b.args[1] : ""));
     std::string err;
     EXPECT_FALSE(ParseCommandLine(b.args, err));
     EXPECT_EQ(err, b.error);
   }
+  // The smallest window, any case of x, and loopback http for a test server pass.
+  o = ParseCommandLine({"--window", "320X180", "--seed", "0", "--settings-url", "http://127.0.0.1:8080/s",
+                        "--screenshot-at", "0", "SHOT.PNG"},
+                       error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->windowWidth, 320);
+  EXPECT_EQ(o->windowHeight, 180);
+  EXPECT_EQ(o->seed, 0u);
+
+  // An unknown scene is refused with the names there are.
+  std::string err;
+  EXPECT_FALSE(ParseCommandLine({"--start-scene", "Nope"}, err));
+  EXPECT_EQ(err.rfind("--start-scene: no scene named 'Nope' (scenes: ", 0), 0u) << err;
+  for (const char* scene : {"Menu", "Actividad", "1VS1", "RobotCustomize", "Gallery"})
+    EXPECT_NE(err.find(scene), std::string::npos) << scene << " not listed: " << err;
+  EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
 }
 
 namespace {
@@ -140,7 +173,10 @@ TEST(AppRunTest, FailuresEndTheRunWithExitCodeOne) {
     LogCapture log;
     EXPECT_EQ(RunApp(o), 1);
     EXPECT_TRUE(log.Contains("line 2: unknown command 'fly'"));
+    EXPECT_EQ(log.lines().size(), 1u) << "said once";
   }
+  // Refused before the data folder is touched.
+  EXPECT_FALSE(fs::exists(d.path / "data"));
   {
     std::ofstream(d.path / "tap.txt") << "wait 0.1\ntap Canvas/Widgets/Nothing\nquit\n";
     AppOptions o = Headless(d);
@@ -157,4 +193,36 @@ TEST(AppRunTest, FailuresEndTheRunWithExitCodeOne) {
     o.scriptFile = (d.path / "ok.txt").string();
     EXPECT_EQ(RunApp(o), 0);
   }
+}
+
+// With no display SDL would fall back to a driver that shows nothing: the game
+// refuses instead of playing unseen, and keeps no window size from the run.
+TEST(AppRunTest, NoDisplayIsRefusedUnlessADriverIsChosen) {
+  TempDir d;
+  std::ofstream(d.path / "quit.txt") << "wait 0.5\nquit\n";
+  const char* vars[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* v : vars) {
+    const char* was = std::getenv(v);
+    saved.push_back(was ? std::optional<std::string>(was) : std::nullopt);
+    unsetenv(v);
+  }
+  AppOptions o;
+  o.dataDir = (d.path / "data").string();
+  o.startScene = "Gallery";
+  o.scriptFile = (d.path / "quit.txt").string();
+  {
+    LogCapture log;
+    EXPECT_EQ(RunApp(o), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless"), 1);
+    EXPECT_FALSE(fs::exists(d.path / "data" / "window.json"));
+  }
+  // Asked for by name, the same driver is a window (tests, screen recorders).
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EQ(RunApp(o), 0);
+  for (size_t i = 0; i < std::size(vars); ++i)
+    if (saved[i])
+      setenv(vars[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(vars[i]);
 }

@@ -57,9 +57,16 @@ TEST(HelpTextTest, EveryListedOptionParsesWithTheValuesItShows) {
     std::vector<std::string> args{l.option};
     std::istringstream vars(l.metavars);
     for (std::string v; vars >> v;) {
-      // A value each metavar accepts: numbers for N/S, a size for WxH, a word otherwise.
+      // A value each metavar accepts: numbers for N/S, a size for WxH, a scene,
+      // a language, an address, a file or folder name otherwise.
       if (v == "N" || v == "S") args.push_back("3");
       else if (v == "WxH") args.push_back("800x450");
+      else if (v == "NAME")
+        args.push_back("Menu");
+      else if (v == "CODE")
+        args.push_back("de");
+      else if (v == "URL")
+        args.push_back("https://settings.example.org/robotablas");
       else args.push_back("x.png");
     }
     std::string error;

@@ -175,7 +175,9 @@ TEST_F(ProfileStoreTest, AtMostSixChildrenAndTheLastOneStays) {
   EXPECT_EQ(DataManager::GetTableXP(3), 0);
 
   for (int id : std::vector<int>(ids.begin(), ids.end()))
-    if (ProfileStore::Find(id) && id != 1) ASSERT_TRUE(ProfileStore::Remove(id));
+    if (ProfileStore::Find(id) && id != 1) {
+      ASSERT_TRUE(ProfileStore::Remove(id));
+    }
   ASSERT_TRUE(ProfileStore::Remove(*again));
   ASSERT_EQ(ProfileStore::Profiles().size(), 1u);
   EXPECT_FALSE(ProfileStore::Remove(1));

@@ -51,7 +51,9 @@ TEST(ExpScreenRun, FromGoToTheMenuButtonTheAwardIsSaved) {
   ASSERT_EQ(xp.count("tablaXP2"), 1u);
   EXPECT_EQ(xp.at("tablaXP2"), 50) << "five right answers of 10 experience each, no bonus below 1000 points";
   for (int t : {1, 3, 4, 5, 6, 7, 8, 9})
-    if (xp.count("tablaXP" + std::to_string(t))) EXPECT_EQ(xp.at("tablaXP" + std::to_string(t)), 0) << t;
+    if (xp.count("tablaXP" + std::to_string(t))) {
+      EXPECT_EQ(xp.at("tablaXP" + std::to_string(t)), 0) << t;
+    }
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -59,10 +59,27 @@ TEST_F(DynamicSettingsTest, FirstStartOfflineStoresTheDefaultAndRescuesFromLocal
   EXPECT_FALSE(DynamicSettings::dataFromServerReceived);
   EXPECT_FALSE(DynamicSettings::data.forceUpdate);
   EXPECT_EQ(Stored(), "{\"forceUpdate\":false}");
-  EXPECT_EQ(log.Count(LogLevel::Warning,
-                      "DynamicSettings: Error parsing json stored locally. Creating a default one. Local: "),
-            1);
+  // Nothing stored yet is how every first start begins, not a fault.
+  EXPECT_FALSE(log.Contains("stored locally"));
   EXPECT_TRUE(log.Contains("Error: "));
+}
+
+TEST_F(DynamicSettingsTest, ABrokenLocalCopyIsReplacedWithAWarning) {
+  for (const char* stored : {"", "{\"forceUpdate\":", "[true]"}) {
+    Prefs::SetString(DynamicSettings::DYNAMIC_SETTINGS_ID, stored);
+    DynamicSettings::data.forceUpdate = true;
+    LogCapture log;
+    DynamicSettings::SetLocalValuesToData();
+    EXPECT_FALSE(DynamicSettings::data.forceUpdate) << stored;
+    EXPECT_EQ(Stored(), "{\"forceUpdate\":false}") << stored;
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning,
+                  std::string(
+                      "DynamicSettings: Error parsing json stored locally. Creating a default one. Local: ") +
+                      stored),
+        1)
+        << stored;
+  }
 }
 
 TEST_F(DynamicSettingsTest, ForcedUpdateIsStoredAndSurvivesAnOfflineRestart) {
@@ -137,10 +154,16 @@ TEST_F(DynamicSettingsTest, AddressAlwaysUsesTheProductionEndpoint) {
 
 TEST_F(DynamicSettingsTest, NoEndpointCountsAsAFailedFetchAtOnce) {
   DynamicSettings::settingsURL.clear();
+  LogCapture log;
   const RoutineId id = host->StartRoutine(DynamicSettings::GetInfoFromServer());
   EXPECT_FALSE(host->IsRoutineRunning(id));  // nothing to wait for
   EXPECT_TRUE(DynamicSettings::dataRescuedFromLocal);
   EXPECT_EQ(Stored(), "{\"forceUpdate\":false}");
+  // A first start without an address says once, calmly, that it asks nobody.
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Info,
+                      "DynamicSettings: remote settings are off (no settings address is configured)"),
+            1);
 }
 
 TEST_F(DynamicSettingsTest, StoppingTheRoutineMidRequestReleasesIt) {

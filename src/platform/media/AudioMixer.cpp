@@ -1,11 +1,13 @@
 #include "platform/media/AudioMixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/Time.h"
@@ -40,11 +42,29 @@ MixerState& M() {
   return m;
 }
 
+// ALSA's library prints every step of a failed probe (eight lines on a
+// machine without a sound card) straight to the terminal; the game reports
+// the outcome in one line of its own. ROBOTABLAS_SOUND_DEBUG=1 lets them through.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void QuietAlsaProbe() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (const char* v = SDL_getenv("ROBOTABLAS_SOUND_DEBUG"); v && *v && std::string_view(v) != "0") return;
+    // The library SDL loads for ALSA; it stays loaded so the handler lasts.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&IgnoreAlsaMessage);
+  });
+}
+
 // The audio subsystem starts and stops with the device, on the thread that
 // opens it (and on the main thread when closed there).
 AudioMixer::DeviceBackend SdlBackend(void (*callback)(void*, Uint8*, int)) {
   AudioMixer::DeviceBackend b;
   b.open = [callback](std::stop_token, std::string& why) -> int {
+    QuietAlsaProbe();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       why = SDL_GetError();
       return 0;

@@ -102,6 +102,17 @@ bool RunsOnSoftwareGL(SDL_Renderer* r) {
          n.find("Software") != std::string::npos || n.find("SWR") != std::string::npos;
 }
 
+bool VideoDriverChosen() {
+  const char* env = SDL_getenv("SDL_VIDEODRIVER");
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return (env && *env) || (hint && *hint);
+}
+
+// SDL's video drivers that draw into memory only.
+bool IsInvisibleVideoDriver(const char* name) {
+  return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -133,6 +144,12 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     return nullptr;
   }
   d->videoInit_ = true;
+  // With no display SDL falls back to drivers that show nothing: a child
+  // would wait before an invisible game. Only an explicit choice gets them.
+  if (IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver()) && !VideoDriverChosen()) {
+    error = Display::kNoDisplay;
+    return nullptr;
+  }
   Device::ApplySleepTimeout();
 
   int w = o.width, h = o.height;

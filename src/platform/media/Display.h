@@ -26,6 +26,9 @@ struct DisplayOptions {
 
 class Display {
  public:
+  // Why a window is refused when SDL found no screen to show it on; an
+  // explicit SDL_VIDEODRIVER still gets any driver it names.
+  static constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
   // Null (with `error` filled) when no window could be made.
   static std::unique_ptr<Display> Create(const DisplayOptions& options, std::string& error);
   ~Display();

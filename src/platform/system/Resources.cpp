@@ -26,11 +26,12 @@ std::string ExecutableDir() {
 std::string Discover() {
   std::vector<std::string> candidates;
   if (const char* env = std::getenv("ROBOTABLAS_ASSETS"); env && *env) candidates.push_back(env);
-  // An installed binary uses the assets installed beside it, even where the
-  // source tree it was built from still exists (or a package was unpacked
-  // into another root); a binary in a build folder has none and uses the source's.
+  // An installed binary (PREFIX/games or PREFIX/bin) uses the assets
+  // installed beside it, even where the source tree it was built from still
+  // exists (or a package was unpacked into another root); a binary in a build
+  // folder has none and uses the source's.
   const std::string exe = ExecutableDir();
-  if (!exe.empty()) candidates.push_back(exe + "/../share/robotablas");
+  if (!exe.empty()) candidates.push_back(exe + "/../share/games/robotablas");
   candidates.push_back(ROBOTABLAS_SOURCE_ASSETS);
   candidates.push_back(ROBOTABLAS_INSTALL_ASSETS);
   for (auto& c : candidates) {

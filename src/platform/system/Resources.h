@@ -1,7 +1,7 @@
 #pragma once
 // Resources by path under the assets folder. The folder is found, in order:
-// $ROBOTABLAS_ASSETS, the source tree the program was built from, the install
-// prefix (share/robotablas), and share/robotablas beside the executable.
+// $ROBOTABLAS_ASSETS, share/games/robotablas beside the executable's folder,
+// the source tree the program was built from, and the install prefix's.
 //
 // Paths use '/' and may omit the extension ("Idiomas/LanguagesXML" finds
 // "Idiomas/LanguagesXML.xml").
