@@ -11,6 +11,12 @@ std::mt19937_64& Engine() {
 
 void Random::Seed(uint64_t seed) { Engine().seed(seed); }
 
+void Random::SeedFromEntropy() {
+  std::random_device device;  // the kernel's getrandom on Linux
+  std::seed_seq seq{device(), device(), device(), device()};
+  Engine().seed(seq);
+}
+
 int Random::Range(int low, int high) {
   if (high <= low) return low;
   std::uniform_int_distribution<int> d(low, high - 1);
