@@ -148,3 +148,22 @@ TEST_F(GiveExpControllerTest, OpenedOnceAnActivityCountsOnce) {
   game.Advance(2);
   EXPECT_EQ(DataManager::GetTableXP(8), 20);
 }
+
+TEST_F(GiveExpControllerTest, TheWholeAwardBonusIncludedIsSavedAsTheScreenOpens) {
+  DataManager::SetTableXP(9, 70);
+  DataManager::SetExpAwardToShow("4:0+10");  // left by a screen that was cut short
+  Solve(2, 3);
+  Solve(9, 5);
+  GameStatus::Get().currentScore = 1500;
+  ctl = BuildExpCanvas(nullptr);
+  ctl->ShowExpCanvas(false);
+  EXPECT_EQ(DataManager::GetTableXP(2), 45);
+  EXPECT_EQ(DataManager::GetTableXP(9), 70 + 75);
+  EXPECT_EQ(DataManager::ExpAwardToShow(), "2:0+45,9:70+75");
+  ASSERT_TRUE(game.AdvanceUntil([&] { return ctl->sequenceDone(); }, 20));
+  game.Advance(2);
+  EXPECT_EQ(DataManager::GetTableXP(2), 45) << "the pour only shows what was saved";
+  EXPECT_EQ(DataManager::GetTableXP(9), 145);
+  EXPECT_EQ(ctl->giveExpTableList[8]->shownExp(), 145);
+  EXPECT_EQ(DataManager::ExpAwardToShow(), "") << "shown to the end";
+}

@@ -2,9 +2,9 @@
 // session -- the experience pour, putting a piece on the robot, changing the
 // language, the closing commit -- then started again, many times on one data
 // folder. Every restart opens without moving the file aside, SQLite finds it
-// sound, every checked value passes its check, experience never goes back and
-// never gains more than one award per session, and the language and the hat
-// are always a value some session really wrote.
+// sound, every checked value passes its check, experience gains either
+// nothing or one whole award per session, and the language and the hat are
+// always a value some session really wrote.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -133,10 +133,15 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
     const std::string when = "kill " + std::to_string(k) + " at write " + std::to_string(at);
 
     Saved after = Restart(when);
+    // The award is saved in one transaction: all of it or, killed before the
+    // screen opened, none of it.
+    bool none = true, whole = true;
     for (const auto& [t, award] : kAward) {
-      EXPECT_GE(after.xp[t], before.xp[t]) << when << ": table " << t << " lost experience";
-      EXPECT_LE(after.xp[t], before.xp[t] + award) << when << ": table " << t;
+      none = none && after.xp[t] == before.xp[t];
+      whole = whole && after.xp[t] == before.xp[t] + award;
     }
+    EXPECT_TRUE(none || whole) << when << ": part of an award, table 9 went from " << before.xp[9] << " to "
+                               << after.xp[9];
     for (int t : {1, 6, 8}) EXPECT_EQ(after.xp[t], 0) << when;
     EXPECT_TRUE(after.language == before.language || after.language == code)
         << when << ": language " << after.language;
