@@ -145,8 +145,11 @@ bool GiveExpTable::SaveAward(int award) {
   if (!pouring_) shownExp_ = savedFromExp_;
   if (savedAward_ == 0) return true;
   DataManager::AddExpToTable(tableNumber, savedAward_);
-  CheckIfANewPieceHorquillaHasBeenReached(ls->GetLevelFromExp(savedFromExp_ + savedAward_),
-                                          ls->GetLevelFromExp(savedFromExp_), tableNumber);
+  // What was really stored (the store stops at the largest int): the pour shows that.
+  const int finalExp = DataManager::GetTableXP(tableNumber);
+  savedAward_ = std::max(0, finalExp - savedFromExp_);
+  CheckIfANewPieceHorquillaHasBeenReached(ls->GetLevelFromExp(finalExp), ls->GetLevelFromExp(savedFromExp_),
+                                          tableNumber);
   return true;
 }
 

@@ -23,12 +23,13 @@ namespace {
 const std::map<int, int> kAward = {{2, 30}, {3, 50}, {4, 10}, {5, 20}, {7, 40}, {9, 60}};
 const char* const kCodes[] = {"en", "es", "fr", "pt", "it", "de", "sv", "ru"};
 
-// The session: the pour, the chef's hat (table 3, level 1) on, a language.
-// (Until table 3 has reached level 1 the hat is locked: `hat` false.)
+// The session: the pour, the top hat (table 9, level 1) on, a language.
+// (Until table 9 has reached level 1 the hat is locked: `hat` false. The
+// award that reaches it flags it, so the robot screen scrolls to its column.)
 void WriteSession(const fs::path& file, const std::string& code, bool hat) {
   std::ofstream(file) << "wait 11\n"
                          "scene RobotCustomize\nwait 2.5\n"
-                      << (hat ? "tap Column3/Piece_HAT_2/ClickZone\n" : "") << "wait 0.5\n"
+                      << (hat ? "tap Column9/Piece_HAT_6/ClickZone\n" : "") << "wait 0.5\n"
                       << "scene Menu\nwait 1\ntap LanguageButton\nwait 0.8\n"
                          "tap Lang_"
                       << code << "\nwait 1\nquit\n";
@@ -94,7 +95,7 @@ class GameKill : public ::testing::Test {
 }  // namespace
 
 TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack) {
-  // Two whole sessions first: table 3 reaches level 1, so the chef's hat can be worn.
+  // Two whole sessions first: table 9 reaches level 1, so the top hat can be worn.
   // inotify folds unread repeats of an event, so the count of a session varies
   // with how quickly it is read: kill points are drawn in the first half of the
   // smaller count.
@@ -112,7 +113,7 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
   Saved before = Restart("after the whole sessions");
   for (const auto& [t, award] : kAward) EXPECT_EQ(before.xp[t], 2 * award) << "table " << t;
   EXPECT_EQ(before.language, "de");
-  EXPECT_EQ(before.hat, 2) << "the chef's hat is worn";
+  EXPECT_EQ(before.hat, 6) << "the top hat is worn";
   ASSERT_GT(writesPerSession, 4) << "the session writes to the data folder";
 
   const int kills = LongTests() ? 100 : 4;
@@ -145,7 +146,7 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
     for (int t : {1, 6, 8}) EXPECT_EQ(after.xp[t], 0) << when;
     EXPECT_TRUE(after.language == before.language || after.language == code)
         << when << ": language " << after.language;
-    EXPECT_TRUE(after.hat == 0 || after.hat == 2) << when << ": hat " << after.hat;
+    EXPECT_TRUE(after.hat == 0 || after.hat == 6) << when << ": hat " << after.hat;
     if (HasFailure()) break;
     before = after;
   }
