@@ -141,6 +141,7 @@ class DataManager {
   static void SetScrollRectLastMultiPlayerHorPos(float pos);
   static int SingleTableSelected();
   static void SetSingleTableSelected(int table);
+  // Empty when absent (and then not stored by the read).
   static std::string ExpAwardToShow();
   static void SetExpAwardToShow(const std::string& entries);
 

@@ -88,7 +88,9 @@ void GiveExpController::SaveAward() {
     toShow += std::to_string(row->tableNumber) + ':' + std::to_string(row->savedFromExp()) + '+' +
               std::to_string(row->savedAward());
   }
-  DataManager::SetExpAwardToShow(toShow);
+  // Nothing earned stores nothing (unless an old marker is to be replaced).
+  if (!toShow.empty() || !DataManager::ExpAwardToShow().empty()) DataManager::SetExpAwardToShow(toShow);
+  markerToClear_ = !toShow.empty();
 }
 
 void GiveExpController::PlayGiveExpAnim() { StartRoutine(C_PlayGiveExpAnim()); }
@@ -154,7 +156,7 @@ void GiveExpController::AddBonusToExp() {
 void GiveExpController::GiveExpToLevel() {
   for (const auto& row : giveExpTableList)
     if (row) row->MoveExpToLevel();
-  StartRoutine(C_ForgetShownAward());
+  if (markerToClear_) StartRoutine(C_ForgetShownAward());
 }
 
 Routine GiveExpController::C_ForgetShownAward() {

@@ -83,6 +83,7 @@ class GiveExpController : public Component {
   Routine C_ForgetShownAward();
   bool sequenceDone_ = false;
   bool opened_ = false;
+  bool markerToClear_ = false;
 };
 
 // Builds the hidden experience canvas (full screen, above the activity, taking

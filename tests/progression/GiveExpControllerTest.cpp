@@ -12,6 +12,7 @@
 #include "model/GameStatus.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -107,6 +108,7 @@ TEST_F(GiveExpControllerTest, NoRightAnswersSavesNothingButStillShowsTheMenu) {
   game.Advance(2);
   for (int t = 1; t <= 9; ++t) EXPECT_EQ(DataManager::GetTableXP(t), 0) << t;
   EXPECT_FALSE(DataManager::IsThereANewPiece());
+  EXPECT_FALSE(Prefs::HasKey(DataManager::EXP_AWARD_TO_SHOW)) << "no marker of an award of nothing";
 }
 
 TEST_F(GiveExpControllerTest, TheScreenTakesEveryTapAndItsMenuButtonWorks) {
