@@ -42,7 +42,10 @@ void BootGameServices(const BootOptions& o) {
   std::filesystem::create_directories(o.dataDir, ec);
   DataDir() = o.dataDir;
   Log::OpenFile(o.dataDir + "/game.log");
-  if (o.seed) Random::Seed(*o.seed);
+  if (o.seed)
+    Random::Seed(*o.seed);
+  else
+    Random::SeedFromEntropy();
   ProfileStore::Boot(o.dataDir);  // profiles: opens the active child's store (DataManager)
   Analytics::Start(o.dataDir);
   DynamicSettings::Configure(o.dataDir, o.settingsURL);

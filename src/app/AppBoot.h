@@ -13,7 +13,7 @@
 
 struct BootOptions {
   std::string dataDir;  // created when missing
-  std::optional<uint64_t> seed;
+  std::optional<uint64_t> seed;  // none: from the system's entropy
   bool headless = true;
   std::string lang;         // --lang CODE, empty: from the device
   std::string settingsURL;  // --settings-url, empty: from the configuration

@@ -190,6 +190,11 @@ bool DataManager::ShowTutorials() { return Existe(SHOW_TUTORIALS, true); }
 void DataManager::SetShowTutorials(bool show) { Guardar(SHOW_TUTORIALS, show); }
 bool DataManager::HasSeenSelectorIntro() { return Existe(HAS_SEEN_SELECTOR_INTRO, false); }
 void DataManager::SetHasSeenSelectorIntro(bool seen) { Guardar(HAS_SEEN_SELECTOR_INTRO, seen); }
+std::string DataManager::ExpAwardToShow() {
+  // Read without making the entry: most screens never have one.
+  return Prefs::HasKey(EXP_AWARD_TO_SHOW) ? Leer(EXP_AWARD_TO_SHOW, std::string()) : std::string();
+}
+void DataManager::SetExpAwardToShow(const std::string& entries) { Guardar(EXP_AWARD_TO_SHOW, entries); }
 float DataManager::ScrollRectLastSinglePlayerHorPos() {
   return InRange(SCROLL_HOR_SINGLE_POS, Existe(SCROLL_HOR_SINGLE_POS, 0.0f), -1e6f, 1e6f, 0.0f);
 }

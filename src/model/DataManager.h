@@ -17,6 +17,7 @@
 #include <string>
 
 #include "model/ActivityKind.h"
+#include "platform/system/Prefs.h"
 #include "robot/RobotPartType.h"
 
 #ifndef ROBOTABLAS_INTEGRITY_SALT
@@ -63,6 +64,9 @@ class DataManager {
   static constexpr const char* TABLAS_MULTIPLICAR_ORDEN = "TABLAS_ORDEN";
   static constexpr const char* TABLAS_ALEATORIAS = "TABLAS_ALEATORIAS";
   static constexpr const char* MULT_2_INCOGNITA = "MULT_2_INCOGNITA";
+  // The experience screen's award, saved before its pour, that the screen has
+  // still to show: "table:from+award" entries, empty once shown.
+  static constexpr const char* EXP_AWARD_TO_SHOW = "EXP_AWARD_TO_SHOW";
 
   // ------------------------------------------------------------ storage primitives
   // The install token, made and stored first when "Juego" is absent.
@@ -92,6 +96,9 @@ class DataManager {
 
   // Asks the store to commit everything to permanent storage now.
   static void FlushSave();
+  // Writes made while one lives reach the disk together or not at all (one
+  // transaction; they nest, the outermost commits).
+  using Together = Prefs::Batch;
 
   // The check text of a value text under a key with a token (exposed for tests
   // and tools): Base64(SHA-1(valueText + token + key + SALT)).
@@ -134,6 +141,9 @@ class DataManager {
   static void SetScrollRectLastMultiPlayerHorPos(float pos);
   static int SingleTableSelected();
   static void SetSingleTableSelected(int table);
+  // Empty when absent (and then not stored by the read).
+  static std::string ExpAwardToShow();
+  static void SetExpAwardToShow(const std::string& entries);
 
   // The code a first read of Idioma stores for a device language.
   static std::string LanguageCodeForDevice();

@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "gameplay/ExerciseManager.h"
 #include "localization/LocalizationManager.h"
+#include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
@@ -70,6 +71,26 @@ void GiveExpController::SetUpInitialState() {
   if (currentScoreText) currentScoreText->SetText(std::to_string(Status().currentScore));
   for (const auto& row : giveExpTableList)
     if (row) row->SetUp();
+  SaveAward();
+}
+
+void GiveExpController::SaveAward() {
+  // Every row's award, bonus included, and what the screen has still to show,
+  // in one transaction before anything pours: a kill from here on leaves
+  // old + award. A marker left by a screen that was cut short is replaced.
+  DataManager::Together oneWrite;
+  std::string toShow;
+  for (const auto& row : giveExpTableList) {
+    if (!row) continue;
+    row->SaveAward(GiveExpTable::GainWithBonus(row->baseGainExp, bonusMultiplier));
+    if (row->savedAward() <= 0) continue;
+    if (!toShow.empty()) toShow += ',';
+    toShow += std::to_string(row->tableNumber) + ':' + std::to_string(row->savedFromExp()) + '+' +
+              std::to_string(row->savedAward());
+  }
+  // Nothing earned stores nothing (unless an old marker is to be replaced).
+  if (!toShow.empty() || !DataManager::ExpAwardToShow().empty()) DataManager::SetExpAwardToShow(toShow);
+  markerToClear_ = !toShow.empty();
 }
 
 void GiveExpController::PlayGiveExpAnim() { StartRoutine(C_PlayGiveExpAnim()); }
@@ -135,6 +156,16 @@ void GiveExpController::AddBonusToExp() {
 void GiveExpController::GiveExpToLevel() {
   for (const auto& row : giveExpTableList)
     if (row) row->MoveExpToLevel();
+  if (markerToClear_) StartRoutine(C_ForgetShownAward());
+}
+
+Routine GiveExpController::C_ForgetShownAward() {
+  co_await Until([this] {
+    for (const auto& row : giveExpTableList)
+      if (row && row->awardPending()) return false;
+    return true;
+  });
+  DataManager::SetExpAwardToShow("");
 }
 
 void GiveExpController::B_MenuButton() {

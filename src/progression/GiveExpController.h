@@ -3,7 +3,8 @@
 // new high score), the right answers per table turning into experience, the
 // score bonus above 1000 points, every table pouring its experience into its
 // level, and finally the menu button back to the selector. One timed sequence
-// of eight to ten seconds that cannot be skipped.
+// of eight to ten seconds that cannot be skipped. The award is saved whole
+// when the screen opens; the pour only shows it.
 //
 //   GiveExpController* exp = BuildExpCanvas(sceneRoot);   // once, hidden
 //   ...
@@ -64,6 +65,9 @@ class GiveExpController : public Component {
   std::function<void()> menuFallback;
 
   void SetUpInitialState();
+  // The whole award in one transaction, with the marker of what the screen
+  // has still to show (DataManager::ExpAwardToShow), cleared once shown.
+  void SaveAward();
   void PlayGiveExpAnim();
   Routine C_PlayGiveExpAnim();
   Routine C_ShowTableAndCorrectCount();
@@ -76,8 +80,10 @@ class GiveExpController : public Component {
 
  private:
   GameStatus& Status() const;
+  Routine C_ForgetShownAward();
   bool sequenceDone_ = false;
   bool opened_ = false;
+  bool markerToClear_ = false;
 };
 
 // Builds the hidden experience canvas (full screen, above the activity, taking

@@ -34,6 +34,9 @@ void GiveExpTable::SetUp() {
     }
   totalGainExp = 0;
   bonusApplied_ = false;
+  awardSaved_ = false;
+  savedAward_ = 0;
+  shownExp_ = savedFromExp_ = DataManager::GetTableXP(tableNumber);
   CalculateCorrectCount();
   PrepareUI();
   awardPending_ = true;
@@ -65,9 +68,13 @@ void GiveExpTable::SetExpUI() {
   if (gainExpText) gainExpText->SetText(std::to_string(baseGainExp));
 }
 
-void GiveExpTable::AddBonusToExp(float bonusMultiplier) {
+int GiveExpTable::GainWithBonus(int base, float bonusMultiplier) {
   // Single precision, truncated: 30 x 1.37 gives 41.
-  totalGainExp = int(float(baseGainExp) * bonusMultiplier);
+  return int(float(base) * bonusMultiplier);
+}
+
+void GiveExpTable::AddBonusToExp(float bonusMultiplier) {
+  totalGainExp = GainWithBonus(baseGainExp, bonusMultiplier);
   bonusApplied_ = true;
   if (gainExpText) gainExpText->SetText(std::to_string(totalGainExp));
 }
@@ -75,9 +82,9 @@ void GiveExpTable::AddBonusToExp(float bonusMultiplier) {
 void GiveExpTable::SetCurrentLevelUI() {
   const LevelingSystem* ls = Settings().levelingSystem.get();
   if (!ls) return;
-  const int level = ls->GetLevelFromExp(DataManager::GetTableXP(tableNumber));
+  const int level = ls->GetLevelFromExp(shownExp_);
   if (currentLevelText) currentLevelText->SetText(TableLevelViewer::LevelText(level, ls->maxLevel));
-  SetFillUI(ls->GetPercentageToNextLevel(tableNumber));
+  SetFillUI(LevelingSystem::PercentageFromExp(shownExp_, ls->expPerLevel));
 }
 
 void GiveExpTable::DeactivateFills() { TableLevelViewer::ShowLevelSegments({fill1, fill2, fill3, fill4, fill5}, 0); }
@@ -112,7 +119,7 @@ Routine GiveExpTable::C_ConvertCorrectsToExp() {
 void GiveExpTable::MoveExpToLevel() { StartRoutine(C_MoveExpToLevel()); }
 
 Routine GiveExpTable::C_MoveExpToLevel() {
-  if (totalGainExp == 0) {
+  if ((awardSaved_ ? savedAward_ : totalGainExp) == 0) {
     awardPending_ = false;  // nothing to give
     co_return;
   }
@@ -126,6 +133,34 @@ Routine GiveExpTable::C_MoveExpToLevel() {
   co_await NextFrame();
 }
 
+// ---------------------------------------------------------------- saving
+
+bool GiveExpTable::SaveAward(int award) {
+  const LevelingSystem* ls = Settings().levelingSystem.get();
+  if (awardSaved_ || !ls) return false;
+  DataManager::Together oneWrite;  // the experience and its new-piece flags
+  awardSaved_ = true;
+  savedAward_ = std::max(0, award);
+  savedFromExp_ = DataManager::GetTableXP(tableNumber);
+  if (!pouring_) shownExp_ = savedFromExp_;
+  if (savedAward_ == 0) return true;
+  DataManager::AddExpToTable(tableNumber, savedAward_);
+  // What was really stored (the store stops at the largest int): the pour shows that.
+  const int finalExp = DataManager::GetTableXP(tableNumber);
+  savedAward_ = std::max(0, finalExp - savedFromExp_);
+  CheckIfANewPieceHorquillaHasBeenReached(ls->GetLevelFromExp(finalExp), ls->GetLevelFromExp(savedFromExp_),
+                                          tableNumber);
+  return true;
+}
+
+void GiveExpTable::CheckIfANewPieceHorquillaHasBeenReached(int newLvlValue, int previousLvl, int table) {
+  if (previousLvl >= newLvlValue) return;
+  if (RobotPieceHorquilla::ReachesANewPiece(Settings().robotPieceHorquillasList, previousLvl, newLvlValue)) {
+    DataManager::SetIsThereANewPiece(true);
+    DataManager::SetNewPieceTableNumber(table);
+  }
+}
+
 // ---------------------------------------------------------------- pouring
 
 void GiveExpTable::SaveGivenExp() { StartRoutine(C_SaveGivenExp()); }
@@ -133,13 +168,17 @@ void GiveExpTable::SaveGivenExp() { StartRoutine(C_SaveGivenExp()); }
 Routine GiveExpTable::C_SaveGivenExp() {
   const LevelingSystem* ls = Settings().levelingSystem.get();
   if (!ls || ls->expPerLevel <= 0) co_return;
+  // Saved before anything moves (the screen saved it at its opening; a row
+  // on its own saves here).
+  SaveAward(totalGainExp);
   pouring_ = true;
-  previousLvlValue = ls->GetCurrentLevel(tableNumber);
-  totalExpLeftToGive = totalGainExp;
+  shownExp_ = savedFromExp_;
+  previousLvlValue = ls->GetLevelFromExp(shownExp_);
+  totalExpLeftToGive = savedAward_;
   // A level of fewer than five points still has segments of one point.
   expPerSegment = std::max(1, ls->expPerLevel / 5);
-  expToCompleteSegment = expPerSegment - (DataManager::GetTableXP(tableNumber) % expPerSegment) - 1;
-  totalNewSegments = totalGainExp / expPerSegment;
+  expToCompleteSegment = expPerSegment - (shownExp_ % expPerSegment) - 1;
+  totalNewSegments = savedAward_ / expPerSegment;
   static const Color levelUpColor = [] {
     Color c;
     HtmlColor::TryParse(kLevelUpColor, c);
@@ -156,7 +195,7 @@ Routine GiveExpTable::C_SaveGivenExp() {
     } else {
       step = expPerSegment;
     }
-    const float p = ls->GetPercentageToNextLevel(tableNumber);
+    const float p = LevelingSystem::PercentageFromExp(shownExp_, ls->expPerLevel);
     if (p + float(step) / float(ls->expPerLevel) >= 1.0f) {
       AudioManager::PlayEffect(newLevelEffect);
       if (newLevelParticles && !newLevelParticles->activeSelf()) {
@@ -167,42 +206,27 @@ Routine GiveExpTable::C_SaveGivenExp() {
     } else if (step >= expToCompleteSegment) {
       AudioManager::PlayEffect(newSegmentEffect);
     }
-    DataManager::AddExpToTable(tableNumber, step);
+    shownExp_ += step;
     totalExpLeftToGive -= step;
     SetCurrentLevelUI();
     if (totalNewSegments != 0) co_await Seconds(1.0f / float(totalNewSegments));
   }
   pouring_ = false;
   awardPending_ = false;
-  CheckIfANewPieceHorquillaHasBeenReached(ls->GetCurrentLevel(tableNumber), previousLvlValue, tableNumber);
-}
-
-void GiveExpTable::CheckIfANewPieceHorquillaHasBeenReached(int newLvlValue, int previousLvl, int table) {
-  if (previousLvl >= newLvlValue) return;
-  if (RobotPieceHorquilla::HasPassedThreshold(Settings().robotPieceHorquillasList, previousLvl, newLvlValue)) {
-    DataManager::SetIsThereANewPiece(true);
-    DataManager::SetNewPieceTableNumber(table);
-  }
 }
 
 // ---------------------------------------------------------------- settling
 
 void GiveExpTable::FinishAward() {
-  const LevelingSystem* ls = Settings().levelingSystem.get();
-  if (!awardPending_ || !ls) return;
+  if (!awardPending_) return;
   awardPending_ = false;
-  if (pouring_) {
-    pouring_ = false;
-    if (totalExpLeftToGive > 0) DataManager::AddExpToTable(tableNumber, totalExpLeftToGive);
-    totalExpLeftToGive = 0;
-  } else {
-    // Stopped before the pour began: the bonus this score earns still counts.
-    if (!bonusApplied_) AddBonusToExp(Status().GetExpMultiplierFromCurrentScore());
-    if (totalGainExp <= 0) return;
-    previousLvlValue = ls->GetCurrentLevel(tableNumber);
-    DataManager::AddExpToTable(tableNumber, totalGainExp);
-  }
-  CheckIfANewPieceHorquillaHasBeenReached(ls->GetCurrentLevel(tableNumber), previousLvlValue, tableNumber);
+  pouring_ = false;
+  totalExpLeftToGive = 0;
+  // Stopped before anyone saved it (a row on its own): the bonus this score
+  // earns still counts.
+  if (!awardSaved_)
+    SaveAward(bonusApplied_ ? totalGainExp : GainWithBonus(baseGainExp, Status().GetExpMultiplierFromCurrentScore()));
+  shownExp_ = savedFromExp_ + savedAward_;
 }
 
 void GiveExpTable::OnDisable() { FinishAward(); }

@@ -2,16 +2,16 @@
 // One table's column of the experience screen: counts the right answers of its
 // table in the activity just played, turns them into experience (with the
 // score bonus), then pours the experience into the table's level in segment
-// steps, saving every step, with sounds, a five-segment bar and particles at
-// the first level-up. A level that passes a robot unlock threshold records
-// that a new piece waits.
+// steps, with sounds, a five-segment bar and particles at the first level-up.
 //
-// Called by GiveExpController in this order: SetUp, ShowTableAndCorrectCount,
+// Called by GiveExpController in this order: SetUp, SaveAward (the whole
+// screen's award in one transaction), ShowTableAndCorrectCount,
 // ConvertCorrectsToExp, AddBonusToExp, MoveExpToLevel.
 //
-// Earned experience is never lost: if the row is switched off or destroyed
-// (scene left, program quitting) before its pour has finished, the rest of
-// the award is given at once and the new-piece check runs.
+// The award is saved whole before the pour: the pour only shows it, so a
+// kill (power loss, a crash) at any moment leaves old + award, never part of
+// it. The new-piece check runs with the save and sees the final value. A row
+// used on its own saves at the start of its pour, or when it goes away.
 
 #include <string>
 
@@ -58,6 +58,13 @@ class GiveExpTable : public Component {
   void ShowTableAndCorrectCount();
   void ConvertCorrectsToExp();
   void AddBonusToExp(float bonusMultiplier);
+  // The award of `baseGainExp` with the score bonus: the one place where it is
+  // computed (what is saved and what is shown are the same number).
+  static int GainWithBonus(int baseGainExp, float bonusMultiplier);
+  // Saves this row's whole award (inside the caller's transaction, if any)
+  // and runs the new-piece check on the final value. Once; false when it was
+  // saved already. The pour then shows it from the experience stored before.
+  bool SaveAward(int award);
   void MoveExpToLevel();
   Routine C_MoveExpToLevel();
   void HideTableLevel();
@@ -75,9 +82,14 @@ class GiveExpTable : public Component {
   // What the editor does when the table number is set ("7<size=40>X..").
   void SetTableNumber(int table);
 
-  // True from SetUp until the whole award is in the saved data.
+  // True from SetUp until the row has shown its whole award.
   bool awardPending() const { return awardPending_; }
+  bool awardSaved() const { return awardSaved_; }
   bool pouring() const { return pouring_; }
+  // The experience the level text and bar show (the saved value once shown).
+  int shownExp() const { return shownExp_; }
+  int savedFromExp() const { return savedFromExp_; }
+  int savedAward() const { return savedAward_; }
 
  protected:
   void OnDisable() override;
@@ -86,7 +98,7 @@ class GiveExpTable : public Component {
   Routine C_ShowTableAndCorrectCount();
   Routine C_ConvertCorrectsToExp();
   Routine C_SaveGivenExp();
-  void FinishAward();  // gives what is left at once
+  void FinishAward();  // shows what is left at once (saving it first if no one did)
   GameSettingsSO& Settings() const;
   GameStatus& Status() const;
 
@@ -98,5 +110,9 @@ class GiveExpTable : public Component {
   int totalNewSegments = 0;
   bool bonusApplied_ = false;
   bool awardPending_ = false;
+  bool awardSaved_ = false;
   bool pouring_ = false;
+  int shownExp_ = 0;
+  int savedFromExp_ = 0;
+  int savedAward_ = 0;
 };

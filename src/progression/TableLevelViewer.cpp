@@ -23,9 +23,12 @@ void TableLevelViewer::SetTableNumber(int table) {
   if (tableNumberText) tableNumberText->SetText(TableLabel(table));
 }
 
+void TableLevelViewer::ChooseTableOneForANewPlayer() {
+  if (!DataManager::HasSeenSelectorIntro()) DataManager::SetTableSelectedStatus(1, true);
+}
+
 void TableLevelViewer::OnStart() {
-  // A new player starts with table 1 chosen.
-  if (tableNumber == 1 && !DataManager::HasSeenSelectorIntro()) DataManager::SetTableSelectedStatus(1, true);
+  if (tableNumber == 1) ChooseTableOneForANewPlayer();
   UpdateUI();
 }
 

@@ -32,6 +32,11 @@ class TableLevelViewer : public Component {
   // then one lit above 0, 0.3, 0.6 and 0.9; the fifth stays off because the
   // level rolls over before the bar is full.
   static void ShowLevelSegments(const Ref<Image> (&fills)[5], float fillAmount);
+  // A new player (the selector's introduction not yet seen) starts with table
+  // 1 chosen. Called by the table 1 badge when it starts and by the selector
+  // just before it marks its introduction seen, so the first run chooses it
+  // whichever screen opens first.
+  static void ChooseTableOneForANewPlayer();
 
   void UpdateUI();
   void SetFillUI(float fillAmount);

@@ -74,6 +74,8 @@ void RobotCustomizeManager::MoveScrollRectToTableColum(int tableNumber) {
 }
 
 Routine RobotCustomizeManager::C_ShowTutorial() {
+  tutorialShowing_ = true;
+  AnalyticsManager::SendTutorialStart();
   for (CanvasGroup* cg : {tutorialVeil.get(), tutorialFinger.get()}) {
     if (!cg) continue;
     cg->gameObject()->SetActive(true);
@@ -91,6 +93,8 @@ Routine RobotCustomizeManager::C_ShowTutorial() {
 }
 
 void RobotCustomizeManager::HideTutorial() {
+  if (tutorialShowing_) AnalyticsManager::SendTutorialEnd();
+  tutorialShowing_ = false;
   // A fade-in still running must not fight the fade-out.
   for (CanvasGroup* cg : {tutorialVeil.get(), tutorialFinger.get()})
     if (cg) Tween::KillTweensOf(cg->gameObject());

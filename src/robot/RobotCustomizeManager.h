@@ -39,6 +39,8 @@ class RobotCustomizeManager : public Component {
   void MoveScrollRectToTableColum(int tableNumber);
   // Cheers (sound and a right-answer reaction) when forced, else one time in five.
   void RandomPlayRobotHappy(bool forcePlay);
+  // The pointing-finger tutorial; its showing sends "event_tutorial_start"
+  // (once per install) and its end "event_tutorial_end".
   Routine C_ShowTutorial();
   void HideTutorial();
   void B_BackButton();
@@ -59,4 +61,5 @@ class RobotCustomizeManager : public Component {
   static inline Ref<RobotCustomizeManager> s_instance;
   int unlockSoundPlays_ = 0;
   int happyPlays_ = 0;
+  bool tutorialShowing_ = false;
 };

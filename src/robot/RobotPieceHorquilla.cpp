@@ -10,16 +10,11 @@ bool RobotPieceHorquilla::IsAvailable(const RobotPieceHorquilla& threshold, int 
   return tableLevel >= threshold.minLevel;
 }
 
-const RobotPieceHorquilla* RobotPieceHorquilla::LastBelow(const List& list, int level) {
-  const RobotPieceHorquilla* found = nullptr;
-  for (const auto& h : list)
-    if (h && h->minLevel < level) found = h.get();
-  return found;
-}
-
-bool RobotPieceHorquilla::HasPassedThreshold(const List& list, int previousLevel, int newLevel) {
+bool RobotPieceHorquilla::ReachesANewPiece(const List& list, int previousLevel, int newLevel) {
   if (newLevel <= previousLevel) return false;
-  return LastBelow(list, previousLevel) != LastBelow(list, newLevel);
+  for (const auto& h : list)
+    if (h && h->minLevel > previousLevel && h->minLevel <= newLevel) return true;
+  return false;
 }
 
 RobotPieceHorquilla::List RobotPieceHorquilla::FromJsonText(const std::string& text, std::string* error) {
@@ -40,7 +35,7 @@ RobotPieceHorquilla::List RobotPieceHorquilla::FromJsonText(const std::string& t
     h->name = e.value("name", "Horquilla" + std::to_string(h->minLevel));
     out.push_back(std::move(h));
   }
-  // The passing rule takes the last match in list order: keep it ascending.
+  // In order of level, as the robot screen lists them.
   std::stable_sort(out.begin(), out.end(),
                    [](const auto& a, const auto& b) { return a->minLevel < b->minLevel; });
   return out;

@@ -19,12 +19,11 @@ class RobotPieceHorquilla {
   // Availability: a piece behind `threshold` can be worn once its table is at
   // `tableLevel` or above.
   static bool IsAvailable(const RobotPieceHorquilla& threshold, int tableLevel);
-  // The last element of `list` (in list order) whose minLevel is strictly
-  // below `level`; nullptr when there is none.
-  static const RobotPieceHorquilla* LastBelow(const List& list, int level);
-  // Passing: a table rising from `previousLevel` to `newLevel` reaches a new
-  // piece when the last threshold below each differs. Falls and stays never do.
-  static bool HasPassedThreshold(const List& list, int previousLevel, int newLevel);
+  // A table rising from `previousLevel` to `newLevel` reaches a new piece when
+  // a threshold lies above the old level and at or below the new one: the
+  // hint comes with the level that makes the piece wearable. Falls and stays
+  // never do.
+  static bool ReachesANewPiece(const List& list, int previousLevel, int newLevel);
 
   // The game's thresholds, loaded once from assets/data/robotHorquillas.json
   // (an error line and an empty list when it is missing or malformed).

@@ -1,4 +1,7 @@
 #include "scenes/MenuScene.h"
+
+#include <vector>
+
 #include "platform/ui/FocusFirst.h"
 
 // Sections: the menu screen, the settings panel, the credits panel, wiring.
@@ -19,6 +22,7 @@
 #include "scenes/ParentsViewScene.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
+#include "services/PelimboGameStatic.h"
 #include "shell/AppVersionUI.h"
 #include "shell/MenuController.h"
 #include "shell/ParentalGate.h"
@@ -141,6 +145,21 @@ void BuildMenuScene() {
                             {540, 124}, Palette::Grey);
   privacy.label->color = Palette::TextDark;
   privacy.icon->color = Palette::TextDark;
+  // Only the links this build has get a button; the buttons shown fill the two
+  // rows in order, an odd last one in the middle of its row, and a single row
+  // sits between the two.
+  std::vector<SceneObject*> shown = {credits.object};
+  for (auto [b, has] : {std::pair{review.object, PelimboGameStatic::HasAppReviewPage()},
+                        std::pair{moreGames.object, PelimboGameStatic::HasAppMoreGamesPage()},
+                        std::pair{privacy.object, PelimboGameStatic::HasGamePrivacyPolicy()}}) {
+    if (has) shown.push_back(b);
+    else b->SetActive(false);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const bool alone = i % 2 == 0 && i + 1 == shown.size();
+    const float y = shown.size() <= 2 ? 220.f : i < 2 ? 295.f : 145.f;
+    shown[i]->transform().SetAnchoredPosition({alone ? 0.f : i % 2 == 0 ? -290.f : 290.f, y});
+  }
   panel->SetActive(false);
 
   // ---------------------------------------------------------------- the credits panel

@@ -15,6 +15,7 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Tween.h"
+#include "progression/TableLevelViewer.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/BatteryManager.h"
 #include "selector/LevelDropdownController.h"
@@ -92,6 +93,7 @@ void ActivitySelectorManager::OnStart() {
   if (DataManager::HasSeenSelectorIntro()) {
     LoadScrollPos();
   } else {
+    TableLevelViewer::ChooseTableOneForANewPlayer();  // before the intro counts as seen
     DataManager::SetHasSeenSelectorIntro(true);
     StartRoutine(FirstTimeAnim());
   }

@@ -7,7 +7,9 @@
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
+#include "services/GameAnalyticScene.h"
 #include "services/PelimboGameStatic.h"
+#include "shell/ParentalGate.h"
 
 void AskReviewManager::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created_)) return;
@@ -39,13 +41,30 @@ void AskReviewManager::CloseAskForReviewPanel() {
 
 void AskReviewManager::GoToReviewPage() {
   DataManager::SetCanBeAskedForReview(false);
-  Device::OpenURL(PelimboGameStatic::GetAppReviewPage());
+  if (PelimboGameStatic::HasAppReviewPage()) Device::OpenURL(PelimboGameStatic::GetAppReviewPage());
 }
 
 void AskReviewManager::B_YesToReview() {
-  DataManager::SetCanBeAskedForReview(false);
-  CloseAskForReviewPanel();
-  GoToReviewPage();
+  // Nothing to open in this build: the answer is recorded, as a yes.
+  if (!PelimboGameStatic::HasAppReviewPage()) {
+    DataManager::SetCanBeAskedForReview(false);
+    CloseAskForReviewPanel();
+    return;
+  }
+  // No link out without a grown-up: closing the gate leaves the question open.
+  if (!parentalGate) {
+    Log::Warning("AskReviewManager: no grown-ups' gate, the review page stays closed");
+    return;
+  }
+  Ref<AskReviewManager> self(this);
+  parentalGate->Ask(
+      [self] {
+        if (!self) return;
+        DataManager::SetCanBeAskedForReview(false);
+        self->CloseAskForReviewPanel();
+        self->GoToReviewPage();
+      },
+      GameAnalyticParentalControl::review);
 }
 
 void AskReviewManager::B_AskLater() { CloseAskForReviewPanel(); }

@@ -1,6 +1,9 @@
 #pragma once
 // The review prompt: a panel that asks the player to rate the game in the
-// store and remembers a refusal (DataManager::CanBeAskedForReview).
+// store and remembers a refusal (DataManager::CanBeAskedForReview). It opens
+// in front of the child, so its "Yes" leads to the store only through the
+// grown-ups' gate, as the settings links do; a build without a review page
+// only records the answer.
 //
 //   AskReviewManager::CheckForOpenAskForReview();   // opens it when still allowed
 //   if (auto* r = AskReviewManager::Instance()) r->GoToReviewPage();
@@ -13,6 +16,7 @@
 
 struct AudioEffectSO;
 class Animator;
+class ParentalGate;
 
 class AskReviewManager : public Component {
  public:
@@ -25,7 +29,7 @@ class AskReviewManager : public Component {
 
   void OpenAskForReviewPanel();
   void CloseAskForReviewPanel();
-  // Never asks again, then opens the store's review page.
+  // Never asks again, then opens the store's review page (when this build has one).
   void GoToReviewPage();
 
   void B_YesToReview();
@@ -36,12 +40,14 @@ class AskReviewManager : public Component {
   bool isOpen() const { return open_; }
 
   // The persistent object: manager, animator and the panel (a friendly robot,
-  // a question and three buttons) on a canvas above every screen.
+  // a question and three buttons) on a canvas above every screen, with its
+  // own grown-ups' gate above the panel.
   static SceneObject* Spawn();
 
   const AudioEffectSO* onShowEffect = nullptr;
   const AudioEffectSO* onHideEffect = nullptr;
   Ref<Animator> m_animator;
+  Ref<ParentalGate> parentalGate;  // in front of the panel
 
  protected:
   void OnCreate() override;

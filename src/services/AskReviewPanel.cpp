@@ -10,6 +10,7 @@
 #include "localization/Localizator.h"
 #include "robot/RobotPrefab.h"
 #include "scenes/SceneKit.h"
+#include "shell/ParentalGate.h"
 
 SceneObject* AskReviewManager::Spawn() {
   // Above every screen, below the curtains.
@@ -56,5 +57,8 @@ SceneObject* AskReviewManager::Spawn() {
   animator->LoadController("anim/askReviewPanel");
   manager->m_animator = animator;
   panel->SetActive(false);
+  // The gate in front of the panel (still under the curtains).
+  manager->parentalGate = ParentalGate::Build(root, 950);
+  manager->parentalGate->gameObject()->name = "ReviewGate";
   return root;
 }

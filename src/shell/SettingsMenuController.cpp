@@ -138,8 +138,9 @@ void SettingsMenuController::SetTimerOnOffUI(bool on) {
 // ---------------------------------------------------------------- links
 
 void SettingsMenuController::Gated(std::function<void()> link, int context) {
+  // No link out without a grown-up.
   if (!parentalGate) {
-    link();
+    Log::Warning("SettingsMenuController: no grown-ups' gate, the link stays closed");
     return;
   }
   std::optional<GameAnalyticParentalControl> c;
@@ -147,7 +148,11 @@ void SettingsMenuController::Gated(std::function<void()> link, int context) {
   parentalGate->Ask(std::move(link), c);
 }
 
+// A link this build does not have shows no button (MenuScene); a call that
+// comes all the same opens nothing.
+
 void SettingsMenuController::B_Review() {
+  if (!PelimboGameStatic::HasAppReviewPage()) return;
   if (!AskReviewManager::Instance()) {
     Log::Warning("AskReviewManager.Instance is null");
     return;
@@ -162,6 +167,7 @@ void SettingsMenuController::B_Review() {
 }
 
 void SettingsMenuController::B_MoreGames() {
+  if (!PelimboGameStatic::HasAppMoreGamesPage()) return;
   Gated(
       [] {
         AudioManager::PlayButtonForwardEffect();
@@ -172,6 +178,7 @@ void SettingsMenuController::B_MoreGames() {
 }
 
 void SettingsMenuController::B_PrivacyPolicy() {
+  if (!PelimboGameStatic::HasGamePrivacyPolicy()) return;
   Gated(
       [] {
         AudioManager::PlayButtonForwardEffect();

@@ -31,7 +31,7 @@ class SettingsMenuController : public Component {
   Ref<Image> effectImage;
   Ref<Text> effectText;
   bool bSettingsPanelOpen = false;
-  Ref<ParentalGate> parentalGate;  // none: links open at once
+  Ref<ParentalGate> parentalGate;  // none: links stay closed
 
   void B_OpenSettings();
   void B_CloseSettings();

@@ -49,7 +49,8 @@ Routine StartUpGate::C_WaitForSettings() {
 
 void StartUpGate::ShowUpdateMessage() {
   if (UpdateText) UpdateText->SetEnabled(true);
-  if (UpdateButton) UpdateButton->SetActive(true);
+  // A build without a store page has nothing to open: the message alone.
+  if (UpdateButton) UpdateButton->SetActive(PelimboGameStatic::HasAppReviewPage());
   if (msgAnimator) msgAnimator->Play("FadeIn", 0, 0);
 }
 
@@ -58,10 +59,12 @@ void StartUpGate::B_Update() {
   if (parentalGate)
     parentalGate->Ask([this] { OpenStorePage(); });
   else
-    OpenStorePage();
+    Log::Warning("StartUpGate: no grown-ups' gate, the store page stays closed");
 }
 
-void StartUpGate::OpenStorePage() { Device::OpenURL(PelimboGameStatic::GetAppReviewPage()); }
+void StartUpGate::OpenStorePage() {
+  if (PelimboGameStatic::HasAppReviewPage()) Device::OpenURL(PelimboGameStatic::GetAppReviewPage());
+}
 
 SceneObject* StartUpGate::Spawn() {
   SceneObject* root = SceneObject::CreateUI("StartUpGate");

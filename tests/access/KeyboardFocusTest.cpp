@@ -25,7 +25,9 @@
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Screen.h"
+#include "services/AskReviewManager.h"
 #include "support/GameHarness.h"
+#include "support/StoreLinks.h"
 
 namespace {
 
@@ -138,7 +140,7 @@ std::vector<Screenful> Panels() {
       {"access page of the settings card", menuThen({"SettingsButton", "AccessButton"})},
       {"language panel", menuThen({"LanguageButton"})},
       {"credits", menuThen({"SettingsButton", "CreditsButton"})},
-      {"parental gate", menuThen({"SettingsButton", "ReviewButton"})},
+      {"parental gate", menuThen({"SettingsButton", "ParentsButton"})},
       {"level list",
        [](GameHarness& g) {
          PlayAs(ActivityKind::TABLE_PRACTICE, 0, false);
@@ -339,6 +341,7 @@ TEST(KeyboardFocus, TwoOfferedAnswersWithTheArrows) {
 }
 
 TEST(KeyboardFocus, SettingsAndTheParentalGateFromTheKeyboard) {
+  WithStoreLinks links;  // a build with its links
   GameHarness game;
   ASSERT_TRUE(game.LoadScene("Menu"));
   game.Advance(2);
@@ -365,6 +368,30 @@ TEST(KeyboardFocus, SettingsAndTheParentalGateFromTheKeyboard) {
   EXPECT_EQ(Device::openedURLs().size(), 1u);
   // The gate has gone: focus is back on the card's link.
   EXPECT_EQ(FocusedName(), "MoreGamesButton");
+}
+
+TEST(KeyboardFocus, TheReviewPromptsGateFromTheKeyboard) {
+  WithStoreLinks links;
+  GameHarness game;
+  ASSERT_TRUE(game.LoadScene("Menu"));
+  game.Advance(2);
+  AskReviewManager::CheckForOpenAskForReview();
+  game.Advance(1);
+  ASSERT_TRUE(TabTo(game, "Yes"));
+  game.Key("Return");
+  game.Advance(1);
+  ASSERT_EQ(FocusedName(), "HoldButton") << "the gate in front of the question holds the focus";
+  for (int i = 0; i < 8; ++i) {
+    game.Key("Tab");
+    EXPECT_TRUE(IsUnder(FocusNavigator::Focused(), game.Object("AskReviewManager/ReviewGate"))) << FocusedName();
+  }
+  ASSERT_TRUE(TabTo(game, "HoldButton"));
+  Input::InjectKeyDown(Key::Return);
+  game.Advance(3.5f);
+  Input::InjectKeyUp(Key::Return);
+  game.Advance(0.5f);
+  EXPECT_EQ(Device::openedURLs().size(), 1u);
+  EXPECT_FALSE(DataManager::CanBeAskedForReview());
 }
 
 TEST(KeyboardFocus, TheRaceFromOneKeyboard) {

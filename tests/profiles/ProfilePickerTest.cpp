@@ -46,7 +46,7 @@ TEST(ProfilePicker, AddingAndDeletingWaitForTheGate) {
   const auto ana = ProfileStore::Add("Ana", 1);
   ASSERT_TRUE(ana);
   ASSERT_TRUE(game.LoadScene("ProfilePicker"));
-  auto* gate = game.Find<ParentalGate>();
+  auto* gate = game.Get<ParentalGate>("ParentalGate");
   ASSERT_NE(gate, nullptr);
 
   ASSERT_TRUE(game.Tap("PickerCanvas/Children/AddChild"));
@@ -85,7 +85,7 @@ TEST(ProfilePicker, AGrownUpTypesANewNameOnTheKeys) {
   ASSERT_TRUE(game.Tap("PickerCanvas/Children/Child1/Rename"));
   game.AdvanceFrames(2);
   EXPECT_EQ(game.Object("RenamePanel"), nullptr);  // not before the gate
-  PassGate(game, game.Find<ParentalGate>());
+  PassGate(game, game.Get<ParentalGate>("ParentalGate"));
   ASSERT_NE(game.Object("RenamePanel"), nullptr);
   // Erase the shown name, then type "Leo Ña" (English keys have no Ñ: N).
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(game.Tap("RenamePanel/Card/Erase"));

@@ -12,6 +12,7 @@
 #include "model/GameStatus.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -107,6 +108,7 @@ TEST_F(GiveExpControllerTest, NoRightAnswersSavesNothingButStillShowsTheMenu) {
   game.Advance(2);
   for (int t = 1; t <= 9; ++t) EXPECT_EQ(DataManager::GetTableXP(t), 0) << t;
   EXPECT_FALSE(DataManager::IsThereANewPiece());
+  EXPECT_FALSE(Prefs::HasKey(DataManager::EXP_AWARD_TO_SHOW)) << "no marker of an award of nothing";
 }
 
 TEST_F(GiveExpControllerTest, TheScreenTakesEveryTapAndItsMenuButtonWorks) {
@@ -147,4 +149,23 @@ TEST_F(GiveExpControllerTest, OpenedOnceAnActivityCountsOnce) {
   ASSERT_TRUE(game.AdvanceUntil([&] { return ctl->sequenceDone(); }, 20));
   game.Advance(2);
   EXPECT_EQ(DataManager::GetTableXP(8), 20);
+}
+
+TEST_F(GiveExpControllerTest, TheWholeAwardBonusIncludedIsSavedAsTheScreenOpens) {
+  DataManager::SetTableXP(9, 70);
+  DataManager::SetExpAwardToShow("4:0+10");  // left by a screen that was cut short
+  Solve(2, 3);
+  Solve(9, 5);
+  GameStatus::Get().currentScore = 1500;
+  ctl = BuildExpCanvas(nullptr);
+  ctl->ShowExpCanvas(false);
+  EXPECT_EQ(DataManager::GetTableXP(2), 45);
+  EXPECT_EQ(DataManager::GetTableXP(9), 70 + 75);
+  EXPECT_EQ(DataManager::ExpAwardToShow(), "2:0+45,9:70+75");
+  ASSERT_TRUE(game.AdvanceUntil([&] { return ctl->sequenceDone(); }, 20));
+  game.Advance(2);
+  EXPECT_EQ(DataManager::GetTableXP(2), 45) << "the pour only shows what was saved";
+  EXPECT_EQ(DataManager::GetTableXP(9), 145);
+  EXPECT_EQ(ctl->giveExpTableList[8]->shownExp(), 145);
+  EXPECT_EQ(DataManager::ExpAwardToShow(), "") << "shown to the end";
 }

@@ -1,6 +1,6 @@
-// One table's experience award: counting, bonus, the segment-step pour with
-// its saves and waits, the level text and bar, the new-piece check, and an
-// award that is never lost when the row goes away mid-way.
+// One table's experience award: counting, bonus, the whole award saved before
+// the segment-step pour shows it with its waits, the level text and bar, the
+// new-piece check, and an award that is never lost when the row goes away.
 
 #include "progression/GiveExpTable.h"
 
@@ -112,22 +112,23 @@ TEST_F(GiveExpTableTest, CountsOnlyItsTableAndShowsTheAmount) {
   EXPECT_EQ(four.gain->text(), "41");
 }
 
-TEST_F(GiveExpTableTest, FortyFiveComesInThreeStepsHalfASecondApart) {
+TEST_F(GiveExpTableTest, FortyFiveIsSavedAtOnceAndShownInThreeStepsHalfASecondApart) {
   Solve(status, 3, 3);
   Row r(3, tuning.settings, status);
   r.row->SetUp();
   r.row->AddBonusToExp(1.5f);
   ASSERT_EQ(r.row->totalGainExp, 45);
   r.row->MoveExpToLevel();
-  EXPECT_EQ(DataManager::GetTableXP(3), 19);  // one short of the first segment
+  EXPECT_EQ(DataManager::GetTableXP(3), 45) << "saved whole before anything pours";
+  EXPECT_EQ(r.row->shownExp(), 19);  // one short of the first segment
   EXPECT_EQ(r.Bar(), "10000");
   game.AdvanceFrames(29);
-  EXPECT_EQ(DataManager::GetTableXP(3), 19);
+  EXPECT_EQ(r.row->shownExp(), 19);
   game.AdvanceFrames(1);  // 0.5 s
-  EXPECT_EQ(DataManager::GetTableXP(3), 39);
+  EXPECT_EQ(r.row->shownExp(), 39);
   EXPECT_EQ(r.Bar(), "11000");
   game.AdvanceFrames(30);
-  EXPECT_EQ(DataManager::GetTableXP(3), 45);
+  EXPECT_EQ(r.row->shownExp(), 45);
   EXPECT_TRUE(r.row->pouring());  // the last step has its wait too
   game.AdvanceFrames(30);
   EXPECT_FALSE(r.row->pouring());
@@ -141,7 +142,7 @@ TEST_F(GiveExpTableTest, FortyFiveComesInThreeStepsHalfASecondApart) {
 TEST_F(GiveExpTableTest, LevelUpsAndSegmentsByStoredExperience) {
   struct Case {
     int stored, gain;
-    int firstStep;  // saved right after the pour starts
+    int firstStep;  // shown right after the pour starts
     bool levelUp;
     const char* levelText;
     const char* bar;
@@ -160,8 +161,10 @@ TEST_F(GiveExpTableTest, LevelUpsAndSegmentsByStoredExperience) {
     r.row->SetUp();
     r.row->totalGainExp = c.gain;
     r.row->MoveExpToLevel();
-    EXPECT_EQ(DataManager::GetTableXP(5), c.firstStep);
+    EXPECT_EQ(r.row->shownExp(), c.firstStep);
+    EXPECT_EQ(DataManager::GetTableXP(5), c.stored + c.gain);
     ASSERT_TRUE(game.AdvanceUntil([&] { return !r.row->pouring(); }, 5));
+    EXPECT_EQ(r.row->shownExp(), c.stored + c.gain);
     EXPECT_EQ(DataManager::GetTableXP(5), c.stored + c.gain);
     EXPECT_EQ(r.particles->activeSelf(), c.levelUp);
     EXPECT_EQ(r.level->color == LevelUpColor(), c.levelUp);
@@ -206,27 +209,34 @@ TEST_F(GiveExpTableTest, NoRightAnswersSavesNothing) {
   EXPECT_FALSE(DataManager::IsThereANewPiece());
 }
 
-TEST_F(GiveExpTableTest, TheLastRowToFinishNamesTheNewPieceTable) {
-  // Table 3 from level 1 to 2 passes the threshold of level 1; table 5 from 3
-  // to 4 passes the one of level 3. A gain of 20 takes two 1 s steps, a gain
-  // of 60 four steps of a third of a second.
+TEST_F(GiveExpTableTest, TheLastRowSavedNamesTheNewPieceTable) {
+  // Table 3 from level 2 to 3 reaches the piece of level 3; table 5 from 4 to
+  // 5 the one of level 5. The flags are set as each award is saved.
   struct Case {
-    int gain3, gain5, expected;
-  } cases[] = {{20, 60, 3}, {60, 20, 5}};
+    bool threeFirst;
+    int expected;
+  } cases[] = {{true, 5}, {false, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    DataManager::SetTableXP(3, 190);
-    DataManager::SetTableXP(5, 390);
+    DataManager::SetTableXP(3, 290);
+    DataManager::SetTableXP(5, 490);
     DataManager::SetIsThereANewPiece(false);
     DataManager::SetNewPieceTableNumber(9);
     Row three(3, tuning.settings, status), five(5, tuning.settings, status);
     for (Row* r : {&three, &five}) r->row->SetUp();
-    three.row->totalGainExp = c.gain3;
-    five.row->totalGainExp = c.gain5;
+    Row* order[] = {c.threeFirst ? &three : &five, c.threeFirst ? &five : &three};
+    for (Row* r : order) EXPECT_TRUE(r->row->SaveAward(r == &three ? 20 : 60));
+    EXPECT_FALSE(three.row->SaveAward(20)) << "an award is saved once";
+    EXPECT_TRUE(DataManager::IsThereANewPiece());
+    EXPECT_EQ(DataManager::NewPieceTableNumber(), c.expected);
+    EXPECT_EQ(DataManager::GetTableXP(3), 310);
+    EXPECT_EQ(DataManager::GetTableXP(5), 550);
     three.row->MoveExpToLevel();
     five.row->MoveExpToLevel();
     ASSERT_TRUE(game.AdvanceUntil([&] { return !three.row->pouring() && !five.row->pouring(); }, 5));
-    EXPECT_TRUE(DataManager::IsThereANewPiece());
+    EXPECT_EQ(three.row->shownExp(), 310);
+    EXPECT_EQ(DataManager::GetTableXP(3), 310) << "the pour saves nothing more";
+    EXPECT_EQ(DataManager::GetTableXP(5), 550);
     EXPECT_EQ(DataManager::NewPieceTableNumber(), c.expected);
     SceneObject::Destroy(three.row->gameObject());
     SceneObject::Destroy(five.row->gameObject());
@@ -234,17 +244,35 @@ TEST_F(GiveExpTableTest, TheLastRowToFinishNamesTheNewPieceTable) {
   }
 }
 
-TEST_F(GiveExpTableTest, RisingWithoutPassingAThresholdLeavesTheFlagsAlone) {
-  DataManager::SetTableXP(4, 400);  // level 4 to 5: the last threshold below both is the one of level 3
-  DataManager::SetNewPieceTableNumber(7);
-  Row r(4, tuning.settings, status);
-  r.row->SetUp();
-  r.row->totalGainExp = 120;
-  r.row->MoveExpToLevel();
-  ASSERT_TRUE(game.AdvanceUntil([&] { return !r.row->pouring(); }, 5));
-  EXPECT_EQ(DataManager::GetTableXP(4), 520);
-  EXPECT_FALSE(DataManager::IsThereANewPiece());
-  EXPECT_EQ(DataManager::NewPieceTableNumber(), 7);
+TEST_F(GiveExpTableTest, TheHintComesWithTheLevelThatMakesAPieceWearable) {
+  // Thresholds at levels 1, 3, 5 and 8, as shipped.
+  struct Case {
+    int stored, gain;
+    bool newPiece;
+  } cases[] = {
+      {0, 100, true},    // level 0 to 1: the table's first piece
+      {290, 20, true},   // 2 to 3
+      {300, 100, false}, // 3 to 4: nothing new becomes wearable
+      {400, 120, true},  // 4 to 5
+      {500, 120, false}, // 5 to 6
+      {20, 50, false},   // no new level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " + " << c.gain);
+    DataManager::SetTableXP(4, c.stored);
+    DataManager::SetIsThereANewPiece(false);
+    DataManager::SetNewPieceTableNumber(7);
+    Row r(4, tuning.settings, status);
+    r.row->SetUp();
+    r.row->totalGainExp = c.gain;
+    r.row->MoveExpToLevel();
+    ASSERT_TRUE(game.AdvanceUntil([&] { return !r.row->pouring(); }, 5));
+    EXPECT_EQ(DataManager::GetTableXP(4), c.stored + c.gain);
+    EXPECT_EQ(DataManager::IsThereANewPiece(), c.newPiece);
+    EXPECT_EQ(DataManager::NewPieceTableNumber(), c.newPiece ? 4 : 7);
+    SceneObject::Destroy(r.row->gameObject());
+    game.AdvanceFrames(1);
+  }
 }
 
 TEST_F(GiveExpTableTest, LeavingEarlyStillGivesTheWholeAward) {
@@ -255,7 +283,7 @@ TEST_F(GiveExpTableTest, LeavingEarlyStillGivesTheWholeAward) {
   } cases[] = {{"mid-pour", 30, true}, {"before the pour", -1, true}, {"before the bonus", -1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
-    DataManager::SetTableXP(2, 190);
+    DataManager::SetTableXP(2, 290);
     DataManager::SetIsThereANewPiece(false);
     status.CleanSolvedExercices();
     status.currentScore = 1500;
@@ -267,12 +295,12 @@ TEST_F(GiveExpTableTest, LeavingEarlyStillGivesTheWholeAward) {
       r.row->MoveExpToLevel();
       game.AdvanceFrames(c.framesBeforeLeaving);
       ASSERT_TRUE(r.row->pouring());
-      ASSERT_LT(DataManager::GetTableXP(2), 235);
+      ASSERT_LT(r.row->shownExp(), 335);
     }
     SceneObject::Destroy(r.row->gameObject());
     game.AdvanceFrames(1);
-    EXPECT_EQ(DataManager::GetTableXP(2), 190 + 45);
-    EXPECT_TRUE(DataManager::IsThereANewPiece()) << "level 1 to 2 passes the threshold of level 1";
+    EXPECT_EQ(DataManager::GetTableXP(2), 290 + 45);
+    EXPECT_TRUE(DataManager::IsThereANewPiece()) << "level 2 to 3 makes the level 3 piece wearable";
     EXPECT_EQ(DataManager::NewPieceTableNumber(), 2);
   }
 }

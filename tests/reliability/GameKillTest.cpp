@@ -2,9 +2,9 @@
 // session -- the experience pour, putting a piece on the robot, changing the
 // language, the closing commit -- then started again, many times on one data
 // folder. Every restart opens without moving the file aside, SQLite finds it
-// sound, every checked value passes its check, experience never goes back and
-// never gains more than one award per session, and the language and the hat
-// are always a value some session really wrote.
+// sound, every checked value passes its check, experience gains either
+// nothing or one whole award per session, and the language and the hat are
+// always a value some session really wrote.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -23,12 +23,13 @@ namespace {
 const std::map<int, int> kAward = {{2, 30}, {3, 50}, {4, 10}, {5, 20}, {7, 40}, {9, 60}};
 const char* const kCodes[] = {"en", "es", "fr", "pt", "it", "de", "sv", "ru"};
 
-// The session: the pour, the chef's hat (table 3, level 1) on, a language.
-// (Until table 3 has reached level 1 the hat is locked: `hat` false.)
+// The session: the pour, the top hat (table 9, level 1) on, a language.
+// (Until table 9 has reached level 1 the hat is locked: `hat` false. The
+// award that reaches it flags it, so the robot screen scrolls to its column.)
 void WriteSession(const fs::path& file, const std::string& code, bool hat) {
   std::ofstream(file) << "wait 11\n"
                          "scene RobotCustomize\nwait 2.5\n"
-                      << (hat ? "tap Column3/Piece_HAT_2/ClickZone\n" : "") << "wait 0.5\n"
+                      << (hat ? "tap Column9/Piece_HAT_6/ClickZone\n" : "") << "wait 0.5\n"
                       << "scene Menu\nwait 1\ntap LanguageButton\nwait 0.8\n"
                          "tap Lang_"
                       << code << "\nwait 1\nquit\n";
@@ -94,7 +95,7 @@ class GameKill : public ::testing::Test {
 }  // namespace
 
 TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack) {
-  // Two whole sessions first: table 3 reaches level 1, so the chef's hat can be worn.
+  // Two whole sessions first: table 9 reaches level 1, so the top hat can be worn.
   // inotify folds unread repeats of an event, so the count of a session varies
   // with how quickly it is read: kill points are drawn in the first half of the
   // smaller count.
@@ -112,7 +113,7 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
   Saved before = Restart("after the whole sessions");
   for (const auto& [t, award] : kAward) EXPECT_EQ(before.xp[t], 2 * award) << "table " << t;
   EXPECT_EQ(before.language, "de");
-  EXPECT_EQ(before.hat, 2) << "the chef's hat is worn";
+  EXPECT_EQ(before.hat, 6) << "the top hat is worn";
   ASSERT_GT(writesPerSession, 4) << "the session writes to the data folder";
 
   const int kills = LongTests() ? 100 : 4;
@@ -133,14 +134,19 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
     const std::string when = "kill " + std::to_string(k) + " at write " + std::to_string(at);
 
     Saved after = Restart(when);
+    // The award is saved in one transaction: all of it or, killed before the
+    // screen opened, none of it.
+    bool none = true, whole = true;
     for (const auto& [t, award] : kAward) {
-      EXPECT_GE(after.xp[t], before.xp[t]) << when << ": table " << t << " lost experience";
-      EXPECT_LE(after.xp[t], before.xp[t] + award) << when << ": table " << t;
+      none = none && after.xp[t] == before.xp[t];
+      whole = whole && after.xp[t] == before.xp[t] + award;
     }
+    EXPECT_TRUE(none || whole) << when << ": part of an award, table 9 went from " << before.xp[9] << " to "
+                               << after.xp[9];
     for (int t : {1, 6, 8}) EXPECT_EQ(after.xp[t], 0) << when;
     EXPECT_TRUE(after.language == before.language || after.language == code)
         << when << ": language " << after.language;
-    EXPECT_TRUE(after.hat == 0 || after.hat == 2) << when << ": hat " << after.hat;
+    EXPECT_TRUE(after.hat == 0 || after.hat == 6) << when << ": hat " << after.hat;
     if (HasFailure()) break;
     before = after;
   }

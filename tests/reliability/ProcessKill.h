@@ -1,8 +1,9 @@
 #pragma once
 // Runs the built program as a child whose log (stderr) comes back through a
-// pipe, so a test can SIGKILL it right after its N-th log line: a kill point
-// chosen by progress, not by a clock. Also the read-only look at a
-// prefs.sqlite3 that the kill and restart tests share.
+// pipe, so a test can SIGKILL it right after its N-th log line, after its
+// N-th write, or standing still at a moment of game time its script names:
+// kill points chosen by progress, not by a clock. Also the read-only look at
+// a prefs.sqlite3 that the kill and restart tests share.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +107,31 @@ inline int WaitForWrites(ChildRun& run, int inotifyFd, int writes) {
     }
   }
   return seen;
+}
+
+// Holds the child at a `screenshot FIFO.png` command of its script: the
+// picture goes into a named pipe (made here) that is never read and holds
+// only one page, so the game stands still inside that command, at exactly
+// the game time of that script line, until it is killed. The log is drained
+// meanwhile. True once the child is held there; false when it ended first.
+inline bool HoldAtScreenshot(ChildRun& run, const std::filesystem::path& fifo, int& fifoFd) {
+  fifoFd = -1;
+  if (mkfifo(fifo.c_str(), 0600) != 0) return false;
+  // Opened before the child gets there, so its own open does not wait.
+  fifoFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fifoFd < 0) return false;
+  fcntl(fifoFd, F_SETPIPE_SZ, 4096);
+  for (;;) {
+    pollfd fds[2] = {{fifoFd, POLLIN, 0}, {run.logFd, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) return false;
+    if (fds[0].revents & POLLIN) return true;  // the picture has started: the pipe is full at once
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      char b[4096];
+      const ssize_t n = read(run.logFd, b, sizeof b);
+      if (n <= 0) return false;
+      run.log.append(b, size_t(n));
+    }
+  }
 }
 
 inline int KillRun(ChildRun& run) {

@@ -217,43 +217,43 @@ TEST(RobotPieceHorquilla, AvailableFromTheThresholdLevelOn) {
   EXPECT_TRUE(RobotPieceHorquilla::IsAvailable(h, 0));
 }
 
-TEST(RobotPieceHorquilla, PassingNeedsADifferentLastThresholdBelow) {
+TEST(RobotPieceHorquilla, ARiseReachesANewPieceAtTheLevelItBecomesWearable) {
   const auto list = Thresholds({0, 2, 4});
   struct Case {
     int from, to;
-    bool passes;
+    bool reaches;
   };
   const Case cases[] = {
-      {0, 1, true},                                // none below 0, the 0 threshold below 1
-      {1, 2, false},                               // the 0 threshold below both
-      {2, 3, true},                                // 0 below 2, 2 below 3
-      {0, 5, true},                                // several at once still count once
-      {5, 6, false},                               // inside the last band
-      {3, 4, false}, {4, 5, true}, {3, 1, false},  // falls never count
+      {0, 1, false},                                // the level 0 pieces are wearable from the start
+      {1, 2, true},                                 // the level 2 pieces, wearable at 2
+      {2, 3, false},                                // nothing new at 3
+      {0, 5, true},                                 // several at once still count once
+      {5, 6, false},                                // past the last threshold
+      {3, 4, true}, {4, 5, false}, {3, 1, false},   // falls never count
       {2, 2, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(RobotPieceHorquilla::HasPassedThreshold(list, c.from, c.to), c.passes)
-        << c.from << " -> " << c.to;
+    EXPECT_EQ(RobotPieceHorquilla::ReachesANewPiece(list, c.from, c.to), c.reaches) << c.from << " -> " << c.to;
+  EXPECT_FALSE(RobotPieceHorquilla::ReachesANewPiece({}, 0, 9));
 
-  EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 0), nullptr);
-  EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 1), list[0].get());
-  EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 4), list[1].get());
-  EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 99), list[2].get());
-  EXPECT_FALSE(RobotPieceHorquilla::HasPassedThreshold({}, 0, 9));
+  // The shipped thresholds: a table's first piece comes with its first level,
+  // each later hint with the level that makes its piece wearable.
+  const auto& shipped = RobotPieceHorquilla::GameList();
+  ASSERT_FALSE(shipped.empty());
+  for (const auto& h : shipped) {
+    EXPECT_TRUE(RobotPieceHorquilla::IsAvailable(*h, h->minLevel));
+    EXPECT_TRUE(RobotPieceHorquilla::ReachesANewPiece(shipped, h->minLevel - 1, h->minLevel)) << h->minLevel;
+    bool pieceAtNext = false;
+    for (const auto& other : shipped) pieceAtNext = pieceAtNext || other->minLevel == h->minLevel + 1;
+    EXPECT_EQ(RobotPieceHorquilla::ReachesANewPiece(shipped, h->minLevel, h->minLevel + 1), pieceAtNext)
+        << "a hint one level late, after " << h->minLevel;
+  }
 }
 
-TEST(RobotPieceHorquilla, AThresholdIsPassedOneLevelAfterItsPiecesBecomeAvailable) {
-  const auto list = Thresholds({3});
-  EXPECT_TRUE(RobotPieceHorquilla::IsAvailable(*list[0], 3));
-  EXPECT_FALSE(RobotPieceHorquilla::HasPassedThreshold(list, 2, 3));
-  EXPECT_TRUE(RobotPieceHorquilla::HasPassedThreshold(list, 3, 4));
-}
-
-TEST(RobotPieceHorquilla, TwoThresholdsAtOneLevelAreDifferentElements) {
+TEST(RobotPieceHorquilla, TwoThresholdsAtOneLevelMakeOneHint) {
   const auto list = Thresholds({1, 1});
-  EXPECT_EQ(RobotPieceHorquilla::LastBelow(list, 2), list[1].get());
-  EXPECT_TRUE(RobotPieceHorquilla::HasPassedThreshold(list, 1, 2));
+  EXPECT_TRUE(RobotPieceHorquilla::ReachesANewPiece(list, 0, 1));
+  EXPECT_FALSE(RobotPieceHorquilla::ReachesANewPiece(list, 1, 2));
 }
 
 TEST(RobotPieceHorquilla, ParsesSortsAndRejects) {

@@ -309,13 +309,39 @@ TEST_F(RobotCustomizeTest, TheFirstPiecePutOnEndsTheTutorialWithAForcedCheer) {
 }
 
 TEST_F(RobotCustomizeTest, WithoutANewPieceNoTutorialShows) {
+  SetLevel(5, 1);
+  SeenEverything();
   DataManager::SetNewPieceTableNumber(6);
+  LogCapture log;
   RobotCustomizeManager* m = Open();
   game.Advance(0.5f);
   EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0)
       << "the grid stays where it was";
   EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
   EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
+  TapPiece(Piece(EYES, 1));
+  game.Advance(0.5f);
+  EXPECT_FALSE(log.Contains("event_tutorial")) << "no tutorial, no tutorial events";
+}
+
+TEST_F(RobotCustomizeTest, TheTutorialReportsItsStartOncePerInstallAndItsEnd) {
+  SetLevel(5, 1);
+  SeenEverything();
+  LogCapture log;
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE(visit);
+    DataManager::SetIsThereANewPiece(true);
+    DataManager::SetNewPieceTableNumber(5);
+    RobotCustomizeManager* m = Open();
+    game.Advance(0.5f);
+    ASSERT_TRUE(m->tutorialFinger->gameObject()->activeSelf());
+    EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: event_tutorial_start"), 1) << "once per install";
+    EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: event_tutorial_end"), 0);
+  }
+  TapPiece(Piece(EYES, 1));
+  game.Advance(0.5f);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: event_tutorial_end"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: event_tutorial_start"), 1);
 }
 
 TEST_F(RobotCustomizeTest, AButtonWithoutAPieceIsNotTappableAndLogsATapThatGetsThrough) {

@@ -1,10 +1,14 @@
 // From the main menu through the selector into an activity, by taps only.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "exercises/MultiplicationManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/Text.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
@@ -43,6 +47,36 @@ TEST(SelectorFlowTest, MenuToSelectorToActivityForEachMode) {
     EXPECT_TRUE(DataManager::HasSeenSelectorIntro());
     GameStatus::Get().multiplayerMode = false;
   }
+}
+
+TEST(SelectorFlowTest, ANewPlayerStartsWithTableOneChosen) {
+  // A child's first run, as it gets there: menu, one player, the random card.
+  GameHarness game;
+  game.LoadScene("Menu");
+  game.Advance(0.5f);
+  ASSERT_TRUE(game.Tap("OnePlayerButton"));
+  ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
+  ActivitySelectorManager* m = ActivitySelectorManager::Instance();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(game.AdvanceUntil(
+      [m] { return !m->inputBlocker->activeSelf() && !CurtainsManager::AreCurtainsCurrentlyActive(); }, 8));
+  ActivityInMenu* random = nullptr;
+  for (const auto& card : m->activitiesList)
+    if (card && card->activitySO->activity_type == ActivityKind::TABLE_RANDOM && card->activitySO->variant == 0)
+      random = card.get();
+  ASSERT_NE(random, nullptr);
+  ASSERT_TRUE(game.Tap(random->gameObject()->Find("PlayButton")));
+  ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "Actividad"; }, 8));
+  game.Advance(1);
+  EXPECT_TRUE(DataManager::GetTableSelectedStatus(1));
+  auto* tile = game.Object("MultipleTablePicker/Table1");
+  ASSERT_NE(tile, nullptr);
+  EXPECT_TRUE(tile->GetComponent<Toggle>()->isOn()) << "the picker shows table 1 chosen";
+  ASSERT_TRUE(game.Tap("GO"));
+  game.Advance(4);
+  std::set<int> tables;
+  for (const auto& e : game.Find<MultiplicationManager>()->ejercicios) tables.insert(e->tabla);
+  EXPECT_EQ(tables, (std::set<int>{1, 2, 3}));
 }
 
 }  // namespace

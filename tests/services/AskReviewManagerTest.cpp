@@ -1,5 +1,6 @@
-// The review prompt: when it opens, what each button stores, and the memory
-// of a refusal across restarts.
+// The review prompt: when it opens, what each button stores, the grown-ups'
+// gate in front of its store link, the memory of a refusal across restarts,
+// and the links of a build.
 #include <gtest/gtest.h>
 
 #include "audio/AudioManager.h"
@@ -10,7 +11,10 @@
 #include "scenes/PersistentServices.h"
 #include "services/AskReviewManager.h"
 #include "services/PelimboGameStatic.h"
+#include "platform/ui/EventSystem.h"
+#include "shell/ParentalGate.h"
 #include "support/GameHarness.h"
+#include "support/StoreLinks.h"
 
 namespace {
 void Spawn(GameHarness& game) {
@@ -19,6 +23,14 @@ void Spawn(GameHarness& game) {
     SpawnPersistentServices();
   }
   game.AdvanceFrames(1);
+}
+
+void Hold(GameHarness& game, ParentalGate* gate, float seconds) {
+  const Vec2 at = gate->holdButton->transform().WorldRect().center();
+  EventSystem::PointerDown(7, at);
+  game.Advance(seconds);
+  EventSystem::PointerUp(7, at);
+  game.AdvanceFrames(2);
 }
 }  // namespace
 
@@ -54,28 +66,62 @@ TEST(AskReviewManager, TheCheckOpensThePanelWithItsSoundAndAskLaterKeepsThePromp
   EXPECT_TRUE(r->m_animator->IsInState("FadeIn"));
 }
 
+TEST(AskReviewManager, YesOpensTheStoreOnlyBehindTheGrownUpsGate) {
+  WithStoreLinks links;
+  GameHarness game;
+  Device::ClearOpenedURLs();
+  Spawn(game);
+  AskReviewManager* r = AskReviewManager::Instance();
+  ASSERT_TRUE(r && r->parentalGate);
+  ParentalGate* gate = r->parentalGate.get();
+  AskReviewManager::CheckForOpenAskForReview();
+  game.Advance(0.5f);
+  LogCapture log;
+
+  // A child's tap on Yes: the gate, nothing opened, nothing stored.
+  ASSERT_TRUE(game.Tap("AskReviewManager/Panel/Card/Yes"));
+  game.AdvanceFrames(1);
+  ASSERT_TRUE(gate->IsOpen());
+  EXPECT_TRUE(Device::openedURLs().empty());
+  EXPECT_TRUE(DataManager::CanBeAskedForReview());
+  Hold(game, gate, 1.5f);  // let go too early
+  EXPECT_TRUE(gate->IsOpen());
+  EXPECT_TRUE(Device::openedURLs().empty());
+  ASSERT_TRUE(game.Tap("AskReviewManager/ReviewGate/Panel/Card/CloseButton"));
+  game.AdvanceFrames(1);
+  EXPECT_FALSE(gate->IsOpen());
+  EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: action_controlparental_cerrar_review"), 1);
+  EXPECT_TRUE(r->isOpen()) << "the question is still there";
+  EXPECT_TRUE(DataManager::CanBeAskedForReview());
+
+  // A grown-up holds the button three seconds: the store page, and no more asking.
+  ASSERT_TRUE(game.Tap("AskReviewManager/Panel/Card/Yes"));
+  game.AdvanceFrames(1);
+  Hold(game, gate, 3.2f);
+  EXPECT_FALSE(gate->IsOpen());
+  EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: action_controlparental_ok_review"), 1);
+  ASSERT_EQ(Device::openedURLs().size(), 1u);
+  EXPECT_EQ(Device::openedURLs()[0], PelimboGameStatic::GetAppReviewPage());
+  EXPECT_FALSE(r->isOpen());
+  EXPECT_FALSE(DataManager::CanBeAskedForReview());
+}
+
 TEST(AskReviewManager, YesAndNeverStopThePromptForGoodAcrossARestart) {
-  struct Case {
-    const char* button;
-    bool opensStore;
-  };
-  for (const Case c : {Case{"Yes", true}, Case{"Never", false}}) {
-    SCOPED_TRACE(c.button);
+  // This build has no review page: Yes only records the answer.
+  ASSERT_FALSE(PelimboGameStatic::HasAppReviewPage());
+  for (const char* button : {"Yes", "Never"}) {
+    SCOPED_TRACE(button);
     GameHarness game;
     Device::ClearOpenedURLs();
     Spawn(game);
     AskReviewManager::CheckForOpenAskForReview();
     game.Advance(0.5f);
-    ASSERT_TRUE(game.Tap(std::string("AskReviewManager/Panel/Card/") + c.button));
+    ASSERT_TRUE(game.Tap(std::string("AskReviewManager/Panel/Card/") + button));
     game.Advance(0.5f);
     EXPECT_FALSE(game.Object("AskReviewManager/Panel")->activeInHierarchy());
+    EXPECT_FALSE(AskReviewManager::Instance()->parentalGate->IsOpen());
     EXPECT_FALSE(DataManager::CanBeAskedForReview());
-    if (c.opensStore) {
-      ASSERT_EQ(Device::openedURLs().size(), 1u);
-      EXPECT_EQ(Device::openedURLs()[0], PelimboGameStatic::GetAppReviewPage());
-    } else {
-      EXPECT_TRUE(Device::openedURLs().empty());
-    }
+    EXPECT_TRUE(Device::openedURLs().empty());
     DataManager::Shutdown();
     DataManager::Init(game.dataDir().string());
     AskReviewManager::CheckForOpenAskForReview();
@@ -84,6 +130,7 @@ TEST(AskReviewManager, YesAndNeverStopThePromptForGoodAcrossARestart) {
 }
 
 TEST(AskReviewManager, GoToReviewPageOpensTheStorePageAndStopsAsking) {
+  WithStoreLinks links;
   GameHarness game;
   Device::ClearOpenedURLs();
   Spawn(game);
@@ -123,11 +170,39 @@ TEST(PersistentServices, SurviveASceneChangeAndAreNotBuiltTwice) {
   EXPECT_EQ(World::Get().FindObjectsOfType<AudioManager>(true).size(), 1u);
 }
 
-TEST(PelimboGameStatic, StoreLinksComeFromTheConfiguration) {
-  EXPECT_EQ(PelimboGameStatic::GetAppReviewPage(),
-            PelimboGameStatic::androidReviewURL() + PelimboGameStatic::androidAppID());
-  EXPECT_FALSE(PelimboGameStatic::androidAppID().empty());
-  EXPECT_TRUE(Device::IsOpenableURL(PelimboGameStatic::GetAppReviewPage()));
-  EXPECT_TRUE(Device::IsOpenableURL(PelimboGameStatic::GetAppMoreGamesPage()));
-  EXPECT_TRUE(Device::IsOpenableURL(PelimboGameStatic::GetGamePrivacyPolicyURL()));
+TEST(PelimboGameStatic, ALinkCountsOnlyWhenSetToARealPage) {
+  // The default build sets none.
+  EXPECT_FALSE(PelimboGameStatic::HasAppReviewPage());
+  EXPECT_FALSE(PelimboGameStatic::HasAppMoreGamesPage());
+  EXPECT_FALSE(PelimboGameStatic::HasGamePrivacyPolicy());
+  struct Case {
+    const char* url;
+    bool placeholder, counts;
+  } cases[] = {
+      {"https://robotablas.org/games", false, true},
+      {"https://www.Example.ORG/games", true, false},
+      {"https://shop.example.com./x", true, false},
+      {"http://user@example.net:8080/", true, false},
+      {"https://games.test/", true, false},
+      {"https://robotablas.example/", true, false},
+      {"https://nothing.invalid", true, false},
+      {"http://localhost:8000/", true, false},
+      {"https://example.org.robotablas.org/", false, true},
+      {"market://search?q=pub:Pelimbo", false, false},  // not a page a desktop opens
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(PelimboGameStatic::IsPlaceholderURL(c.url), c.placeholder);
+    LogCapture log;
+    WithStoreLinks links((std::string(R"({"androidMoreGamesURL": ")") + c.url + "\"}").c_str());
+    EXPECT_EQ(PelimboGameStatic::HasAppMoreGamesPage(), c.counts);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "PelimboGameStatic: a placeholder address is left unset: androidMoreGamesURL"),
+              c.placeholder ? 1 : 0);
+    if (c.placeholder) EXPECT_EQ(PelimboGameStatic::GetAppMoreGamesPage(), "");
+  }
+  WithStoreLinks all;
+  EXPECT_TRUE(PelimboGameStatic::HasAppReviewPage());
+  EXPECT_EQ(PelimboGameStatic::GetAppReviewPage(), "https://store.robotablas.org/app?id=org.robotablas.game");
+  EXPECT_TRUE(PelimboGameStatic::HasGamePrivacyPolicy());
 }

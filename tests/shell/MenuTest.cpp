@@ -18,6 +18,7 @@
 #include "shell/ParentalGate.h"
 #include "shell/SettingsMenuController.h"
 #include "support/GameHarness.h"
+#include "support/StoreLinks.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class MenuTest : public ::testing::Test {
     ASSERT_TRUE(game->LoadScene("Menu"));
     menu = game->Find<MenuController>();
     settings = game->Find<SettingsMenuController>();
-    gate = game->Find<ParentalGate>(true);
+    gate = settings ? settings->parentalGate.get() : nullptr;
     ASSERT_TRUE(menu && settings && gate);
     Device::ClearOpenedURLs();
   }
@@ -46,6 +47,7 @@ class MenuTest : public ::testing::Test {
     game->AdvanceFrames(2);
   }
 
+  WithStoreLinks links;  // a build that has them all
   std::unique_ptr<GameHarness> game;
   MenuController* menu = nullptr;
   SettingsMenuController* settings = nullptr;
@@ -271,6 +273,33 @@ TEST_F(MenuTest, LinksOpenOnlyAfterTheGrownUpsGate) {
     }
   }
   EXPECT_FALSE(DataManager::CanBeAskedForReview());  // the review page was opened
+}
+
+TEST(MenuLinks, ABuildWithoutLinksShowsNoLinkButtonAndOpensNothing) {
+  GameHarness game;
+  ASSERT_TRUE(game.LoadScene("Menu"));
+  Device::ClearOpenedURLs();
+  ASSERT_TRUE(game.Tap("SettingsButton"));
+  game.Advance(0.5f);
+  for (const char* name : {"ReviewButton", "MoreGamesButton", "PrivacyButton"}) {
+    SceneObject* b = game.Object(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->activeInHierarchy()) << name << " leads nowhere in this build";
+  }
+  SceneObject* credits = game.Object("CreditsButton");
+  ASSERT_TRUE(credits && credits->activeInHierarchy());
+  EXPECT_FLOAT_EQ(credits->transform().anchoredPosition().x, 0) << "alone in its row, in the middle";
+  // Called all the same: no gate, nothing opened.
+  auto* settings = game.Find<SettingsMenuController>();
+  ParentalGate* gate = settings ? settings->parentalGate.get() : nullptr;
+  ASSERT_TRUE(settings && gate);
+  settings->B_Review();
+  settings->B_MoreGames();
+  settings->B_PrivacyPolicy();
+  game.AdvanceFrames(2);
+  EXPECT_FALSE(gate->IsOpen());
+  EXPECT_TRUE(Device::openedURLs().empty());
+  EXPECT_TRUE(DataManager::CanBeAskedForReview());
 }
 
 TEST_F(MenuTest, ChoosingGermanRelabelsTheMenuAndItsPanels) {

@@ -17,6 +17,7 @@
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"
 #include "support/GameHarness.h"
+#include "support/StoreLinks.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST(StartUpTest, JinglePlaysWhenMusicOrEffectsAreOn) {
 }
 
 TEST(StartUpTest, ForcedUpdateKeepsTheLogosAndTheButtonOpensTheStoreEachTime) {
+  WithStoreLinks links;
   HttpTestServer srv;
   srv.Answer("/settings", 200, "{\"forceUpdate\":true}");
   srv.Start();
@@ -102,6 +104,23 @@ TEST(StartUpTest, ForcedUpdateKeepsTheLogosAndTheButtonOpensTheStoreEachTime) {
     EXPECT_EQ(Device::openedURLs().back(), PelimboGameStatic::GetAppReviewPage());
   }
   game.Advance(5);
+  EXPECT_NE(Scenes::ActiveSceneName(), "Menu");
+  DynamicSettings::ResetForTests();
+}
+
+TEST(StartUpTest, ForcedUpdateInABuildWithoutAStorePageShowsTheMessageAlone) {
+  HttpTestServer srv;
+  srv.Answer("/settings", 200, "{\"forceUpdate\":true}");
+  srv.Start();
+  GameHarness game;
+  DynamicSettings::settingsURL = srv.Url("/settings");
+  DynamicSettings::httpOptions.pollWaitMs = 20;
+  ASSERT_TRUE(game.LoadScene("Launch"));
+  game.Advance(15);
+  StartUpGate* gate = StartUpGate::Instance();
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(gate->UpdateText->enabled());
+  EXPECT_FALSE(gate->UpdateButton->activeInHierarchy()) << "a button with nothing to open";
   EXPECT_NE(Scenes::ActiveSceneName(), "Menu");
   DynamicSettings::ResetForTests();
 }

@@ -57,7 +57,8 @@ bool KeyFromName(const std::string& name, Key& k) {
 }
 }  // namespace
 
-GameHarness::GameHarness(HarnessOptions options) : options_(options), dataDir_(FreshDataDir()) {
+GameHarness::GameHarness(HarnessOptions options)
+    : options_(options), dataDir_(options.dataDir.empty() ? FreshDataDir() : options.dataDir) {
   Log::SetStderr(options_.logToStderr);
   Device::ResetForTests();
   Device::OverrideSystemLanguage(options_.language);
@@ -82,7 +83,7 @@ GameHarness::~GameHarness() {
   Device::ClearSystemLanguageOverride();
   Log::SetStderr(true);
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (options_.dataDir.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 
 int GameHarness::FramesFor(float seconds) const {

@@ -1,8 +1,8 @@
 #pragma once
 // Whole-game flows in-process: boots the same services as the program
 // (headless, fixed 1/60 s step, a fresh data folder removed at the end, a
-// fixed random seed), loads scenes, taps through the EventSystem, presses
-// keys, advances simulated time and takes pictures.
+// fixed random seed unless told otherwise), loads scenes, taps through the
+// EventSystem, presses keys, advances simulated time and takes pictures.
 //
 //   TEST(MenuFlow, PlayOpensTheSelector) {
 //     GameHarness game;
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -32,7 +33,11 @@
 class Display;
 
 struct HarnessOptions {
-  uint64_t seed = 12345;
+  // None: seeded from the system's entropy, as a launch without --seed.
+  std::optional<uint64_t> seed = 12345;
+  // Empty: a fresh folder, removed at the end. Given: used as it is and kept
+  // (several launches of one install).
+  std::filesystem::path dataDir;
   float step = 1.0f / 60.0f;
   // Language the device reports (the game's first-run language choice reads it).
   SystemLanguage language = SystemLanguage::English;

@@ -1,5 +1,6 @@
 #include "platform/system/Random.h"
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -10,6 +11,18 @@ std::mt19937_64& Engine() {
 }  // namespace
 
 void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+
+void Random::SeedFromEntropy() {
+  try {
+    std::random_device device;  // the kernel's getrandom on Linux
+    std::seed_seq seq{device(), device(), device(), device()};
+    Engine().seed(seq);
+  } catch (const std::exception&) {
+    // No entropy source at all: the clock still differs from launch to launch.
+    Engine().seed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+  }
+}
 
 int Random::Range(int low, int high) {
   if (high <= low) return low;
