@@ -74,7 +74,9 @@ TEST(ExpAwardKill, AKillAnywhereOnTheScreenKeepsExactlyTheWholeAward) {
       EXPECT_EQ(IntRow(rows, DataManager::TableXPKey(t)), passes * award) << when << ": table " << t;
     }
     // Tables 3 and 9 reach level 1 on the second award: their first pieces.
-    if (passes >= 2) EXPECT_EQ(IntRow(rows, DataManager::IS_THERE_A_NEW_PIECE), 1) << when << ": no new piece";
+    if (passes >= 2) {
+      EXPECT_EQ(IntRow(rows, DataManager::IS_THERE_A_NEW_PIECE), 1) << when << ": no new piece";
+    }
     const auto marker = rows.find(DataManager::EXP_AWARD_TO_SHOW);
     const bool marked = marker != rows.end() && !marker->second.text.empty();
     EXPECT_EQ(marked, !m.pourShown) << when;

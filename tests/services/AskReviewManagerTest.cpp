@@ -199,7 +199,9 @@ TEST(PelimboGameStatic, ALinkCountsOnlyWhenSetToARealPage) {
     EXPECT_EQ(PelimboGameStatic::HasAppMoreGamesPage(), c.counts);
     EXPECT_EQ(log.Count(LogLevel::Warning, "PelimboGameStatic: a placeholder address is left unset: androidMoreGamesURL"),
               c.placeholder ? 1 : 0);
-    if (c.placeholder) EXPECT_EQ(PelimboGameStatic::GetAppMoreGamesPage(), "");
+    if (c.placeholder) {
+      EXPECT_EQ(PelimboGameStatic::GetAppMoreGamesPage(), "");
+    }
   }
   WithStoreLinks all;
   EXPECT_TRUE(PelimboGameStatic::HasAppReviewPage());
