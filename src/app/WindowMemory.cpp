@@ -22,7 +22,8 @@ std::optional<WindowPlacement> WindowMemory::Load(const std::string& dataDir) {
   for (const auto& moved : file.setAside) Log::Warning(SafeFile::SetAsideNote("Window", moved));
   if (!file.ok()) {
     if (file.status != SafeFile::Status::Missing)
-      Log::Warning("Window: cannot read " + FilePath(dataDir) + " (" + file.why + "); opening at the default size");
+      Log::Warning("Window: cannot read " + FilePath(dataDir) + " (" + file.why +
+                   "); opening at the default size");
     return std::nullopt;
   }
   const auto j = nlohmann::json::parse(file.text, nullptr, /*allow_exceptions=*/false);
@@ -44,7 +45,8 @@ bool WindowMemory::Save(const std::string& dataDir, const WindowPlacement& p) {
   fs::create_directories(dataDir, ec);
   // Losing the size costs nothing: no sync to wait for at the end of a run.
   const auto written = SafeFile::WriteAtomically(
-      FilePath(dataDir), nlohmann::json{{"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}}.dump() + "\n",
+      FilePath(dataDir),
+      nlohmann::json{{"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}}.dump() + "\n",
       /*sync=*/false);
   for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Window", moved));
   return written.ok();

@@ -33,7 +33,8 @@ std::string CheckKey(const std::string& k) { return k + DataManager::CK; }
 void NoteReset(const std::string& k) {
   static std::set<std::string> said;
   if (Prefs::HasEntry(k) && said.insert(Prefs::path() + "\n" + k).second)
-    Log::Warning("DataManager: saved " + k + " could not be used (a failed check, or a value of another kind); reset to its default");
+    Log::Warning("DataManager: saved " + k +
+                 " could not be used (a failed check, or a value of another kind); reset to its default");
 }
 }  // namespace
 
@@ -53,9 +54,10 @@ std::string DataManager::Inicializar() {
   std::string token = Prefs::GetString(JUEGO);
   if (token.empty()) {
     if (Prefs::HasEntry(JUEGO))
-      Log::Warning(std::string("DataManager: saved ") + JUEGO +
-                   " (the install token) could not be read; a new one is made and every saved value resets to its "
-                   "default");
+      Log::Warning(
+          std::string("DataManager: saved ") + JUEGO +
+          " (the install token) could not be read; a new one is made and every saved value resets to its "
+          "default");
     token = Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000)));
     Prefs::SetString(JUEGO, token);
   }
@@ -166,12 +168,15 @@ std::string DataManager::LanguageCodeForDevice() {
 // The device decides only the first read; afterwards "en" matters only when
 // the stored code fails its check.
 std::string DataManager::Idioma() {
-  const std::string code = Existe(IDIOMA, Prefs::HasKey(IDIOMA) ? std::string("en") : LanguageCodeForDevice());
+  const std::string code =
+      Existe(IDIOMA, Prefs::HasKey(IDIOMA) ? std::string("en") : LanguageCodeForDevice());
   // A code is a few letters ("pt", "jp"); anything else is read as "en", as a
   // failed check is, and stored once so the next start reads it plainly.
-  const bool plausible = !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-  });
+  const bool plausible =
+      !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
+      });
   if (plausible) return code;
   Log::Warning(std::string("DataManager: saved ") + IDIOMA + " is out of range; using en");
   Guardar(IDIOMA, std::string("en"));
@@ -197,7 +202,8 @@ namespace {
 // indexes with it.
 int InRange(const char* key, int v, int lo, int hi, int fallback) {
   if (v >= lo && v <= hi) return v;
-  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " + std::to_string(fallback));
+  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " +
+               std::to_string(fallback));
   DataManager::Guardar(key, fallback);
   return fallback;
 }
@@ -205,7 +211,8 @@ int InRange(const char* key, int v, int lo, int hi, int fallback) {
 // (Scroll positions are strip offsets in reference pixels: only the absurd is refused.)
 float InRange(const char* key, float v, float lo, float hi, float fallback) {
   if (v >= lo && v <= hi) return v;  // false for NaN too
-  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " + DataManager::ValueText(fallback));
+  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " +
+               DataManager::ValueText(fallback));
   DataManager::Guardar(key, fallback);
   return fallback;
 }

@@ -223,8 +223,8 @@ void FactRecorder::WriteLeftovers(double seconds) {
       if (rc == SQLITE_OK) rc = Insert(db, insert, answers);
     }
     if (rc != SQLITE_OK)
-      Log::Error("Facts: " + std::to_string(answers.size()) + " answers could not be recorded in " + path + " (" +
-                 (db ? sqlite3_errmsg(db) : "cannot open") + ")");
+      Log::Error("Facts: " + std::to_string(answers.size()) + " answers could not be recorded in " + path +
+                 " (" + (db ? sqlite3_errmsg(db) : "cannot open") + ")");
     sqlite3_finalize(insert);
     sqlite3_close(db);
   }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -246,7 +245,9 @@ TEST(FactRecords, ABusyStoreNeverKeepsAnAnswerWaiting) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = dir + "/prefs.sqlite3";
-  const auto answer = [](int i) { return FactAnswer{1000 + i, "2026-12-22", 3, 1 + i, FactOutcome::Right, 1.5, 0, 1}; };
+  const auto answer = [](int i) {
+    return FactAnswer{1000 + i, "2026-12-22", 3, 1 + i, FactOutcome::Right, 1.5, 0, 1};
+  };
   SleepWatch watch;  // before the records' connection opens
   ASSERT_TRUE(FactRecorder::Open(path));
   EXPECT_TRUE(FactRecorder::Record(answer(0)));

@@ -67,11 +67,12 @@ struct Store {
   // the next write and on Save, so the file catches up once the disk takes
   // writes again.
   std::set<std::string> unsaved;
-  std::string failCause;  // what the disk said, for the one line about it
+  std::string failCause;             // what the disk said, for the one line about it
   std::shared_ptr<CatchUp> catchUp;  // while another program keeps the file busy
   // Open Batch scopes; `inTransaction` once the outermost one began one, or
   // `deferred` when its writes go to the catch-up together at its end.
   int batchDepth = 0;
+  bool batchBegun = false;  // its first write has begun the transaction (or found the file busy)
   bool inTransaction = false;
   bool deferred = false;
   std::set<std::string> batchKeys;  // written inside it, so a rollback can requeue them
@@ -133,8 +134,10 @@ const char* kErase = "DELETE FROM prefs WHERE key = ?1";
 void BindValue(sqlite3_stmt* st, const std::string& key, const Value& v) {
   sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(st, 2, int(v.index()));
-  if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int64(st, 3, *i);
-  else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, *f);
+  if (auto* i = std::get_if<int>(&v))
+    sqlite3_bind_int64(st, 3, *i);
+  else if (auto* f = std::get_if<float>(&v))
+    sqlite3_bind_double(st, 3, *f);
   else {
     const auto& str = std::get<std::string>(v);
     sqlite3_bind_text(st, 3, str.data(), int(str.size()), SQLITE_TRANSIENT);
@@ -153,8 +156,10 @@ bool LandAll(sqlite3* db, const std::map<std::string, CatchUp::Entry>& batch) {
   for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
     sqlite3_stmt* st = it->second.value ? upsert : erase;
     sqlite3_reset(st);
-    if (it->second.value) BindValue(st, it->first, *it->second.value);
-    else sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
+    if (it->second.value)
+      BindValue(st, it->first, *it->second.value);
+    else
+      sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
     ok = sqlite3_step(st) == SQLITE_DONE;
   }
   sqlite3_finalize(upsert);
@@ -210,7 +215,7 @@ void Reap(const std::shared_ptr<CatchUp>& c) {
   if (c->landed) {
     if (Once().writtenAgain.insert(c->path).second)
       Log::Info("Prefs: " + c->path + " is free again; saved data written to it");
-  } else {
+  } else if (!c->pending.empty()) {
     Log::Error("Prefs: " + c->path + " stayed busy; " + std::to_string(c->pending.size()) +
                " saved values could not be written to it");
   }
@@ -259,9 +264,11 @@ void StartCatchUp(std::set<std::string> keys) {
   keys.insert(s.unsaved.begin(), s.unsaved.end());
   s.unsaved.clear();
   if (Once().busy.insert(s.path).second)
-    Log::Warning("Prefs: " + s.path +
-                 " is busy (another program is writing to it); playing from memory and saving as soon as it is free");
-  if (auto it = CatchUps().byPath.find(s.path); it != CatchUps().byPath.end()) Reap(it->second);  // (one just ended)
+    Log::Warning(
+        "Prefs: " + s.path +
+        " is busy (another program is writing to it); playing from memory and saving as soon as it is free");
+  if (auto it = CatchUps().byPath.find(s.path); it != CatchUps().byPath.end())
+    Reap(it->second);  // (one just ended)
   auto c = std::make_shared<CatchUp>();
   c->path = s.path;
   CatchUps().byPath[s.path] = c;
@@ -277,14 +284,17 @@ void StartCatchUp(std::set<std::string> keys) {
 // answers a child's store keeps beside it (fact_answers).
 std::string ForeignLayout(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                         -1, &st, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(
+          db, "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+          -1, &st, nullptr) != SQLITE_OK)
     return {};  // (any real damage showed in the check before)
   bool others = false, prefs = false;
   while (sqlite3_step(st) == SQLITE_ROW) {
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    if (name == "prefs") prefs = true;
-    else if (name != "fact_answers") others = true;
+    if (name == "prefs")
+      prefs = true;
+    else if (name != "fact_answers")
+      others = true;
   }
   sqlite3_finalize(st);
   // (Its table names stay out of the log: any text could be in them.)
@@ -292,7 +302,8 @@ std::string ForeignLayout(sqlite3* db) {
   if (!prefs) return {};
   std::set<std::string> columns;
   if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) columns.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    while (sqlite3_step(st) == SQLITE_ROW)
+      columns.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
   sqlite3_finalize(st);
   if (columns != std::set<std::string>{"key", "type", "value"})
     return "another program's database: its prefs table is not the game's";
@@ -359,18 +370,24 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
     const sqlite3_int64 n = sqlite3_column_int64(st, 2);
     switch (sqlite3_column_int(st, 1)) {
       case kInt:
-        if (n >= INT32_MIN && n <= INT32_MAX) out[k] = int(n);
-        else foreign.insert(k);
+        if (n >= INT32_MIN && n <= INT32_MAX)
+          out[k] = int(n);
+        else
+          foreign.insert(k);
         break;
       case kFloat: out[k] = float(sqlite3_column_double(st, 2)); break;
       case kString: {
         const unsigned char* t = sqlite3_column_text(st, 2);
         const int bytes = sqlite3_column_bytes(st, 2);
-        if (bytes > kMaxTextBytes) foreign.insert(k);
-        else out[k] = std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(bytes));
+        if (bytes > kMaxTextBytes)
+          foreign.insert(k);
+        else
+          out[k] = std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(bytes));
         break;
       }
-      default: foreign.insert(k); break;  // a type this game never writes
+      default:
+        foreign.insert(k);
+        break;  // a type this game never writes
     }
   }
   sqlite3_finalize(st);
@@ -413,8 +430,10 @@ int WriteKey(const std::string& key) {
   sqlite3_stmt* st = it == s.mem.end() ? s.erase : s.upsert;
   if (!st) return SQLITE_MISUSE;
   sqlite3_reset(st);
-  if (it == s.mem.end()) sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  else BindValue(st, key, it->second);
+  if (it == s.mem.end())
+    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+  else
+    BindValue(st, key, it->second);
   return StepOnce(st);
 }
 
@@ -464,6 +483,22 @@ void Changed(const std::string& key) {
   Store& s = S();
   s.foreign.erase(key);
   if (!s.db) return;
+  if (s.batchDepth > 0 && !s.batchBegun) {
+    // A batch begins its transaction with its first real write: one that
+    // only stores what is there already asks nothing of the file.
+    s.batchBegun = true;
+    if (CatchingUp()) {
+      s.deferred = true;
+    } else {
+      const int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) {
+        s.inTransaction = true;
+      } else if (IsBusy(rc)) {
+        StartCatchUp({});
+        s.deferred = true;
+      }
+    }
+  }
   if (s.deferred) {
     s.batchKeys.insert(key);
     return;
@@ -519,7 +554,8 @@ bool Prefs::Open(const std::string& path) {
   // The store and its journals are written in place: never through a link.
   SetAsideLinks(path);
   struct stat st;
-  const bool hadWal = ::lstat((path + "-wal").c_str(), &st) == 0, hadShm = ::lstat((path + "-shm").c_str(), &st) == 0;
+  const bool hadWal = ::lstat((path + "-wal").c_str(), &st) == 0,
+             hadShm = ::lstat((path + "-shm").c_str(), &st) == 0;
   bool damaged = false;
   if (!OpenAndLoad(path, loaded, foreign, why, damaged)) {
     // What the look inside made beside a file that is not ours goes again.
@@ -556,14 +592,17 @@ bool Prefs::Open(const std::string& path) {
       std::lock_guard lk(c->mu);
       done = c->done;
       for (const auto& [key, e] : c->pending) {
-        if (e.value) s.mem[key] = *e.value;
-        else s.mem.erase(key);
+        if (e.value)
+          s.mem[key] = *e.value;
+        else
+          s.mem.erase(key);
         s.foreign.erase(key);
       }
     }
     if (done) {
       Reap(c);
-      for (const auto& [key, e] : c->pending) s.unsaved.insert(key);  // (given up: written as any failed write)
+      for (const auto& [key, e] : c->pending)
+        s.unsaved.insert(key);  // (given up: written as any failed write)
     } else {
       s.catchUp = c;
     }
@@ -611,7 +650,9 @@ const std::string& Prefs::path() { return S().path; }
 bool Prefs::persistent() { return S().db != nullptr && S().unsaved.empty() && !CatchingUp(); }
 
 bool Prefs::HasKey(const std::string& key) { return S().mem.count(key) != 0; }
-bool Prefs::HasEntry(const std::string& key) { return S().mem.count(key) != 0 || S().foreign.count(key) != 0; }
+bool Prefs::HasEntry(const std::string& key) {
+  return S().mem.count(key) != 0 || S().foreign.count(key) != 0;
+}
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
   const int* v = Find<int>(key);
@@ -646,25 +687,12 @@ void Prefs::Save() {
   sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
-Prefs::Batch::Batch() {
-  Store& s = S();
-  if (s.batchDepth++ != 0 || !s.db) return;
-  if (CatchingUp()) {
-    s.deferred = true;
-    return;
-  }
-  const int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) {
-    s.inTransaction = true;
-  } else if (IsBusy(rc)) {
-    StartCatchUp({});
-    s.deferred = true;
-  }
-}
+Prefs::Batch::Batch() { ++S().batchDepth; }  // (the transaction begins with its first write)
 
 Prefs::Batch::~Batch() {
   Store& s = S();
   if (--s.batchDepth > 0) return;
+  s.batchBegun = false;
   if (s.deferred) {
     // Handed over together, so the catch-up lands them in one transaction.
     s.deferred = false;

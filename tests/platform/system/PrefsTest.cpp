@@ -1,5 +1,3 @@
-#include "platform/system/Prefs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -17,6 +15,7 @@
 
 #include "SleepWatch.h"
 #include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -224,9 +223,10 @@ TEST_F(PrefsFile, ARefusingDiskIsSaidOnceWithItsCauseAndOnceWhenWritesLandAgain)
     EXPECT_TRUE(Prefs::persistent()) << round;
   }
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(log.lines()[0].text,
-            "Prefs: cannot write " + file +
-                " (database or disk is full); keeping saved data in memory until the disk takes writes again");
+  EXPECT_EQ(
+      log.lines()[0].text,
+      "Prefs: cannot write " + file +
+          " (database or disk is full); keeping saved data in memory until the disk takes writes again");
   EXPECT_EQ(log.lines()[1].text, "Prefs: saved data written again to " + file);
   Prefs::Close();
   EXPECT_EQ(RawRows().size(), 801u);
@@ -257,9 +257,10 @@ TEST_F(PrefsFile, ABusyStoreNeverKeepsTheCallerWaitingAndCatchesUpOnceFree) {
   EXPECT_EQ(Prefs::GetInt("n49"), 49);  // play goes on from memory
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
-  EXPECT_EQ(log.lines()[0].text, "Prefs: " + file +
-                                     " is busy (another program is writing to it); playing from memory and saving as "
-                                     "soon as it is free");
+  EXPECT_EQ(log.lines()[0].text,
+            "Prefs: " + file +
+                " is busy (another program is writing to it); playing from memory and saving as "
+                "soon as it is free");
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
