@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -344,33 +345,34 @@ std::vector<Row> Rows() {
                     Prefs::OpenInMemory();
                     Log::SetStderr(true);
                   }});
-  rows.push_back({"a folder named profiles.json",
-                  "start with one child, leave the folder alone",
-                  {},
-                  [](Folder& f) {
-                    fs::create_directories(f.data / "profiles.json");
-                    Write(f.data / "profiles.json" / "inside", "not the game's");
-                    f.Keep(f.data / "profiles.json" / "inside");
-                  },
-                  [](const Folder&, const Ran& r) { EXPECT_GE(Lines(r.log, "", "profiles.json"), 1); }});
-  rows.push_back({"a folder named window.json",
-                  "open the window at its default size, leave the folder alone",
-                  {kBlink, true},
-                  [](Folder& f) {
-                    fs::create_directories(f.data / "window.json");
-                    Write(f.data / "window.json" / "inside", "not the game's");
-                    f.Keep(f.data / "window.json" / "inside");
-                  },
-                  [](const Folder&, const Ran& r) { EXPECT_GE(Lines(r.log, "", "window.json"), 1); }});
-  rows.push_back({"a folder named analytics.json",
-                  "start with no endpoint, leave the folder alone",
-                  {},
-                  [](Folder& f) {
-                    fs::create_directories(f.data / "analytics.json");
-                    Write(f.data / "analytics.json" / "inside", "{}");
-                    f.Keep(f.data / "analytics.json" / "inside");
-                  },
-                  [](const Folder&, const Ran&) {}});
+  for (const auto& [name, launch] : std::vector<std::pair<std::string, Launch>>{
+           {"profiles.json", {}}, {"window.json", {kBlink, true}}, {"analytics.json", {}}}) {
+    rows.push_back({"a folder named " + name, "start as without the file, say so, and leave the folder alone",
+                    launch,
+                    [name = name](Folder& f) {
+                      fs::create_directories(f.data / name);
+                      Write(f.data / name / "inside", "not the game's");
+                      f.Keep(f.data / name / "inside");
+                    },
+                    [name = name](const Folder&, const Ran& r) { EXPECT_GE(Lines(r.log, "", name), 1); }});
+  }
+
+  // A pipe nobody writes to (or reads from) blocks whoever opens it: the start
+  // must not be one of them.
+  for (const auto& [name, launch] :
+       std::vector<std::pair<std::string, Launch>>{{"game.log", {}},
+                                                   {"analytics.jsonl", {}},
+                                                   {"profiles.json", {}},
+                                                   {"analytics.json", {}},
+                                                   {"config.json", {}},
+                                                   {"window.json", {kBlink, true}}}) {
+    rows.push_back({"a pipe named " + name, "start without waiting on it, say so, and leave it alone", launch,
+                    [name = name](Folder& f) { ASSERT_EQ(mkfifo((f.data / name).c_str(), 0644), 0); },
+                    [name = name](const Folder& f, const Ran& r) {
+                      EXPECT_TRUE(fs::is_fifo(f.data / name));
+                      EXPECT_GE(Lines(r.log, "", name), 1);
+                    }});
+  }
 
   // ---------------------------------------------------------------- links where its files go
   struct LinkCase {

@@ -50,6 +50,7 @@ struct CatchUp {
   bool giveUp = false;  // at exit, after a bounded wait
   bool done = false;    // the thread has ended
   bool landed = false;  // ...with every pending write on the disk
+  std::string lastError;  // of its last try
   std::thread thread;
 };
 
@@ -87,7 +88,7 @@ Store& S() {
 // Each store says once per run that writes fail, that they work again, that
 // another program keeps it busy: a full disk must not fill the log as well.
 struct Said {
-  std::set<std::string> cannotWrite, writtenAgain, busy;
+  std::set<std::string> cannotWrite, writtenAgain, busy, freeAgain;
 };
 Said& Once() {
   static Said s;
@@ -189,7 +190,9 @@ void CatchUpLoop(std::shared_ptr<CatchUp> c) {
       }
     }
     const bool ok = db && LandAll(db, batch);
+    const std::string error = ok ? "" : db ? sqlite3_errmsg(db) : "cannot open it";
     lk.lock();
+    c->lastError = error;
     if (ok) {
       landedOnce = true;
       for (const auto& [key, e] : batch) {
@@ -210,14 +213,15 @@ void CatchUpLoop(std::shared_ptr<CatchUp> c) {
 // A finished catch-up: its thread joined, what it did said once.
 void Reap(const std::shared_ptr<CatchUp>& c) {
   if (c->thread.joinable()) c->thread.join();
-  CatchUps().byPath.erase(c->path);
+  if (auto it = CatchUps().byPath.find(c->path); it != CatchUps().byPath.end() && it->second == c)
+    CatchUps().byPath.erase(it);
   if (S().catchUp == c) S().catchUp = nullptr;
   if (c->landed) {
-    if (Once().writtenAgain.insert(c->path).second)
+    if (Once().freeAgain.insert(c->path).second)
       Log::Info("Prefs: " + c->path + " is free again; saved data written to it");
   } else if (!c->pending.empty()) {
-    Log::Error("Prefs: " + c->path + " stayed busy; " + std::to_string(c->pending.size()) +
-               " saved values could not be written to it");
+    Log::Error("Prefs: " + std::to_string(c->pending.size()) + " saved values could not be written to " +
+               c->path + " (" + c->lastError + ")");
   }
 }
 
@@ -267,8 +271,10 @@ void StartCatchUp(std::set<std::string> keys) {
     Log::Warning(
         "Prefs: " + s.path +
         " is busy (another program is writing to it); playing from memory and saving as soon as it is free");
-  if (auto it = CatchUps().byPath.find(s.path); it != CatchUps().byPath.end())
-    Reap(it->second);  // (one just ended)
+  if (auto it = CatchUps().byPath.find(s.path); it != CatchUps().byPath.end()) {
+    s.catchUp = it->second;
+    if (HandOver(keys)) return;  // still running: these join it (else it was reaped just now)
+  }
   auto c = std::make_shared<CatchUp>();
   c->path = s.path;
   CatchUps().byPath[s.path] = c;

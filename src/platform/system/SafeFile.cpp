@@ -163,6 +163,13 @@ SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path, const std::
   const std::string writeError = written ? std::string() : Reason();
   ::close(fd);
   if (written && IsLink(path)) NoteLink(path, out);
+  struct stat there;
+  if (written && ::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    ::unlink(tmp.c_str());  // a folder or a pipe in its place is somebody else's
+    out.status = Status::NotAFile;
+    out.why = path + " is not a regular file";
+    return out;
+  }
   if (!written || ::rename(tmp.c_str(), path.c_str()) != 0) {
     out.why = written ? Reason() : writeError;
     ::unlink(tmp.c_str());
