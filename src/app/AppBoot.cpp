@@ -17,11 +17,13 @@
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
 #include "platform/system/Random.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "profiles/FactRecorder.h"
 #include "profiles/ProfileStore.h"
 #include "scenes/RegisterScenes.h"
 #include "services/DynamicSettings.h"
@@ -101,6 +103,10 @@ void ShutdownGameServices() {
   Input::Reset();
   FocusNavigator::Reset();  // focus
   ProfileStore::Shutdown();  // profiles: closes DataManager and the fact records
+  // Writes still waiting for a store another program kept busy: the window is
+  // gone, so this bounded wait holds up no frame.
+  Prefs::WaitForPendingWrites(3.0);
+  FactRecorder::WriteLeftovers(3.0);
   Analytics::Stop();
   SpeechSynth::Shutdown();  // speech: the worker ends before the mixer goes
   AudioMixer::Shutdown();

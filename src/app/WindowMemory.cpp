@@ -1,8 +1,10 @@
 #include "app/WindowMemory.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/system/Log.h"
+#include "platform/system/SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -16,9 +18,15 @@ bool Usable(int w, int h) {
 std::string WindowMemory::FilePath(const std::string& dataDir) { return (fs::path(dataDir) / "window.json").string(); }
 
 std::optional<WindowPlacement> WindowMemory::Load(const std::string& dataDir) {
-  std::ifstream in(FilePath(dataDir));
-  if (!in) return std::nullopt;
-  const auto j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  const auto file = SafeFile::Read(FilePath(dataDir), 4096);
+  for (const auto& moved : file.setAside) Log::Warning(SafeFile::SetAsideNote("Window", moved));
+  if (!file.ok()) {
+    if (file.status != SafeFile::Status::Missing)
+      Log::Warning("Window: cannot read " + FilePath(dataDir) + " (" + file.why +
+                   "); opening at the default size");
+    return std::nullopt;
+  }
+  const auto j = nlohmann::json::parse(file.text, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object()) return std::nullopt;
   const auto w = j.find("width"), h = j.find("height");
   if (w == j.end() || h == j.end() || !w->is_number_integer() || !h->is_number_integer()) return std::nullopt;
@@ -35,21 +43,11 @@ bool WindowMemory::Save(const std::string& dataDir, const WindowPlacement& p) {
   if (!Usable(p.width, p.height)) return false;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  const std::string path = FilePath(dataDir), tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    out << nlohmann::json{{"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}}.dump() << "\n";
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  // Losing the size costs nothing: no sync to wait for at the end of a run.
+  const auto written = SafeFile::WriteAtomically(
+      FilePath(dataDir),
+      nlohmann::json{{"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}}.dump() + "\n",
+      /*sync=*/false);
+  for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Window", moved));
+  return written.ok();
 }

@@ -15,9 +15,12 @@ class WindowMemory {
  public:
   static constexpr int kMinWidth = 320, kMinHeight = 180, kMaxSide = 16384;
   static std::string FilePath(const std::string& dataDir);
-  // Nothing when there is no file, it cannot be read, or the size is unusable.
+  // Nothing when there is no file, it cannot be read (a folder in its place
+  // is left alone; a link is set aside, a warning line each), or the size is
+  // unusable.
   static std::optional<WindowPlacement> Load(const std::string& dataDir);
-  // Written to a temporary file and renamed over the old one. False on failure
-  // (or a size that Load would refuse), leaving any old file as it was.
+  // Written to a new temporary file and renamed over the old one, never
+  // through a link. False on failure (or a size that Load would refuse),
+  // leaving any old file as it was.
   static bool Save(const std::string& dataDir, const WindowPlacement& placement);
 };

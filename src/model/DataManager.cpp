@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "platform/system/Crypto.h"
 #include "platform/system/Device.h"
@@ -25,6 +26,16 @@ void DataManager::Shutdown() { Prefs::Close(); }
 
 namespace {
 std::string CheckKey(const std::string& k) { return k + DataManager::CK; }
+
+// A value that was there and is replaced by its default (a failed check, a
+// kind it cannot be read as) says so once per run, naming the key, never the
+// value: a first read of a key that was never stored is no reset.
+void NoteReset(const std::string& k) {
+  static std::set<std::string> said;
+  if (Prefs::HasEntry(k) && said.insert(Prefs::path() + "\n" + k).second)
+    Log::Warning("DataManager: saved " + k +
+                 " could not be used (a failed check, or a value of another kind); reset to its default");
+}
 }  // namespace
 
 std::string DataManager::ValueText(int v) { return std::to_string(v); }
@@ -42,6 +53,11 @@ std::string DataManager::CheckText(const std::string& valueText, const std::stri
 std::string DataManager::Inicializar() {
   std::string token = Prefs::GetString(JUEGO);
   if (token.empty()) {
+    if (Prefs::HasEntry(JUEGO))
+      Log::Warning(
+          std::string("DataManager: saved ") + JUEGO +
+          " (the install token) could not be read; a new one is made and every saved value resets to its "
+          "default");
     token = Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000)));
     Prefs::SetString(JUEGO, token);
   }
@@ -77,6 +93,7 @@ void DataManager::Guardar(const std::string& k, float valor) {
 int DataManager::Leer(const std::string& k, int fallbackValue) {
   const int v = Prefs::GetInt(k, 0);
   if (CheckText(ValueText(v), Inicializar(), k) == Prefs::GetString(CheckKey(k))) return v;
+  NoteReset(k);
   Guardar(k, fallbackValue);
   return fallbackValue;
 }
@@ -84,6 +101,7 @@ int DataManager::Leer(const std::string& k, int fallbackValue) {
 std::string DataManager::Leer(const std::string& k, const std::string& fallbackValue) {
   std::string v = Prefs::GetString(k);
   if (CheckText(v, Inicializar(), k) == Prefs::GetString(CheckKey(k))) return v;
+  NoteReset(k);
   Guardar(k, fallbackValue);
   return fallbackValue;
 }
@@ -91,6 +109,7 @@ std::string DataManager::Leer(const std::string& k, const std::string& fallbackV
 float DataManager::Leer(const std::string& k, float fallbackValue) {
   const float v = Prefs::GetFloat(k, 0.0f);
   if (CheckText(ValueText(v), Inicializar(), k) == Prefs::GetString(CheckKey(k))) return v;
+  NoteReset(k);
   Guardar(k, fallbackValue);
   return fallbackValue;
 }
@@ -98,17 +117,26 @@ float DataManager::Leer(const std::string& k, float fallbackValue) {
 bool DataManager::Existe(const std::string& k, bool valorPorDefecto) { return Existe(k, valorPorDefecto ? 1 : 0) != 0; }
 
 int DataManager::Existe(const std::string& k, int valorPorDefecto) {
-  if (!Prefs::HasKey(k)) Guardar(k, valorPorDefecto);
+  if (!Prefs::HasKey(k)) {
+    NoteReset(k);  // (a row of another kind)
+    Guardar(k, valorPorDefecto);
+  }
   return Leer(k, valorPorDefecto);
 }
 
 std::string DataManager::Existe(const std::string& k, const std::string& valorPorDefecto) {
-  if (!Prefs::HasKey(k)) Guardar(k, valorPorDefecto);
+  if (!Prefs::HasKey(k)) {
+    NoteReset(k);  // (a row of another kind)
+    Guardar(k, valorPorDefecto);
+  }
   return Leer(k, valorPorDefecto);
 }
 
 float DataManager::Existe(const std::string& k, float valorPorDefecto) {
-  if (!Prefs::HasKey(k)) Guardar(k, valorPorDefecto);
+  if (!Prefs::HasKey(k)) {
+    NoteReset(k);  // (a row of another kind)
+    Guardar(k, valorPorDefecto);
+  }
   return Leer(k, valorPorDefecto);
 }
 
@@ -140,7 +168,19 @@ std::string DataManager::LanguageCodeForDevice() {
 // The device decides only the first read; afterwards "en" matters only when
 // the stored code fails its check.
 std::string DataManager::Idioma() {
-  return Existe(IDIOMA, Prefs::HasKey(IDIOMA) ? std::string("en") : LanguageCodeForDevice());
+  const std::string code =
+      Existe(IDIOMA, Prefs::HasKey(IDIOMA) ? std::string("en") : LanguageCodeForDevice());
+  // A code is a few letters ("pt", "jp"); anything else is read as "en", as a
+  // failed check is, and stored once so the next start reads it plainly.
+  const bool plausible =
+      !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
+      });
+  if (plausible) return code;
+  Log::Warning(std::string("DataManager: saved ") + IDIOMA + " is out of range; using en");
+  Guardar(IDIOMA, std::string("en"));
+  return "en";
 }
 void DataManager::SetIdioma(const std::string& code) { Guardar(IDIOMA, code); }
 
@@ -162,7 +202,7 @@ namespace {
 // indexes with it.
 int InRange(const char* key, int v, int lo, int hi, int fallback) {
   if (v >= lo && v <= hi) return v;
-  Log::Warning(std::string("DataManager: saved ") + key + " = " + std::to_string(v) + " is out of range; using " +
+  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " +
                std::to_string(fallback));
   DataManager::Guardar(key, fallback);
   return fallback;
@@ -171,8 +211,8 @@ int InRange(const char* key, int v, int lo, int hi, int fallback) {
 // (Scroll positions are strip offsets in reference pixels: only the absurd is refused.)
 float InRange(const char* key, float v, float lo, float hi, float fallback) {
   if (v >= lo && v <= hi) return v;  // false for NaN too
-  Log::Warning(std::string("DataManager: saved ") + key + " = " + DataManager::ValueText(v) +
-               " is out of range; using " + DataManager::ValueText(fallback));
+  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " +
+               DataManager::ValueText(fallback));
   DataManager::Guardar(key, fallback);
   return fallback;
 }

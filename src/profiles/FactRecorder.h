@@ -7,7 +7,10 @@
 //                seconds REAL from showing the exercise to the answer, variant INTEGER, players INTEGER)
 //
 // One small insert per answer on the WAL journal (no sync to wait for), so
-// recording costs no frame and a row that was written survives a kill.
+// recording costs no frame and a row that was written survives a kill. A
+// store another program keeps busy is never waited for: the answers wait in
+// memory and go in with the next answer once it is free (at exit, with a
+// bounded wait: WriteLeftovers).
 // Nothing here is ever sent anywhere.
 
 #include <cstdint>
@@ -47,7 +50,11 @@ class FactRecorder {
   // A board that goes away.
   static void Forget(const void* board);
 
+  // True when the answer is on the disk (else it waits in memory).
   static bool Record(const FactAnswer& answer);
+  // At exit: writes the answers still waiting for a busy store, waiting up
+  // to `seconds` for it; an error line for any that could not be written.
+  static void WriteLeftovers(double seconds);
   // Every answer of the open database, oldest first.
   static std::vector<FactAnswer> All();
   static std::vector<FactAnswer> ReadFile(const std::string& path);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/system/Log.h"
+#include "platform/system/SafeFile.h"
 
 namespace {
 const char* kHeader = "day,time,a,b,outcome,seconds,variant,players";
@@ -143,16 +145,8 @@ std::optional<std::vector<FactAnswer>> FactStats::FromCsv(const std::string& csv
 std::string FactStats::ExportCsv(const std::vector<FactAnswer>& answers, const std::string& dataDir, int childId,
                                  const std::string& day) {
   const std::string path = dataDir + "/facts-child" + std::to_string(childId) + "-" + day + ".csv";
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return "";
-    out << ToCsv(answers);
-    if (!out.flush()) return "";
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return "";
-  }
-  return path;
+  // Written as the game's own file, never through a link in its place.
+  const auto written = SafeFile::WriteAtomically(path, ToCsv(answers), /*sync=*/false);
+  for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Facts", moved));
+  return written.ok() ? path : "";
 }

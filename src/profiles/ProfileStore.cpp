@@ -1,18 +1,21 @@
 #include "profiles/ProfileStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "access/AccessOptions.h"
 #include "model/DataManager.h"
 #include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
+#include "platform/system/SafeFile.h"
 #include "profiles/FactRecorder.h"
 
 namespace fs = std::filesystem;
@@ -23,42 +26,20 @@ struct State {
   std::vector<ChildProfile> profiles;
   int active = 0;
   int nextId = 1;
+  bool listBlocked = false;  // something that is not a file stands where the list goes
 };
 State& S() {
   static State s;
   return s;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += size_t(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
+// Kept in each child's own store (no check: only a damaged list reads them),
+// so a list rebuilt from the stores knows the children by name again.
+constexpr const char* kStoredName = "PROFILE_NAME";
+constexpr const char* kStoredColour = "PROFILE_COLOUR";
 
 void SaveList() {
+  if (S().listBlocked) return;
   nlohmann::json j;
   j["version"] = 1;
   j["active"] = S().active;
@@ -66,45 +47,223 @@ void SaveList() {
   j["profiles"] = nlohmann::json::array();
   for (const ChildProfile& p : S().profiles)
     j["profiles"].push_back({{"id", p.id}, {"name", p.name}, {"colour", p.colour}});
-  if (!WriteFileAtomically(ProfileStore::ListPath(), j.dump(2) + "\n"))
-    Log::Error("Profiles: could not write " + ProfileStore::ListPath());
+  const auto written = SafeFile::WriteAtomically(ProfileStore::ListPath(), j.dump(2) + "\n", /*sync=*/true);
+  for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Profiles", moved));
+  if (!written.ok())
+    Log::Error("Profiles: could not write " + ProfileStore::ListPath() + " (" + written.why + ")");
 }
 
-// False when the file is missing or unreadable (the caller starts afresh
-// over the existing store, which is never touched by that).
-bool LoadList() {
-  std::ifstream in(ProfileStore::ListPath());
-  if (!in) return false;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("profiles") || !j["profiles"].is_array()) {
-    Log::Error("Profiles: unreadable list, starting again from the first child's data: " + ProfileStore::ListPath());
-    return false;
+// The children whose stores are in the folder, by the stores' names
+// (prefs.sqlite3 is child 1, prefs-<id>.sqlite3 the others), lowest first.
+std::vector<int> StoreIds() {
+  std::vector<int> ids;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(S().dataDir, ec)) {
+    if (!e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    const std::string name = e.path().filename().string();
+    if (name == "prefs.sqlite3") {
+      ids.push_back(1);
+      continue;
+    }
+    const std::string head = "prefs-", tail = ".sqlite3";
+    if (name.size() <= head.size() + tail.size() || name.rfind(head, 0) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    int id = 0;
+    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (err == std::errc() && end == digits.data() + digits.size() && digits[0] != '0' && id >= 2)
+      ids.push_back(id);
   }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Whether anything stands under the name of `id`'s store or its journal.
+bool StoreExists(int id) {
+  struct stat st;
+  const std::string path = ProfileStore::PrefsPathFor(id);
+  return ::lstat(path.c_str(), &st) == 0 || ::lstat((path + "-wal").c_str(), &st) == 0;
+}
+
+// A child as its own store remembers it (only a name and a colour).
+struct Kept {
+  std::string name;
+  std::optional<int> colour;
+};
+Kept KeptInStore(int id) {
+  Kept kept;
+  const std::string path = ProfileStore::PrefsPathFor(id);
+  Prefs::SetAsideLinks(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs WHERE key IN (?1, ?2)", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, kStoredName, -1, SQLITE_STATIC);
+      sqlite3_bind_text(st, 2, kStoredColour, -1, SQLITE_STATIC);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (key == kStoredName && sqlite3_column_int(st, 1) == 2 && sqlite3_column_type(st, 2) == SQLITE_TEXT)
+          kept.name = ProfileStore::CleanName(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        if (key == kStoredColour && sqlite3_column_int(st, 1) == 0 &&
+            sqlite3_column_type(st, 2) == SQLITE_INTEGER) {
+          const auto c = sqlite3_column_int64(st, 2);
+          if (c >= 0 && c < ProfileStore::kMaxProfiles) kept.colour = int(c);
+        }
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return kept;
+}
+
+// The active child's name and colour into its own store, when they say more
+// than a device with one unnamed child (whose folder stays as it was).
+void KeepInStore(const ChildProfile& p) {
+  if (p.id == 1 && p.name.empty() && p.colour == 0 && !Prefs::HasKey(kStoredName)) return;
+  if (Prefs::GetString(kStoredName, "\x01") != p.name) Prefs::SetString(kStoredName, p.name);
+  if (Prefs::GetInt(kStoredColour, -1) != p.colour) Prefs::SetInt(kStoredColour, p.colour);
+}
+
+// An int field of an entry: absent is fine, anything but a whole number in
+// range is a damaged list.
+std::optional<int> IntField(const nlohmann::json& o, const char* key, bool& bad) {
+  const auto it = o.find(key);
+  if (it == o.end()) return std::nullopt;
+  if (it->is_number_unsigned() && it->get<unsigned long long>() <= unsigned(INT_MAX))
+    return int(it->get<unsigned long long>());
+  if (it->is_number_integer() && !it->is_number_unsigned() && it->get<long long>() >= INT_MIN &&
+      it->get<long long>() <= INT_MAX)
+    return int(it->get<long long>());
+  bad = true;
+  return std::nullopt;
+}
+
+// Whatever of a damaged list can still be read: names and colours by id.
+using Salvage = std::map<int, ChildProfile>;
+
+enum class ListFile { Missing, Loaded, Damaged };
+
+// Reads the list into S(). `why` says what is wrong with a damaged one;
+// `salvage` keeps what could be read of it.
+ListFile ParseList(const std::string& text, Salvage& salvage, std::string& why) {
+  const auto damaged = [&](std::string reason) {
+    why = std::move(reason);
+    return ListFile::Damaged;
+  };
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) return damaged("not JSON");
+  if (!j.is_object() || !j.contains("profiles") || !j["profiles"].is_array())
+    return damaged("no list of children");
+  bool bad = false;
   std::vector<ChildProfile> list;
-  int maxId = 0;
   for (const auto& e : j["profiles"]) {
-    if (!e.is_object() || !e.value("id", 0)) continue;
+    if (!e.is_object()) {
+      bad = true;
+      continue;
+    }
+    bool badEntry = false;
+    const auto id = IntField(e, "id", badEntry);
+    const auto colour = IntField(e, "colour", badEntry);
+    const auto name = e.find("name");
+    if (name != e.end() && !name->is_string()) badEntry = true;
+    if (!id || *id <= 0 || (colour && (*colour < 0 || *colour >= ProfileStore::kMaxProfiles)))
+      badEntry = true;
     ChildProfile p;
-    p.id = e.value("id", 0);
-    if (p.id <= 0 || std::any_of(list.begin(), list.end(), [&](auto& q) { return q.id == p.id; })) continue;
-    p.name = ProfileStore::CleanName(e.value("name", std::string()));
-    p.colour = std::clamp(e.value("colour", 0), 0, ProfileStore::kMaxProfiles - 1);
+    p.id = id.value_or(0);
+    p.name = name != e.end() && name->is_string() ? ProfileStore::CleanName(name->get<std::string>()) : "";
+    p.colour = colour && *colour >= 0 && *colour < ProfileStore::kMaxProfiles ? *colour : 0;
+    if (p.id > 0 && !salvage.count(p.id)) salvage[p.id] = p;
+    if (badEntry || std::any_of(list.begin(), list.end(), [&](auto& q) { return q.id == p.id; })) {
+      bad = true;
+      continue;
+    }
     list.push_back(p);
-    maxId = std::max(maxId, p.id);
-    if (int(list.size()) == ProfileStore::kMaxProfiles) break;
   }
-  if (list.empty()) return false;
+  const auto active = IntField(j, "active", bad);
+  const auto nextId = IntField(j, "nextId", bad);
+  if (bad) return damaged("an entry or a field of the wrong kind");
+  if (list.empty() || int(list.size()) > ProfileStore::kMaxProfiles)
+    return damaged(std::to_string(list.size()) + " children listed");
+  int maxId = 0;
+  for (const ChildProfile& p : list) maxId = std::max(maxId, p.id);
   S().profiles = std::move(list);
-  S().nextId = std::max(j.value("nextId", 0), maxId + 1);
-  const int active = j.value("active", 0);
-  S().active = ProfileStore::Find(active) ? active : S().profiles.front().id;
-  return true;
+  S().nextId = std::max(nextId.value_or(0), maxId + 1);
+  S().active = active && ProfileStore::Find(*active) ? *active : S().profiles.front().id;
+  return ListFile::Loaded;
+}
+
+ListFile LoadList(Salvage& salvage) {
+  const std::string path = ProfileStore::ListPath();
+  const auto file = SafeFile::Read(path, 256 * 1024);
+  for (const auto& moved : file.setAside) Log::Warning(SafeFile::SetAsideNote("Profiles", moved));
+  std::string why = file.why;
+  ListFile state = ListFile::Damaged;
+  switch (file.status) {
+    case SafeFile::Status::Missing:
+      return ListFile::Missing;
+    case SafeFile::Status::NotAFile:
+    case SafeFile::Status::Failed:
+      // Not ours to move: played with the children found, and never written over.
+      Log::Warning("Profiles: cannot read " + path + " (" + why +
+                   "); playing with the children found in the folder");
+      S().listBlocked = true;
+      return ListFile::Missing;
+    case SafeFile::Status::TooBig:
+      break;
+    case SafeFile::Status::Ok:
+      state = ParseList(file.text, salvage, why);
+      break;
+  }
+  if (state == ListFile::Damaged) {
+    // Like a damaged store: kept whole beside the new list, never deleted.
+    const std::string aside = SafeFile::AsideName(path, ".corrupt-");
+    const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
+    Log::Error("Profiles: " + path + " is damaged (" + why + "); " +
+               (moved ? "moved aside to " + aside : "left as it is") +
+               " and rebuilt the list from the children's saved data");
+  }
+  return state;
+}
+
+// The list from the stores in the folder (and what a damaged list still
+// told): every child whose progress is there comes back, by its own name
+// when its store kept one, else as "Child N" on the picker.
+void RebuildList(const Salvage& salvage) {
+  std::vector<int> ids = StoreIds();
+  for (const auto& [id, p] : salvage)
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  if (ids.empty()) ids.push_back(1);
+  if (int(ids.size()) > ProfileStore::kMaxProfiles) {
+    Log::Warning("Profiles: saved data of " + std::to_string(ids.size()) +
+                 " children found; listing the first " + std::to_string(ProfileStore::kMaxProfiles) +
+                 " (the others' files stay as they are)");
+  }
+  S().profiles.clear();
+  for (int id : ids) {
+    if (int(S().profiles.size()) == ProfileStore::kMaxProfiles) break;
+    ChildProfile p{id, "", int(S().profiles.size()) % ProfileStore::kMaxProfiles};
+    const auto listed = salvage.find(id);
+    const Kept kept = KeptInStore(id);
+    p.name = listed != salvage.end() && !listed->second.name.empty() ? listed->second.name : kept.name;
+    if (listed != salvage.end())
+      p.colour = listed->second.colour;
+    else if (kept.colour)
+      p.colour = *kept.colour;
+    S().profiles.push_back(p);
+  }
+  S().active = S().profiles.front().id;
+  S().nextId = ids.back() + 1;
 }
 
 void OpenActive() {
   const std::string path = ProfileStore::PrefsPathFor(S().active);
   DataManager::InitFile(path);
   FactRecorder::Open(path);
+  if (const ChildProfile* p = ProfileStore::Find(S().active)) KeepInStore(*p);
   AccessOptions::ApplyLargerText();  // access: each child's own text size
 }
 }  // namespace
@@ -123,12 +282,18 @@ void ProfileStore::Boot(const std::string& dataDir) {
   S().dataDir = dataDir;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  if (!LoadList()) {
-    S().profiles = {ChildProfile{1, "", 0}};
-    S().active = 1;
-    S().nextId = 2;
+  Salvage salvage;
+  const ListFile list = LoadList(salvage);
+  if (list != ListFile::Loaded) {
+    // A first run, a device from before profiles, or a list lost or damaged.
+    RebuildList(salvage);
+    if (list == ListFile::Damaged || S().profiles.size() > 1)
+      Log::Info("Profiles: list made from the saved data in the folder: " +
+                std::to_string(S().profiles.size()) + " children");
     SaveList();
   }
+  // An id whose store exists is never given again, listed or not.
+  for (int id : StoreIds()) S().nextId = std::max(S().nextId, id + 1);
   OpenActive();
 }
 
@@ -160,9 +325,11 @@ bool ProfileStore::SwitchTo(int id) {
 std::optional<int> ProfileStore::Add(const std::string& name, int colour) {
   const std::string clean = CleanName(name);
   if (clean.empty() || int(S().profiles.size()) >= kMaxProfiles) return std::nullopt;
-  ChildProfile p{S().nextId++, clean, std::clamp(colour, 0, kMaxProfiles - 1)};
-  // A store left behind under this id (never expected) must not be inherited.
-  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((PrefsPathFor(p.id) + suffix).c_str());
+  // Files left under an id are somebody's progress: skipped, never deleted.
+  int id = S().nextId;
+  while (StoreExists(id)) ++id;
+  S().nextId = id + 1;
+  ChildProfile p{id, clean, std::clamp(colour, 0, kMaxProfiles - 1)};
   S().profiles.push_back(p);
   SaveList();
   return p.id;
@@ -174,6 +341,7 @@ bool ProfileStore::Rename(int id, const std::string& name) {
   if (it == S().profiles.end() || clean.empty()) return false;
   it->name = clean;
   SaveList();
+  if (id == S().active) KeepInStore(*it);
   return true;
 }
 
@@ -182,6 +350,7 @@ bool ProfileStore::SetColour(int id, int colour) {
   if (it == S().profiles.end() || colour < 0 || colour >= kMaxProfiles) return false;
   it->colour = colour;
   SaveList();
+  if (id == S().active) KeepInStore(*it);
   return true;
 }
 
@@ -223,6 +392,7 @@ std::map<RobotPartType, int> ProfileStore::SavedRobotPieces(int id) {
     return out;
   }
   sqlite3* db = nullptr;
+  if (Find(id)) Prefs::SetAsideLinks(PrefsPathFor(id));
   if (!Find(id) || sqlite3_open_v2(PrefsPathFor(id).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return out;

@@ -4,7 +4,15 @@
 // unchanged inside it; the first child keeps the store that existed before
 // profiles (<data>/prefs.sqlite3), so a device with one child reads exactly
 // what it read before. The list itself is a small JSON file
-// (<data>/profiles.json), replaced atomically (temp file, fsync, rename).
+// (<data>/profiles.json), replaced atomically (temp file, fsync, rename),
+// never through a link.
+//
+// A child's progress is never lost to the list: a missing or damaged list
+// (cut short, a field of the wrong kind) is set aside whole as
+// profiles.json.corrupt-<time> and made again from the stores in the folder,
+// each child by the name and colour its own store keeps (else "Child N"). An
+// id whose store exists is never given again, and adding a child never
+// deletes a file.
 //
 //   ProfileStore::Boot(dataDir);            // at start: list loaded or made, active child opened
 //   ProfileStore::SwitchTo(id);             // the picker
@@ -29,8 +37,9 @@ class ProfileStore {
   static constexpr int kMaxNameLength = 16;  // characters (UTF-8 code points)
 
   // Loads <dataDir>/profiles.json (a first run, or a device from before
-  // profiles, gets one child over the existing store) and opens the active
-  // child's store through DataManager and its fact records.
+  // profiles, gets one child over the existing store; a damaged list is
+  // rebuilt from the stores) and opens the active child's store through
+  // DataManager and its fact records.
   static void Boot(const std::string& dataDir);
   static void Shutdown();
 

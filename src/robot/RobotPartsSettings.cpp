@@ -151,5 +151,15 @@ const std::shared_ptr<const RobotPartsSettings>& RobotPartsSettings::Game() {
 }
 
 RobotAssemblyInParts RobotPartsSettings::GetCurrentRobotParts() const {
-  return GetCurrentRobotParts([](RobotPartType t) { return DataManager::GetCurrentRobotPieceID(t); });
+  return GetCurrentRobotParts([this](RobotPartType t) {
+    const int id = DataManager::GetCurrentRobotPieceID(t);
+    const PieceList* list = ListFor(t);
+    // A piece the catalogue never had (an edited file): said once and taken
+    // off. A catalogue that failed to load decides nothing about the choice.
+    if (id == 0 || !list || list->empty() || GetRobotPieceInList(*list, id)) return id;
+    Log::Warning("RobotPartsSettings: saved " + DataManager::RobotPieceKey(t) +
+                 " is not a piece of the catalogue; using none");
+    DataManager::SetCurrentRobotPieceID(t, 0);
+    return 0;
+  });
 }

@@ -1,15 +1,13 @@
 #include "services/DynamicSettings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/Resources.h"
+#include "platform/system/SafeFile.h"
 
 std::string DynamicSettings::GetURL() {
   useTestURL = false;  // the production endpoint, always
@@ -111,12 +109,12 @@ void DynamicSettings::Configure(const std::string& dataDir, const std::string& c
 
   if (auto text = Resources::LoadText("data/dynamicSettings", {".json"})) ReadEndpoints(*text, "data/dynamicSettings.json");
   if (!dataDir.empty()) {
-    std::ifstream f(dataDir + "/config.json");
-    if (f) {
-      std::stringstream ss;
-      ss << f.rdbuf();
-      ReadEndpoints(ss.str(), dataDir + "/config.json");
-    }
+    // A grown-up's file: read through a link, but never a pipe that would hold up the start.
+    const auto f = SafeFile::Read(dataDir + "/config.json", 64 * 1024, /*followLinks=*/true);
+    if (f.ok())
+      ReadEndpoints(f.text, dataDir + "/config.json");
+    else if (f.status != SafeFile::Status::Missing)
+      Log::Warning("DynamicSettings: cannot read " + dataDir + "/config.json (" + f.why + ")");
   }
   if (!commandLineURL.empty()) settingsURL = commandLineURL;
   if (!settingsURL.empty() && !HttpRequest::IsAllowedURL(settingsURL)) {

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../platform/system/SleepWatch.h"
 #include "model/DataManager.h"
 #include "platform/system/Device.h"
 #include "platform/system/Prefs.h"
@@ -236,6 +236,51 @@ TEST(ProfileNames, AreTrimmedCleanedAndCut) {
 }  // namespace
 
 namespace {
+
+// Another program holding a write transaction on the child's store: no
+// answer waits for it on the game's thread. They wait in memory, go in with
+// the next answer once it is free, and what still waits when the store
+// closes is written at exit.
+TEST(FactRecords, ABusyStoreNeverKeepsAnAnswerWaiting) {
+  const std::string dir =
+      (fs::temp_directory_path() / ("robotablas-facts-busy-" + std::to_string(::getpid()))).string();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = dir + "/prefs.sqlite3";
+  const auto answer = [](int i) {
+    return FactAnswer{1000 + i, "2026-12-22", 3, 1 + i, FactOutcome::Right, 1.5, 0, 1};
+  };
+  SleepWatch watch;  // before the records' connection opens
+  ASSERT_TRUE(FactRecorder::Open(path));
+  EXPECT_TRUE(FactRecorder::Record(answer(0)));
+  sqlite3* other = nullptr;
+  const auto hold = [&] {
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  const auto release = [&] {
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  };
+  hold();
+  EXPECT_FALSE(FactRecorder::Record(answer(1)));
+  EXPECT_FALSE(FactRecorder::Record(answer(2)));
+  EXPECT_EQ(watch.SleepsOn(), 0) << "an answer waited for the other program";
+  release();
+  EXPECT_TRUE(FactRecorder::Record(answer(3)));
+  EXPECT_EQ(FactRecorder::ReadFile(path).size(), 4u);
+
+  hold();
+  EXPECT_FALSE(FactRecorder::Record(answer(4)));
+  FactRecorder::Close();  // a child switch, or the end of the run
+  EXPECT_EQ(watch.SleepsOn(), 0);
+  release();
+  FactRecorder::WriteLeftovers(5);
+  const auto got = FactRecorder::ReadFile(path);
+  ASSERT_EQ(got.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(got[size_t(i)].at, 1000 + i) << "in the order given";
+  fs::remove_all(dir);
+}
 
 // A process killed right after answering keeps every answer it recorded.
 TEST(FactRecords, SurviveTheProgramBeingKilled) {

@@ -134,10 +134,18 @@ TEST(AnalyticsSink, TheEndpointMustBeHttpsOrPlainHttpToThisMachine) {
     bool accepted;
   };
   const Case cases[] = {
-      {"https://school.example.org/events", true}, {"http://127.0.0.1:8080/e", true},
-      {"http://localhost/e", true},                {"http://school.example.org/events", false},
-      {"http://127.0.0.1.evil.example/e", false},  {"file:///etc/passwd", false},
-      {"https://", false},                         {"ftp://school.example.org/", false},
+      {"https://school.example.org/events", true},
+      {"http://127.0.0.1:8080/e", true},
+      {"http://localhost/e", true},
+      {"http://school.example.org/events", false},
+      {"http://127.0.0.1.evil.example/e", false},
+      {"file:///etc/passwd", false},
+      {"https://", false},
+      {"ftp://school.example.org/", false},
+      // This machine's name before an "@" is a user name: the host is what follows.
+      {"http://127.0.0.1:@192.0.2.2:9/collect", false},
+      {"http://localhost@192.0.2.2/e", false},
+      {"http://[::1]:x@192.0.2.2/e", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.endpoint);

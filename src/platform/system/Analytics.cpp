@@ -1,6 +1,7 @@
 #include "platform/system/Analytics.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -8,13 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
+#include "platform/system/Http.h"
 #include "platform/system/Log.h"
+#include "platform/system/SafeFile.h"
 
 namespace {
 struct Pending {
@@ -55,15 +57,6 @@ std::string NowUtc() {
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
                 tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
   return buf;
-}
-
-// https anywhere; plain http only to this machine (a local collector, tests).
-bool IsAcceptedEndpoint(const std::string& s) {
-  if (s.rfind("https://", 0) == 0) return s.size() > 8;
-  for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
-                            "http://[::1]:", "http://[::1]/"})
-    if (s.rfind(local, 0) == 0) return true;
-  return false;
 }
 
 size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
@@ -158,18 +151,27 @@ void Analytics::Start(const std::string& dataDir) {
   std::string endpoint;
   if (const char* env = std::getenv("ROBOTABLAS_ANALYTICS_ENDPOINT")) endpoint = env;
   if (endpoint.empty()) {
-    std::ifstream in(dataDir + "/analytics.json");
-    if (in) {
-      auto j = nlohmann::json::parse(in, nullptr, false);
+    // A grown-up's file, only read: a link to a shared one is fine.
+    const auto file = SafeFile::Read(dataDir + "/analytics.json", 64 * 1024, /*followLinks=*/true);
+    if (file.ok()) {
+      auto j = nlohmann::json::parse(file.text, nullptr, false);
       if (j.is_object() && j.contains("endpoint") && j["endpoint"].is_string()) endpoint = j["endpoint"];
+    } else if (file.status != SafeFile::Status::Missing) {
+      Log::Warning("Analytics: cannot read " + dataDir + "/analytics.json (" + file.why + "); no endpoint");
     }
   }
-  if (!endpoint.empty() && !IsAcceptedEndpoint(endpoint)) {
+  // https anywhere; plain http only to this machine, judged on the parsed
+  // address (scheme, host, port), never on how the text begins.
+  if (!endpoint.empty() && !HttpRequest::IsAllowedURL(endpoint)) {
     Log::Warning("Analytics: endpoint ignored, it must be an https link (or http to this machine)");
     endpoint.clear();
   }
+  SafeFile::Outcome how;
+  const int fd = SafeFile::OpenForAppend(dataDir + "/analytics.jsonl", how);
+  for (const auto& moved : how.setAside) Log::Warning(SafeFile::SetAsideNote("Analytics", moved));
   std::lock_guard lk(s.mu);
-  s.file = std::fopen((dataDir + "/analytics.jsonl").c_str(), "a");
+  s.file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+  if (fd >= 0 && !s.file) ::close(fd);
   if (!s.file) Log::Warning("Analytics: cannot write " + dataDir + "/analytics.jsonl");
   s.endpoint = endpoint;
   if (!endpoint.empty()) {

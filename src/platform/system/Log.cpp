@@ -1,8 +1,12 @@
 #include "platform/system/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
+
+#include "platform/system/SafeFile.h"
 
 namespace {
 struct LogState {
@@ -74,10 +78,19 @@ void Log::SetStderrMinLevel(LogLevel level) {
 }
 
 bool Log::OpenFile(const std::string& path) {
-  std::lock_guard<std::mutex> lock(L().mu);
-  if (L().file) std::fclose(L().file);
-  L().file = std::fopen(path.c_str(), "a");
-  return L().file != nullptr;
+  // Never appended through a link: a link in its place is set aside first.
+  SafeFile::Outcome how;
+  const int fd = SafeFile::OpenForAppend(path, how);
+  FILE* file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+  if (fd >= 0 && !file) ::close(fd);
+  {
+    std::lock_guard<std::mutex> lock(L().mu);
+    if (L().file) std::fclose(L().file);
+    L().file = file;
+  }
+  for (const auto& moved : how.setAside) Warning(SafeFile::SetAsideNote("Log", moved));
+  if (!file) Warning("Log: cannot write " + path + " (" + how.why + "); logging to stderr only");
+  return file != nullptr;
 }
 
 void Log::CloseFile() {

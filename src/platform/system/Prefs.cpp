@@ -1,16 +1,26 @@
 #include "platform/system/Prefs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
-#include <ctime>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "platform/system/Log.h"
+#include "platform/system/SafeFile.h"
 
-// Sections: state; opening (and moving a bad file aside); writing; the API.
+// Sections: state; catching up with a busy store; opening (and moving a bad
+// file aside); writing; the API.
 
 namespace fs = std::filesystem;
 
@@ -20,19 +30,52 @@ namespace {
 enum Type { kInt = 0, kFloat = 1, kString = 2 };
 using Value = std::variant<int, float, std::string>;
 
+// Nothing the game writes comes near this; a longer text is not its own.
+constexpr int kMaxTextBytes = 1 << 20;
+
+// Writes waiting for a store another program keeps busy, and the thread that
+// lands them once it is free (its waits are its own, never a frame's). One
+// per file: a store closed while busy (a child switch) keeps catching up, and
+// opening it again takes over from where it is.
+struct CatchUp {
+  struct Entry {
+    std::optional<Value> value;  // nullopt: the row goes
+    uint64_t version = 0;
+  };
+  std::string path;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::map<std::string, Entry> pending;
+  uint64_t versions = 0;
+  bool giveUp = false;  // at exit, after a bounded wait
+  bool done = false;    // the thread has ended
+  bool landed = false;  // ...with every pending write on the disk
+  std::string lastError;  // of its last try
+  std::thread thread;
+};
+
 struct Store {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
   std::string path;
   std::unordered_map<std::string, Value> mem;
-  // Keys whose last write did not reach the disk; retried on the next write
-  // and on Save, so the file catches up once the disk takes writes again.
+  // Rows of the file that this store cannot read (another type code, an int
+  // beyond an int, a text beyond any of ours): absent for every Get, known to
+  // HasEntry, replaced by the next Set.
+  std::set<std::string> foreign;
+  // Keys whose last write did not reach the disk (full, read-only); retried on
+  // the next write and on Save, so the file catches up once the disk takes
+  // writes again.
   std::set<std::string> unsaved;
-  bool writeErrorLogged = false;
-  // Open Batch scopes; `inTransaction` once the outermost one began one.
+  std::string failCause;             // what the disk said, for the one line about it
+  std::shared_ptr<CatchUp> catchUp;  // while another program keeps the file busy
+  // Open Batch scopes; `inTransaction` once the outermost one began one, or
+  // `deferred` when its writes go to the catch-up together at its end.
   int batchDepth = 0;
+  bool batchBegun = false;  // its first write has begun the transaction (or found the file busy)
   bool inTransaction = false;
+  bool deferred = false;
   std::set<std::string> batchKeys;  // written inside it, so a rollback can requeue them
   bool batchFailed = false;
 };
@@ -40,6 +83,35 @@ struct Store {
 Store& S() {
   static Store s;
   return s;
+}
+
+// Each store says once per run that writes fail, that they work again, that
+// another program keeps it busy: a full disk must not fill the log as well.
+struct Said {
+  std::set<std::string> cannotWrite, writtenAgain, busy, freeAgain;
+};
+Said& Once() {
+  static Said s;
+  return s;
+}
+
+// Catch-ups still running, by file; joined at exit.
+struct Running {
+  std::map<std::string, std::shared_ptr<CatchUp>> byPath;
+  ~Running() {
+    for (auto& [path, c] : byPath) {
+      {
+        std::lock_guard lk(c->mu);
+        c->giveUp = true;
+      }
+      c->cv.notify_all();
+      if (c->thread.joinable()) c->thread.join();
+    }
+  }
+};
+Running& CatchUps() {
+  static Running r;
+  return r;
 }
 
 void CloseDb() {
@@ -53,13 +125,203 @@ void CloseDb() {
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+
+void BindValue(sqlite3_stmt* st, const std::string& key, const Value& v) {
+  sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 2, int(v.index()));
+  if (auto* i = std::get_if<int>(&v))
+    sqlite3_bind_int64(st, 3, *i);
+  else if (auto* f = std::get_if<float>(&v))
+    sqlite3_bind_double(st, 3, *f);
+  else {
+    const auto& str = std::get<std::string>(v);
+    sqlite3_bind_text(st, 3, str.data(), int(str.size()), SQLITE_TRANSIENT);
+  }
+}
+
+// ---------------------------------------------------------------- catching up with a busy store
+
+// Lands `batch` in one transaction on the catch-up's own connection.
+bool LandAll(sqlite3* db, const std::map<std::string, CatchUp::Entry>& batch) {
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  bool ok = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, kErase, -1, &erase, nullptr) == SQLITE_OK;
+  for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
+    sqlite3_stmt* st = it->second.value ? upsert : erase;
+    sqlite3_reset(st);
+    if (it->second.value)
+      BindValue(st, it->first, *it->second.value);
+    else
+      sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(st) == SQLITE_DONE;
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_finalize(erase);
+  if (ok && Exec(db, "COMMIT")) return true;
+  Exec(db, "ROLLBACK");
+  return false;
+}
+
+void CatchUpLoop(std::shared_ptr<CatchUp> c) {
+  sqlite3* db = nullptr;
+  std::unique_lock lk(c->mu);
+  // At least one landing, even of nothing: the store is free only once a
+  // write transaction of ours has gone through.
+  bool landedOnce = false;
+  while ((!landedOnce || !c->pending.empty()) && !c->giveUp) {
+    const auto batch = c->pending;
+    lk.unlock();
+    if (!db) {
+      if (sqlite3_open_v2(c->path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+      }
+      if (db) {
+        sqlite3_busy_timeout(db, 200);  // this thread may wait; a frame never does
+        Exec(db, "PRAGMA synchronous=NORMAL");
+      }
+    }
+    const bool ok = db && LandAll(db, batch);
+    const std::string error = ok ? "" : db ? sqlite3_errmsg(db) : "cannot open it";
+    lk.lock();
+    c->lastError = error;
+    if (ok) {
+      landedOnce = true;
+      for (const auto& [key, e] : batch) {
+        auto it = c->pending.find(key);
+        if (it != c->pending.end() && it->second.version == e.version) c->pending.erase(it);
+      }
+      continue;
+    }
+    c->cv.wait_for(lk, std::chrono::milliseconds(250), [&] { return c->giveUp; });
+  }
+  c->landed = landedOnce && c->pending.empty();
+  c->done = true;
+  lk.unlock();
+  c->cv.notify_all();
+  if (db) sqlite3_close(db);
+}
+
+// A finished catch-up: its thread joined, what it did said once.
+void Reap(const std::shared_ptr<CatchUp>& c) {
+  if (c->thread.joinable()) c->thread.join();
+  if (auto it = CatchUps().byPath.find(c->path); it != CatchUps().byPath.end() && it->second == c)
+    CatchUps().byPath.erase(it);
+  if (S().catchUp == c) S().catchUp = nullptr;
+  if (c->landed) {
+    if (Once().freeAgain.insert(c->path).second)
+      Log::Info("Prefs: " + c->path + " is free again; saved data written to it");
+  } else if (!c->pending.empty()) {
+    Log::Error("Prefs: " + std::to_string(c->pending.size()) + " saved values could not be written to " +
+               c->path + " (" + c->lastError + ")");
+  }
+}
+
+// Whether this store's writes go to a catch-up now (a finished one is reaped).
+bool CatchingUp() {
+  Store& s = S();
+  if (!s.catchUp) return false;
+  const std::shared_ptr<CatchUp> c = s.catchUp;
+  {
+    std::lock_guard lk(c->mu);
+    if (!c->done) return true;
+  }
+  Reap(c);
+  return false;
+}
+
+// Hands the writes of `keys` (their values in memory now) to the catch-up.
+// False when there is none running: the caller writes them itself.
+bool HandOver(const std::set<std::string>& keys) {
+  Store& s = S();
+  if (!s.catchUp) return false;
+  const std::shared_ptr<CatchUp> c = s.catchUp;
+  {
+    std::lock_guard lk(c->mu);
+    if (!c->done) {
+      for (const std::string& k : keys) {
+        auto it = s.mem.find(k);
+        auto& e = c->pending[k];
+        e.value = it == s.mem.end() ? std::nullopt : std::optional<Value>(it->second);
+        e.version = ++c->versions;
+      }
+      c->cv.notify_one();
+      return true;
+    }
+  }
+  Reap(c);
+  return false;
+}
+
+// The store turned out busy: these writes, and any still unsaved, are landed
+// by a thread of their own while the game plays on from memory.
+void StartCatchUp(std::set<std::string> keys) {
+  Store& s = S();
+  keys.insert(s.unsaved.begin(), s.unsaved.end());
+  s.unsaved.clear();
+  if (Once().busy.insert(s.path).second)
+    Log::Warning(
+        "Prefs: " + s.path +
+        " is busy (another program is writing to it); playing from memory and saving as soon as it is free");
+  if (auto it = CatchUps().byPath.find(s.path); it != CatchUps().byPath.end()) {
+    s.catchUp = it->second;
+    if (HandOver(keys)) return;  // still running: these join it (else it was reaped just now)
+  }
+  auto c = std::make_shared<CatchUp>();
+  c->path = s.path;
+  CatchUps().byPath[s.path] = c;
+  s.catchUp = c;
+  HandOver(keys);
+  c->thread = std::thread(CatchUpLoop, c);
+}
+
 // ---------------------------------------------------------------- opening
 
-// Loads every row into `out`. False when the file is not a usable store;
-// `damaged` then tells a file that is not a sound database (worth moving
-// aside) from one that cannot be used for now (locked, unreadable, ...).
-bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>& out, std::string& why,
-                 bool& damaged) {
+// Why the file holds another program's data ("" when it is the game's
+// layout, or empty): the game's tables are prefs, of these columns, and the
+// answers a child's store keeps beside it (fact_answers).
+std::string ForeignLayout(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(
+          db, "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+          -1, &st, nullptr) != SQLITE_OK)
+    return {};  // (any real damage showed in the check before)
+  bool others = false, prefs = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (name == "prefs")
+      prefs = true;
+    else if (name != "fact_answers")
+      others = true;
+  }
+  sqlite3_finalize(st);
+  // (Its table names stay out of the log: any text could be in them.)
+  if (others) return "another program's database: it holds tables that are not the game's";
+  if (!prefs) return {};
+  std::set<std::string> columns;
+  if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      columns.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  if (columns != std::set<std::string>{"key", "type", "value"})
+    return "another program's database: its prefs table is not the game's";
+  return {};
+}
+
+// Loads every row into `out` (unreadable ones into `foreign`). False when the
+// file is not a usable store; `damaged` then tells a file that is not a sound
+// store of the game (worth moving aside) from one that cannot be used for now
+// (locked, unreadable, ...).
+bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>& out,
+                 std::set<std::string>& foreign, std::string& why, bool& damaged) {
   damaged = false;
   Store& s = S();
   if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -68,7 +330,11 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
     return false;
   }
   sqlite3_extended_result_codes(s.db, 1);
-  sqlite3_busy_timeout(s.db, 2000);
+  // Until the file is known to be ours, closing it must not fold another
+  // program's journal into it.
+  sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Opening may wait a little (a checkpoint of another program); writes never do.
+  sqlite3_busy_timeout(s.db, 500);
   auto fail = [&] {
     why = sqlite3_errmsg(s.db);
     const int primary = sqlite3_extended_errcode(s.db) & 0xff;
@@ -91,6 +357,14 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
     CloseDb();
     return false;
   }
+  // Another program's database is set aside as it is, never adopted.
+  if (const std::string foreignWhy = ForeignLayout(s.db); !foreignWhy.empty()) {
+    why = foreignWhy;
+    damaged = true;
+    CloseDb();
+    return false;
+  }
+  sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (!Exec(s.db, "PRAGMA journal_mode=WAL") || !Exec(s.db, "PRAGMA synchronous=NORMAL") ||
       !Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)"))
     return fail();
@@ -99,42 +373,44 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (!k) continue;
+    const sqlite3_int64 n = sqlite3_column_int64(st, 2);
     switch (sqlite3_column_int(st, 1)) {
-      case kInt: out[k] = int(sqlite3_column_int64(st, 2)); break;
+      case kInt:
+        if (n >= INT32_MIN && n <= INT32_MAX)
+          out[k] = int(n);
+        else
+          foreign.insert(k);
+        break;
       case kFloat: out[k] = float(sqlite3_column_double(st, 2)); break;
       case kString: {
         const unsigned char* t = sqlite3_column_text(st, 2);
-        out[k] = std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(sqlite3_column_bytes(st, 2)));
+        const int bytes = sqlite3_column_bytes(st, 2);
+        if (bytes > kMaxTextBytes)
+          foreign.insert(k);
+        else
+          out[k] = std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(bytes));
         break;
       }
-      default: break;  // a type this game never writes: ignore the row
+      default:
+        foreign.insert(k);
+        break;  // a type this game never writes
     }
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) return fail();
-  if (sqlite3_prepare_v2(s.db,
-                         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                         -1, &s.upsert, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.erase, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(s.db, kUpsert, -1, &s.upsert, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(s.db, kErase, -1, &s.erase, nullptr) != SQLITE_OK)
     return fail();
+  // From here on no write waits for another program: a busy store is caught
+  // up with off the frame loop.
+  sqlite3_busy_timeout(s.db, 0);
   return true;
-}
-
-std::string Timestamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 // Renames the file and its journal out of the way; the new name on success.
 std::string MoveAside(const std::string& path) {
-  std::string aside = path + ".corrupt-" + Timestamp();
+  const std::string aside = SafeFile::AsideName(path, ".corrupt-");
   std::error_code ec;
-  for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
   fs::rename(path, aside, ec);
   if (ec) return {};
   for (const char* suffix : {"-wal", "-shm"}) {
@@ -146,72 +422,113 @@ std::string MoveAside(const std::string& path) {
 
 // ---------------------------------------------------------------- writing
 
-bool WriteRow(const std::string& key, const Value& v) {
-  Store& s = S();
-  if (!s.upsert) return false;
-  sqlite3_reset(s.upsert);
-  sqlite3_bind_text(s.upsert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(s.upsert, 2, int(v.index()));
-  if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int64(s.upsert, 3, *i);
-  else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(s.upsert, 3, *f);
-  else {
-    const auto& str = std::get<std::string>(v);
-    sqlite3_bind_text(s.upsert, 3, str.data(), int(str.size()), SQLITE_TRANSIENT);
-  }
-  const int rc = sqlite3_step(s.upsert);
-  sqlite3_reset(s.upsert);
-  return rc == SQLITE_DONE;
+int StepOnce(sqlite3_stmt* st) {
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) S().failCause = sqlite3_errmsg(S().db);  // before anything else speaks
+  sqlite3_reset(st);
+  return rc;
 }
 
-bool EraseRow(const std::string& key) {
+int WriteKey(const std::string& key) {
   Store& s = S();
-  if (!s.erase) return false;
-  sqlite3_reset(s.erase);
-  sqlite3_bind_text(s.erase, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(s.erase);
-  sqlite3_reset(s.erase);
-  return rc == SQLITE_DONE;
-}
-
-bool WriteKey(const std::string& key) {
-  if (S().inTransaction) S().batchKeys.insert(key);
-  auto it = S().mem.find(key);
-  return it == S().mem.end() ? EraseRow(key) : WriteRow(key, it->second);
+  if (s.inTransaction) s.batchKeys.insert(key);
+  auto it = s.mem.find(key);
+  sqlite3_stmt* st = it == s.mem.end() ? s.erase : s.upsert;
+  if (!st) return SQLITE_MISUSE;
+  sqlite3_reset(st);
+  if (it == s.mem.end())
+    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+  else
+    BindValue(st, key, it->second);
+  return StepOnce(st);
 }
 
 void NoteWriteFailure(const std::string& key) {
   Store& s = S();
   s.unsaved.insert(key);
   if (s.inTransaction) s.batchFailed = true;
-  if (!s.writeErrorLogged) {
-    s.writeErrorLogged = true;
-    Log::Error("Prefs: cannot write " + s.path + " (" + sqlite3_errmsg(s.db) +
+  if (Once().cannotWrite.insert(s.path).second)
+    Log::Error("Prefs: cannot write " + s.path + " (" + s.failCause +
                "); keeping saved data in memory until the disk takes writes again");
-  }
 }
 
-// Retries the writes that failed before. True when none is left.
+// Writes reach the disk again after it refused them: said once.
+void NoteWritten() {
+  Store& s = S();
+  if (s.unsaved.empty() && Once().cannotWrite.count(s.path) && Once().writtenAgain.insert(s.path).second)
+    Log::Info("Prefs: saved data written again to " + s.path);
+}
+
+// Retries the writes that failed before. True when none is left for this
+// thread (written, or handed to a catch-up).
 bool RetryUnsaved() {
   Store& s = S();
   if (!s.db) return s.unsaved.empty();
-  for (auto it = s.unsaved.begin(); it != s.unsaved.end();) {
-    if (!WriteKey(*it)) return false;
-    it = s.unsaved.erase(it);
+  if (s.unsaved.empty()) return true;
+  if (HandOver(s.unsaved)) {
+    s.unsaved.clear();
+    return true;
   }
-  if (s.writeErrorLogged) Log::Info("Prefs: saved data written again to " + s.path);
-  s.writeErrorLogged = false;
+  for (auto it = s.unsaved.begin(); it != s.unsaved.end();) {
+    const int rc = WriteKey(*it);
+    if (rc == SQLITE_DONE) {
+      it = s.unsaved.erase(it);
+    } else if (IsBusy(rc) && !s.inTransaction) {
+      StartCatchUp({});
+      return true;
+    } else {
+      if (s.inTransaction) s.batchFailed = true;
+      return false;
+    }
+  }
+  if (!s.inTransaction) NoteWritten();  // (a batch says so once it has committed)
   return true;
 }
 
 void Changed(const std::string& key) {
   Store& s = S();
+  s.foreign.erase(key);
   if (!s.db) return;
-  if (!s.unsaved.empty() && !RetryUnsaved()) {
-    s.unsaved.insert(key);
-    if (s.inTransaction) s.batchFailed = true;
+  if (s.batchDepth > 0 && !s.batchBegun) {
+    // A batch begins its transaction with its first real write: one that
+    // only stores what is there already asks nothing of the file.
+    s.batchBegun = true;
+    if (CatchingUp()) {
+      s.deferred = true;
+    } else {
+      const int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) {
+        s.inTransaction = true;
+      } else if (IsBusy(rc)) {
+        StartCatchUp({});
+        s.deferred = true;
+      }
+    }
+  }
+  if (s.deferred) {
+    s.batchKeys.insert(key);
     return;
   }
-  if (!WriteKey(key)) NoteWriteFailure(key);
+  if (HandOver({key})) return;
+  if (!s.unsaved.empty()) {
+    if (s.inTransaction) s.batchKeys.insert(key);
+    s.unsaved.insert(key);
+    RetryUnsaved();
+    return;
+  }
+  const int rc = WriteKey(key);
+  if (rc == SQLITE_DONE) return;
+  if (IsBusy(rc) && !s.inTransaction) return StartCatchUp({key});
+  NoteWriteFailure(key);
+}
+
+void Set(const std::string& key, Value v) {
+  Store& s = S();
+  auto it = s.mem.find(key);
+  // The same value again is no write (a start that stores what it read).
+  if (it != s.mem.end() && it->second == v && !s.unsaved.count(key)) return;
+  s.mem[key] = std::move(v);
+  Changed(key);
 }
 
 template <class T>
@@ -223,15 +540,34 @@ const T* Find(const std::string& key) {
 
 // ---------------------------------------------------------------- the API
 
+void Prefs::SetAsideLinks(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    if (!SafeFile::IsLink(file)) continue;
+    const std::string aside = SafeFile::SetAsideLink(file);
+    if (!aside.empty()) Log::Warning(SafeFile::SetAsideNote("Prefs", {file, aside}));
+  }
+}
+
 bool Prefs::Open(const std::string& path) {
   Close();
   Store& s = S();
   std::unordered_map<std::string, Value> loaded;
+  std::set<std::string> foreign;
   std::string why;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
+  // The store and its journals are written in place: never through a link.
+  SetAsideLinks(path);
+  struct stat st;
+  const bool hadWal = ::lstat((path + "-wal").c_str(), &st) == 0,
+             hadShm = ::lstat((path + "-shm").c_str(), &st) == 0;
   bool damaged = false;
-  if (!OpenAndLoad(path, loaded, why, damaged)) {
+  if (!OpenAndLoad(path, loaded, foreign, why, damaged)) {
+    // What the look inside made beside a file that is not ours goes again.
+    if (!hadWal && fs::is_regular_file(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0)
+      fs::remove(path + "-wal", ec);
+    if (!hadShm) fs::remove(path + "-shm", ec);
     // Only a damaged file is moved aside: a folder in its place is somebody
     // else's, and a sound file that is locked or unreadable for now must be
     // found again as it was by the next start.
@@ -240,39 +576,89 @@ bool Prefs::Open(const std::string& path) {
       Log::Error("Prefs: " + path + " could not be read (" + why + "); moved aside to " + aside +
                  " and starting with fresh saved data");
     loaded.clear();
+    foreign.clear();
     std::string why2;
-    if (aside.empty() || !OpenAndLoad(path, loaded, why2, damaged)) {
+    if (aside.empty() || !OpenAndLoad(path, loaded, foreign, why2, damaged)) {
       Log::Error("Prefs: cannot use " + path + " (" + (why2.empty() ? why : why2) +
                  "); saved data lives in memory for this run");
       s.mem.clear();
+      s.foreign.clear();
       return false;
     }
   }
   s.path = path;
   s.mem = std::move(loaded);
+  s.foreign = std::move(foreign);
+  // Writes of an earlier visit still waiting for the file: they are newer
+  // than what it holds, and their catch-up goes on for this visit.
+  if (auto it = CatchUps().byPath.find(path); it != CatchUps().byPath.end()) {
+    const std::shared_ptr<CatchUp> c = it->second;
+    bool done;
+    {
+      std::lock_guard lk(c->mu);
+      done = c->done;
+      for (const auto& [key, e] : c->pending) {
+        if (e.value)
+          s.mem[key] = *e.value;
+        else
+          s.mem.erase(key);
+        s.foreign.erase(key);
+      }
+    }
+    if (done) {
+      Reap(c);
+      for (const auto& [key, e] : c->pending)
+        s.unsaved.insert(key);  // (given up: written as any failed write)
+    } else {
+      s.catchUp = c;
+    }
+  }
   return true;
 }
 
 void Prefs::OpenInMemory() {
   Close();
   S().mem.clear();
+  S().foreign.clear();
 }
 
 void Prefs::Close() {
   Store& s = S();
   if (s.db) {
-    RetryUnsaved();
+    if (!CatchingUp()) RetryUnsaved();
     CloseDb();
   }
+  s.catchUp = nullptr;  // (a catch-up still running goes on by itself)
   s.path.clear();
   s.unsaved.clear();
-  s.writeErrorLogged = false;
+}
+
+bool Prefs::WaitForPendingWrites(double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  std::vector<std::shared_ptr<CatchUp>> all;
+  for (const auto& [path, c] : CatchUps().byPath) all.push_back(c);
+  bool landed = true;
+  for (const auto& c : all) {
+    {
+      std::unique_lock lk(c->mu);
+      c->cv.wait_until(lk, until, [&] { return c->done; });
+      c->giveUp = true;
+    }
+    c->cv.notify_all();
+    if (c->thread.joinable()) c->thread.join();
+    landed = landed && c->landed;
+    Reap(c);
+  }
+  return landed;
 }
 
 const std::string& Prefs::path() { return S().path; }
-bool Prefs::persistent() { return S().db != nullptr && S().unsaved.empty(); }
+bool Prefs::persistent() { return S().db != nullptr && S().unsaved.empty() && !CatchingUp(); }
 
 bool Prefs::HasKey(const std::string& key) { return S().mem.count(key) != 0; }
+bool Prefs::HasEntry(const std::string& key) {
+  return S().mem.count(key) != 0 || S().foreign.count(key) != 0;
+}
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
   const int* v = Find<int>(key);
@@ -289,47 +675,62 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
   return v ? *v : defaultValue;
 }
 
-void Prefs::SetInt(const std::string& key, int value) {
-  S().mem[key] = value;
-  Changed(key);
-}
-
-void Prefs::SetFloat(const std::string& key, float value) {
-  S().mem[key] = value;
-  Changed(key);
-}
-
-void Prefs::SetString(const std::string& key, const std::string& value) {
-  S().mem[key] = value;
-  Changed(key);
-}
+void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (S().mem.erase(key)) Changed(key);
+  const bool had = S().mem.erase(key) != 0;
+  if (had || S().foreign.count(key)) Changed(key);
 }
 
 int Prefs::Count() { return int(S().mem.size()); }
 
 void Prefs::Save() {
   Store& s = S();
-  if (!s.db) return;
+  if (!s.db || CatchingUp()) return;  // (a busy file is folded in by a later commit)
   RetryUnsaved();
   sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
-Prefs::Batch::Batch() {
-  Store& s = S();
-  if (s.batchDepth++ == 0 && s.db) s.inTransaction = Exec(s.db, "BEGIN IMMEDIATE");
-}
+Prefs::Batch::Batch() { ++S().batchDepth; }  // (the transaction begins with its first write)
 
 Prefs::Batch::~Batch() {
   Store& s = S();
-  if (--s.batchDepth > 0 || !s.inTransaction) return;
+  if (--s.batchDepth > 0) return;
+  s.batchBegun = false;
+  if (s.deferred) {
+    // Handed over together, so the catch-up lands them in one transaction.
+    s.deferred = false;
+    std::set<std::string> keys;
+    keys.swap(s.batchKeys);
+    if (!HandOver(keys)) {
+      // The store came free meanwhile: the batch is written as any other.
+      Batch again;
+      for (const std::string& k : keys) Changed(k);
+    }
+    return;
+  }
+  if (!s.inTransaction) return;
   s.inTransaction = false;
   // A batch with a failed write lands not at all: half of it is what it prevents.
-  if (!s.db || s.batchFailed || !Exec(s.db, "COMMIT")) {
-    if (s.db) Exec(s.db, "ROLLBACK");
-    for (const auto& k : s.batchKeys) NoteWriteFailure(k);
+  bool committed = false;
+  int rc = SQLITE_OK;
+  if (s.db && !s.batchFailed) {
+    rc = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+    committed = rc == SQLITE_OK;
+    if (!committed) s.failCause = sqlite3_errmsg(s.db);
+  }
+  if (committed) NoteWritten();
+  if (!committed) {
+    if (s.db) Exec(s.db, "ROLLBACK");  // (its own message never replaces the cause)
+    std::set<std::string> keys;
+    keys.swap(s.batchKeys);
+    if (s.db && !s.batchFailed && IsBusy(rc)) {
+      StartCatchUp(keys);
+    } else {
+      for (const auto& k : keys) NoteWriteFailure(k);
+    }
   }
   s.batchKeys.clear();
   s.batchFailed = false;

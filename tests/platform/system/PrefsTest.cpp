@@ -1,5 +1,3 @@
-#include "platform/system/Prefs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -15,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "SleepWatch.h"
 #include "platform/system/Log.h"
+#include "platform/system/Prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -203,6 +203,129 @@ TEST_F(PrefsFile, AFullDiskKeepsTheGameGoingAndCatchesUpLater) {
   EXPECT_EQ(rows.size(), 302u);
   EXPECT_EQ(rows.count("big299"), 1u);
   EXPECT_EQ(rows.at("after").value, "2");
+}
+
+// A disk that refuses, takes, and refuses writes again (as a full one does
+// when a commit frees a little room) is said once with its cause and once
+// when writes land again, not once per turn.
+TEST_F(PrefsFile, ARefusingDiskIsSaidOnceWithItsCauseAndOnceWhenWritesLandAgain) {
+  ASSERT_TRUE(Prefs::Open(file));
+  LogCapture log;
+  for (int round = 0; round < 4; ++round) {
+    Prefs::LimitFileSizeForTests(3);
+    for (int i = 0; i < 100; ++i) {
+      Prefs::Batch pair;  // a value and its check, as saved data writes them
+      Prefs::SetString("v" + std::to_string(round) + "-" + std::to_string(i), std::string(100, 'y'));
+      Prefs::SetString("v" + std::to_string(round) + "-" + std::to_string(i) + "CK", std::string(28, 'c'));
+    }
+    Prefs::LimitFileSizeForTests(1000000);
+    Prefs::SetInt("round", round);
+    EXPECT_TRUE(Prefs::persistent()) << round;
+  }
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(
+      log.lines()[0].text,
+      "Prefs: cannot write " + file +
+          " (database or disk is full); keeping saved data in memory until the disk takes writes again");
+  EXPECT_EQ(log.lines()[1].text, "Prefs: saved data written again to " + file);
+  Prefs::Close();
+  EXPECT_EQ(RawRows().size(), 801u);
+}
+
+// Another program holding an ordinary write transaction on the file: no
+// write (a batch, a single value, a commit) waits for it on the caller's
+// thread; play goes on from memory and every change lands once it is free.
+TEST_F(PrefsFile, ABusyStoreNeverKeepsTheCallerWaitingAndCatchesUpOnceFree) {
+  SleepWatch watch;  // before the store's connection opens
+  ASSERT_TRUE(Prefs::Open(file));
+  Prefs::SetInt("before", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  for (int i = 0; i < 50; ++i) {
+    Prefs::Batch pair;
+    Prefs::SetInt("n" + std::to_string(i), i);
+    Prefs::SetString("n" + std::to_string(i) + "CK", "c" + std::to_string(i));
+  }
+  Prefs::SetInt("before", 2);
+  Prefs::DeleteKey("n0");
+  Prefs::Save();
+  EXPECT_EQ(watch.SleepsOn(), 0) << "a write waited for the other program";
+  EXPECT_FALSE(Prefs::persistent());
+  EXPECT_EQ(Prefs::GetInt("n49"), 49);  // play goes on from memory
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+  EXPECT_EQ(log.lines()[0].text,
+            "Prefs: " + file +
+                " is busy (another program is writing to it); playing from memory and saving as "
+                "soon as it is free");
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(Prefs::WaitForPendingWrites(30));
+  EXPECT_EQ(log.Count(LogLevel::Info, "Prefs: " + file + " is free again; saved data written to it"), 1);
+  Prefs::SetInt("after", 3);
+  EXPECT_TRUE(Prefs::persistent());
+  Prefs::Close();
+  const auto rows = RawRows();
+  EXPECT_EQ(rows.size(), 101u);
+  EXPECT_EQ(rows.count("n0"), 0u);
+  EXPECT_EQ(rows.at("n49").value, "49");
+  EXPECT_EQ(rows.at("n49CK").value, "c49");
+  EXPECT_EQ(rows.at("before").value, "2");
+  EXPECT_EQ(rows.at("after").value, "3");
+}
+
+// A child switch while the file is busy: the writes keep catching up, and
+// opening the file again starts from them, not from what the disk still holds.
+TEST_F(PrefsFile, WritesStillWaitingForABusyFileAreWhatItsNextOpenReads) {
+  ASSERT_TRUE(Prefs::Open(file));
+  Prefs::SetInt("xp", 10);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Prefs::SetInt("xp", 20);
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open((dir / "another.sqlite3").string()));
+  ASSERT_TRUE(Prefs::Open(file));
+  EXPECT_EQ(Prefs::GetInt("xp"), 20);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(Prefs::WaitForPendingWrites(30));
+  Prefs::Close();
+  EXPECT_EQ(RawRows().at("xp").value, "20");
+}
+
+// Rows the store cannot read as one of its kinds read as absent, yet are
+// known to be there until a write replaces them.
+TEST_F(PrefsFile, RowsOfNoKnownKindReadAsAbsentButAreThere) {
+  ASSERT_TRUE(Prefs::Open(file));
+  Prefs::SetInt("typed9", 1);
+  Prefs::SetInt("huge", 1);
+  Prefs::SetString("long", "x");
+  Prefs::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE prefs SET type=9 WHERE key='typed9';"
+                         "UPDATE prefs SET value=1099511627776 WHERE key='huge';"
+                         "UPDATE prefs SET value=printf('%.*c', 2000000, 'x') WHERE key='long';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(Prefs::Open(file));
+  for (const char* key : {"typed9", "huge", "long"}) {
+    EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    EXPECT_TRUE(Prefs::HasEntry(key)) << key;
+    EXPECT_EQ(Prefs::GetInt(key, -1), -1) << key;
+    EXPECT_EQ(Prefs::GetString(key, "-"), "-") << key;
+  }
+  Prefs::SetInt("huge", 5);
+  EXPECT_TRUE(Prefs::HasKey("huge"));
+  Prefs::Close();
+  EXPECT_EQ(RawRows().at("huge").value, "5");
 }
 
 // A writer killed with SIGKILL in the middle of its writes loses none of the
