@@ -1,5 +1,9 @@
 #include "progression/GiveExpTable.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "audio/AudioManager.h"
 #include "exercises/LevelingSystem.h"
 #include "model/DataManager.h"
@@ -65,9 +69,16 @@ void GiveExpTable::SetExpUI() {
   if (gainExpText) gainExpText->SetText(std::to_string(baseGainExp));
 }
 
+int GiveExpTable::ExpWithBonus(int baseExp, float bonusMultiplier) {
+  // The multiplier has two decimals: work in whole hundredths, so the product
+  // a child sees is the true one (200 x 2.1 is 420; in floats it came to 419).
+  const long long hundredths = std::llround(double(bonusMultiplier) * 100.0);
+  const long long exp = (long long)baseExp * hundredths / 100;  // rounded down: 30 x 1.37 gives 41
+  return int(std::clamp<long long>(exp, 0, std::numeric_limits<int>::max()));
+}
+
 void GiveExpTable::AddBonusToExp(float bonusMultiplier) {
-  // Single precision, truncated: 30 x 1.37 gives 41.
-  totalGainExp = int(float(baseGainExp) * bonusMultiplier);
+  totalGainExp = ExpWithBonus(baseGainExp, bonusMultiplier);
   bonusApplied_ = true;
   if (gainExpText) gainExpText->SetText(std::to_string(totalGainExp));
 }

@@ -58,6 +58,9 @@ class GiveExpTable : public Component {
   void ShowTableAndCorrectCount();
   void ConvertCorrectsToExp();
   void AddBonusToExp(float bonusMultiplier);
+  // The award of `baseExp` with the score bonus, in whole hundredths of the
+  // multiplier, rounded down.
+  static int ExpWithBonus(int baseExp, float bonusMultiplier);
   void MoveExpToLevel();
   Routine C_MoveExpToLevel();
   void HideTableLevel();

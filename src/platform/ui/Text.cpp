@@ -19,7 +19,7 @@ TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
   d.lineSpacing = g.lineSpacing;
   d.world = g.transform().WorldMatrix();
   d.local = g.transform().rect();
-  if (TextGraphic::sizeScale != 1) {  // access: larger text
+  if (TextGraphic::sizeScale != 1 && g.followsSizeScale) {  // access: larger text
     d.size = g.Size() * TextGraphic::sizeScale;
     d.minSize = std::min(g.autoSize ? g.minFontSize : g.Size(), d.size);
     d.autoSize = true;

@@ -26,6 +26,9 @@ class TextGraphic : public Graphic {
   // option). Above 1 a label shrinks back as far as its authored size where
   // the larger size would not fit, so nothing clips that fitted before.
   static inline float sizeScale = 1;
+  // False for labels already drawn as large as their box allows (the numbers
+  // in play): they keep their size with the larger-text option.
+  bool followsSizeScale = true;
 
   virtual float Size() const = 0;
   virtual const std::string& FontName() const = 0;
