@@ -235,6 +235,17 @@ void ExerciseManager::GoToSelectorFromEndOfGamePanel() {
   LeaveForSelector();
 }
 
+void ExerciseManager::GoToRobotFromEndOfGamePanel() {
+  if (leaving) return;
+  leaving = true;
+  if (showReview) AskReviewManager::CheckForOpenAskForReview();
+  Speech::Stop();  // speech: quiet behind the curtains
+  if (CurtainsManager* c = CurtainsManager::Instance())
+    c->ActivateCurtainsAndDo([] { Scenes::Load("RobotCustomize"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+  else
+    Scenes::Load("RobotCustomize");
+}
+
 void ExerciseManager::B_BackButton() {
   if (leaving) return;
   leaving = true;

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 #include "progression/TableLevelViewer.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
@@ -38,6 +39,11 @@ void GiveExpTable::SetUp() {
     }
   totalGainExp = 0;
   bonusApplied_ = false;
+  if (levelUpGO) levelUpGO->SetActive(false);
+  if (gainSummaryCGAnim) {
+    gainSummaryCGAnim->CancelAnim();
+    gainSummaryCGAnim->SetInitialState();
+  }
   CalculateCorrectCount();
   PrepareUI();
   awardPending_ = true;
@@ -58,7 +64,7 @@ void GiveExpTable::PrepareUI() {
 void GiveExpTable::SetCorrectCountUI() {
   if (correctCountText) {
     correctCountText->SetText(std::to_string(correctCount));
-    correctCountText->color = correctCount != 0 ? correctColor : Color::White();
+    correctCountText->color = correctCount != 0 ? correctColor : zeroCountColor;
   }
   if (rightsTextGO) rightsTextGO->SetActive(correctCount != 0);
 }
@@ -115,7 +121,8 @@ Routine GiveExpTable::C_ShowTableAndCorrectCount() {
 void GiveExpTable::ConvertCorrectsToExp() { StartRoutine(C_ConvertCorrectsToExp()); }
 
 Routine GiveExpTable::C_ConvertCorrectsToExp() {
-  if (correctCountCGAnim) correctCountCGAnim->PlayAnimReverse();
+  // A table without right answers keeps its "0": the column never goes blank.
+  if (correctCount != 0 && correctCountCGAnim) correctCountCGAnim->PlayAnimReverse();
   if (correctCount != 0 && expCGAnim) expCGAnim->PlayAnim();
   co_await NextFrame();
 }
@@ -128,6 +135,10 @@ Routine GiveExpTable::C_MoveExpToLevel() {
     co_return;
   }
   if (expMoveAnim) expMoveAnim->PlayAnim();
+  // As the amount flies into the level, what it gives comes up in its place:
+  // the column is never blank.
+  if (gainSummaryText) gainSummaryText->SetText("+" + std::to_string(totalGainExp));
+  if (gainSummaryCGAnim) gainSummaryCGAnim->PlayAnim();
   Ref<GiveExpTable> self(this);
   auto startPour = [self] {
     if (self && self->awardPending_ && !self->pouring_) self->SaveGivenExp();
@@ -140,6 +151,20 @@ Routine GiveExpTable::C_MoveExpToLevel() {
 // ---------------------------------------------------------------- pouring
 
 void GiveExpTable::SaveGivenExp() { StartRoutine(C_SaveGivenExp()); }
+
+void GiveExpTable::ShowLevelUp() {
+  if (levelBadgeGO) {
+    Tween::KillTweensOf(levelBadgeGO.get());
+    levelBadgeGO->transform().SetLocalScale({1, 1, 1});
+    Tween::Scale(levelBadgeGO.get(), kLevelUpGrowth, kLevelUpGrowSeconds).SetEase(Ease::OutQuad).SetLoopPingPong(2);
+  }
+  if (levelUpBurst) levelUpBurst->Play();
+  if (levelUpGO) {  // the line may be the whole screen's: it pops again for every level-up
+    const bool first = !levelUpGO->activeSelf();
+    levelUpGO->SetActive(true);
+    Tween::Scale(levelUpGO.get(), 1.0f, 0.3f).From(first ? Vec3{0.3f, 0.3f, 1} : Vec3{0.8f, 0.8f, 1}).SetEase(Ease::OutBack);
+  }
+}
 
 Routine GiveExpTable::C_SaveGivenExp() {
   const LevelingSystem* ls = Settings().levelingSystem.get();
@@ -175,6 +200,7 @@ Routine GiveExpTable::C_SaveGivenExp() {
         AudioManager::PlayEffect(newLevelParticlesEffect);
       }
       if (currentLevelText) currentLevelText->color = levelUpColor;
+      ShowLevelUp();
     } else if (step >= expToCompleteSegment) {
       AudioManager::PlayEffect(newSegmentEffect);
     }

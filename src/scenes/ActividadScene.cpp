@@ -24,7 +24,9 @@
 #include "progression/GiveExpController.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
+#include "progression/NewPieceAnnouncement.h"
 #include "scenes/PersistentServices.h"
+#include "scenes/RobotCustomizeScene.h"
 #include "scenes/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
@@ -221,6 +223,12 @@ void ActividadScene::Build() {
   });
   manager->endOfActivityDisplay = end;
 
-  // The experience screen, on top of everything once the time is over.
+  // The experience screen, on top of everything once the time is over; its
+  // news of a new piece shows the robot screen's picture of it.
   manager->giveExpController = BuildExpCanvas(canvas);
+  if (auto* news = manager->giveExpController->newPieceAnnouncement.get())
+    news->pieceFor = [](int table) {
+      RobotPieceRef piece = NewestWearablePiece(table);
+      return piece ? piece->GetThumbnail() : SpriteRef();
+    };
 }
