@@ -165,26 +165,22 @@ void GiveExpController::GiveExpToLevel() {
     if (row) row->MoveExpToLevel();
 }
 
-void GiveExpController::B_RobotButton() {
+namespace {
+// Out of the screen through the activity controller, or the developer
+// scenes' fallback without one.
+void Leave(void (ExerciseManager::*way)(), const std::function<void()>& fallback) {
   if (ExerciseManager* em = ExerciseManager::Instance()) {
-    em->GoToRobotFromEndOfGamePanel();
+    (em->*way)();
     return;
   }
-  if (robotFallback) {
-    robotFallback();
+  if (fallback) {
+    fallback();
     return;
   }
   Log::Warning("GiveExpController: ExerciseManager is null");
 }
+}  // namespace
 
-void GiveExpController::B_MenuButton() {
-  if (ExerciseManager* em = ExerciseManager::Instance()) {
-    em->GoToSelectorFromEndOfGamePanel();
-    return;
-  }
-  if (menuFallback) {
-    menuFallback();
-    return;
-  }
-  Log::Warning("GiveExpController: ExerciseManager is null");
-}
+void GiveExpController::B_RobotButton() { Leave(&ExerciseManager::GoToRobotFromEndOfGamePanel, robotFallback); }
+
+void GiveExpController::B_MenuButton() { Leave(&ExerciseManager::GoToSelectorFromEndOfGamePanel, menuFallback); }
