@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "access/AccessOptions.h"
+#include "gameplay/ExerciseManager.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "robot/RobotAnimatorController.h"
-#include "gameplay/ExerciseManager.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -37,8 +37,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 std::string Str(const Rect& r) {
-  return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
-         "x" + std::to_string(int(r.height));
+  return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " +
+         std::to_string(int(r.width)) + "x" + std::to_string(int(r.height));
 }
 
 TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
@@ -52,13 +52,16 @@ TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
       ASSERT_TRUE(game.LoadScene("Actividad"));
       ASSERT_TRUE(game.Tap("GO"));
       game.Advance(4);  // the opening: the robot has walked in, every panel is in place
-      const std::string where = std::string(variant ? "two answers" : "keypad") + (leftHanded ? ", left-handed" : "");
+      const std::string where =
+          std::string(variant ? "two answers" : "keypad") + (leftHanded ? ", left-handed" : "");
 
       std::vector<std::pair<std::string, Rect>> panels;
-      for (const char* path : {"Canvas/Activities/Player/Exercise", "Canvas/Activities/Player/Inputs/SkipGroup/Skip",
-                               "Canvas/BackButton", "Canvas/Title", "Canvas/Timer", "Canvas/Score"})
+      for (const char* path :
+           {"Canvas/Activities/Player/Exercise", "Canvas/Activities/Player/Inputs/SkipGroup/Skip",
+            "Canvas/BackButton", "Canvas/Title", "Canvas/Timer", "Canvas/Score"})
         panels.emplace_back(path, game.Object(path)->transform().WorldRect());
-      const char* inputs = variant ? "Canvas/Activities/Player/Inputs/Options" : "Canvas/Activities/Player/Inputs/Keypad";
+      const char* inputs =
+          variant ? "Canvas/Activities/Player/Inputs/Options" : "Canvas/Activities/Player/Inputs/Keypad";
       for (const auto& key : game.Object(inputs)->children())
         if (key->activeInHierarchy()) panels.emplace_back(key->name, key->transform().WorldRect());
 

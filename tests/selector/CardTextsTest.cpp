@@ -48,8 +48,8 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
         GameStatus::Get().multiplayerMode = multiplayer;
         ASSERT_TRUE(game.LoadScene("ActivitySelector"));
         game.AdvanceFrames(2);
-        const std::string where =
-            std::string(lang) + (multiplayer ? " two players" : " one player") + (larger ? ", larger text" : "");
+        const std::string where = std::string(lang) + (multiplayer ? " two players" : " one player") +
+                                  (larger ? ", larger text" : "");
         float titleSize = 0, sampleSize = 0;
         for (const auto& card : ActivitySelectorManager::Instance()->activitiesList) {
           if (!card->gameObject()->activeInHierarchy()) continue;  // a one-player card among two players
@@ -57,13 +57,16 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
           card->gameObject()->GetComponentsInChildren(texts);
           for (TextGraphic* t : texts) {
             if (t->text().empty() || !t->gameObject()->activeInHierarchy()) continue;
-            const std::string name = where + ": card " + card->numberText->text() + " " + t->gameObject()->name;
+            const std::string name =
+                where + ": card " + card->numberText->text() + " " + t->gameObject()->name;
             const Measured m = Measure(*t);
             EXPECT_TRUE(m.fits) << name << " \"" << t->text() << "\" at " << m.size;
             const std::string key = std::string(lang) + (multiplayer ? "2" : "1") + card->numberText->text() +
                                     t->gameObject()->name;
-            if (!larger) plain[key] = m.size;
-            else EXPECT_GE(m.size + 0.01f, plain[key]) << name << ": larger text made it smaller";
+            if (!larger)
+              plain[key] = m.size;
+            else
+              EXPECT_GE(m.size + 0.01f, plain[key]) << name << ": larger text made it smaller";
             if (t->gameObject()->name == "Sample") {
               EXPECT_EQ(m.lines, HardLines(t->text())) << name << " \"" << t->text() << "\" broke";
               if (sampleSize == 0) sampleSize = m.size;
@@ -71,7 +74,8 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
             }
             if (t == card->titleText.get()) {
               if (titleSize == 0) titleSize = m.size;
-              EXPECT_NEAR(m.size, titleSize, 0.01f) << name << " \"" << t->text() << "\": one title size a row";
+              EXPECT_NEAR(m.size, titleSize, 0.01f)
+                  << name << " \"" << t->text() << "\": one title size a row";
             }
           }
         }
