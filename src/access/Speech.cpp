@@ -167,6 +167,12 @@ void Speech::AnswerWrong() {
   s->Say(text);
 }
 
+void Speech::AnswerShown(int answer) {
+  Speech* s = Instance();
+  if (!s || !AccessOptions::Speech()) return;
+  s->Say(LocalizationManager::LocalizeString("Here's the answer!") + " " + std::to_string(answer));
+}
+
 void Speech::Stop() {
   Speech* s = Instance();
   if (!s) return;

@@ -32,6 +32,8 @@ class Speech : public Component {
   static void ExerciseShown(const EjercicioMultiplicacion& e);
   static void AnswerRight();
   static void AnswerWrong();
+  // A wrong pick of the two-answer variant: the bubble and the answer shown.
+  static void AnswerShown(int answer);
   // Quiet at once (end of play, leaving the activity); the button goes.
   static void Stop();
   // The exercise on screen once more.

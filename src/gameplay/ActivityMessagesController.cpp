@@ -45,11 +45,20 @@ void ActivityMessagesController::ShowMessageWrong(float /*time*/) {
   Speech::AnswerWrong();  // speech: the bubble said aloud
 }
 
+void ActivityMessagesController::ShowMessageWrongAnswerShown(int answer) {
+  DeactivateAllMessages();
+  PlaySound(wrongFractionSound);
+  Play("FadeIn");
+  Show(wrongAnswerShownMessageGO, true);
+  Speech::AnswerShown(answer);  // speech: the bubble said aloud
+}
+
 void ActivityMessagesController::DeactivateAllMessages() {
   Show(rightMessageGO, false);
   Show(rightMessageWithScoreGO, false);
   Show(wrongMessageGO, false);
   Show(wrongMessageWithTimeGO, false);
+  Show(wrongAnswerShownMessageGO, false);
 }
 
 void ActivityMessagesController::HideMessages() { Play("FadeOut"); }

@@ -1,7 +1,9 @@
 #pragma once
 // One player's feedback bubbles: right (plain, or with the points and the
 // combo factor) and wrong, with their sounds. The bubbles fade in and out
-// through the animator's "FadeIn" and "FadeOut" states.
+// through the animator's "FadeIn" and "FadeOut" states. A wrong pick of the
+// two-answer variant has a bubble of its own: that exercise is over, so it
+// shows the answer instead of asking for another try.
 
 #include "platform/core/Component.h"
 
@@ -17,6 +19,7 @@ class ActivityMessagesController : public Component {
   Ref<SceneObject> comboCounterGO;
   Ref<SceneObject> wrongMessageGO;
   Ref<SceneObject> wrongMessageWithTimeGO;
+  Ref<SceneObject> wrongAnswerShownMessageGO;  // "Here's the answer!"
   Ref<Text> timeText;
   Ref<Text> scoreBaseText;
   Ref<Text> comboCountText;
@@ -26,6 +29,9 @@ class ActivityMessagesController : public Component {
   void ShowMessageRight();
   void ShowMessageRightWithScore(int baseScore, int comboCount);
   void ShowMessageWrong(float time);
+  // A wrong pick that ends the exercise: the wrong sound and the bubble that
+  // points at the answer written into the slot.
+  void ShowMessageWrongAnswerShown(int answer);
   void DeactivateAllMessages();
   void HideMessages();
 

@@ -55,7 +55,10 @@ std::string ExerciseManager::FormatTime(float t) {
 
 void ExerciseManager::OnCreate() {
   instance = this;
-  if (timerDisplay) timerDisplay->gameObject()->SetActive(DataManager::ShowActivityTimer());
+  // The clock's chip goes with its label: an empty chip would still read as a timer.
+  const bool showTimer = DataManager::ShowActivityTimer();
+  if (timerDisplay) timerDisplay->gameObject()->SetActive(showTimer);
+  if (timerCG && timerCG->gameObject()) timerCG->gameObject()->SetActive(showTimer);
   if (tableSelectorController) tableSelectorController->gameObject()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
   if (gameSettingsSO && gameSettingsSO->levelingSystem)
@@ -155,7 +158,7 @@ Routine ExerciseManager::StartGameAnimation() {
   if (titleAnimPlayer) titleAnimPlayer->PlayAnim();
   co_await Seconds(1.0f);
   for (AnimCanvasGroupPlayer* g : {timerCG.get(), scoreCG.get(), backButtonCG.get(), inputsCG.get()})
-    if (g) g->PlayAnim(forced);
+    if (g && g->gameObject()->activeInHierarchy()) g->PlayAnim(forced);  // a hidden timer stays hidden
   co_await Seconds(1.5f);
   if (activitiesContainer) activitiesContainer->alpha = 1;
   blockAll(false);
@@ -230,6 +233,17 @@ void ExerciseManager::GoToSelectorFromEndOfGamePanel() {
   leaving = true;
   if (showReview) AskReviewManager::CheckForOpenAskForReview();
   LeaveForSelector();
+}
+
+void ExerciseManager::GoToRobotFromEndOfGamePanel() {
+  if (leaving) return;
+  leaving = true;
+  if (showReview) AskReviewManager::CheckForOpenAskForReview();
+  Speech::Stop();  // speech: quiet behind the curtains
+  if (CurtainsManager* c = CurtainsManager::Instance())
+    c->ActivateCurtainsAndDo([] { Scenes::Load("RobotCustomize"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+  else
+    Scenes::Load("RobotCustomize");
 }
 
 void ExerciseManager::B_BackButton() {

@@ -58,6 +58,9 @@ class ExerciseManager : public Component {
   void ShowEndOfGamePanel();
   void CheckForPopUp();
   void GoToSelectorFromEndOfGamePanel();
+  // From the experience screen's new-piece news straight to the robot screen
+  // (the review prompt as on the way to the selector).
+  void GoToRobotFromEndOfGamePanel();
   void B_BackButton();
 
   Routine StartGameCoroutine();

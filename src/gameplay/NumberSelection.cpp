@@ -50,11 +50,12 @@ void NumberSelection::Clean() {
   value = 0;
   SetBorder(nonSelected);
   markedAsWrong = false;
+  markedAsAnswer = false;
   isEmpty = true;
 }
 
 void NumberSelection::Select() {
-  if (markedAsWrong) Clean();
+  if (markedAsWrong || markedAsAnswer) Clean();
   SetBorder(selected);
   markedAsWrong = false;
   isSelected = true;
@@ -68,6 +69,16 @@ void NumberSelection::Deselect() {
 void NumberSelection::MarkAsWrong() {
   SetBorder(wrongAnswer);
   markedAsWrong = true;
+}
+
+void NumberSelection::ShowAnswer(int answer) {
+  value = answer;
+  isEmpty = false;
+  markedAsWrong = false;
+  markedAsAnswer = true;
+  SetLabel(std::to_string(answer));
+  SetBorder(rightAnswer);
+  if (number) number->color = rightAnswer;
 }
 
 void NumberSelection::OnPointerClick(PointerEventData& e) {

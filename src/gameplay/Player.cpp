@@ -168,7 +168,8 @@ void Player::OptionCallback(Option* op) {
   StartRoutine(StartNewMultiplicationWithAnimation(false, rightIndex));
   if (ExerciseManager* single = ExerciseManager::Instance(); single && single->robotAnimatorController)
     single->robotAnimatorController->PlayRandomWrongAnim();
-  if (activityMessagesController) activityMessagesController->ShowMessageWrong(0);
+  // No second try here: the bubble points at the answer the reveal writes in.
+  if (activityMessagesController) activityMessagesController->ShowMessageWrongAnswerShown(GetCurrentSol());
 }
 
 void Player::SetOptionsUI(int correctOptionIndex) {
@@ -183,19 +184,26 @@ void Player::SetOptionsUI(int correctOptionIndex) {
 Routine Player::StartNewMultiplicationWithAnimation(bool correct, int correctOptionIndex) {
   if (input_manager) input_manager->isInputBlocked = true;
   const bool options = Variant() == 1;
-  if (options)
+  if (options) {
     SetOptionsUI(correctOptionIndex);
-  else if (!correct && numberEditable)
+    // A wrong pick ends the exercise: the slot shows what it should have been.
+    if (!correct && numberEditable) numberEditable->ShowAnswer(GetCurrentSol());
+  } else if (!correct && numberEditable) {
     numberEditable->MarkAsWrong();
-  co_await Seconds(1.0f);
+  }
+  // The bubble has faded by the end of the reveal, so the next exercise never
+  // appears under the last one's "+10".
+  co_await Seconds(kRevealSeconds - kBubbleFadeOutSeconds);
+  if (activityMessagesController) activityMessagesController->HideMessages();
+  co_await Seconds(kBubbleFadeOutSeconds);
 
+  // Normal colours first: a new exercise never shows up looking answered.
+  if (multiplicationManager) multiplicationManager->ChangeNumberColorsToNormal();
   if (numberEditable) numberEditable->Clean();
   if (multiplicationManager) multiplicationManager->ShowNewMultiplication();
   if (option_manager) option_manager->DeselectAllOptions();
   co_await NextFrame();
 
-  if (activityMessagesController) activityMessagesController->HideMessages();
-  if (multiplicationManager) multiplicationManager->ChangeNumberColorsToNormal();
   // Input closed for good at the end of play stays closed (InputManager).
   if (input_manager) input_manager->isInputBlocked = false;
 }

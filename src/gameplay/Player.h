@@ -23,6 +23,11 @@ class OptionsManager;
 
 class Player : public Component {
  public:
+  // The reveal after an answer that ends the exercise; the bubbles' fade-out
+  // (anim/gameplay_bubbles "FadeOut") runs in its last part.
+  static constexpr float kRevealSeconds = 1.0f;
+  static constexpr float kBubbleFadeOutSeconds = 0.25f;
+
   GameStatus* gameStatusSO = nullptr;
   GameSettingsSO* gameSettingsSO = nullptr;
   Ref<OptionsManager> option_manager;

@@ -18,6 +18,7 @@
 #include "localization/Localizator.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneKit.h"
@@ -31,6 +32,7 @@ const Vec2 kBottomLeft{0, 0};
 constexpr Color kSlotIdle = Color::Hex(0x34508F);
 constexpr Color kSlotSelected = Palette::Yellow;
 constexpr Color kSlotWrong = Palette::Red;
+constexpr Color kSlotAnswer = Color(0, 1, 0, 1);  // the green of right numbers: "this was the answer"
 constexpr Color kExercisePanel = Palette::Night;
 
 Text* Number(SceneObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos,
@@ -40,6 +42,7 @@ Text* Number(SceneObject* parent, const std::string& name, const std::string& te
   t->wrap = false;
   t->autoSize = true;
   t->minFontSize = 40;
+  t->followsSizeScale = false;  // 170 units already: larger text would push them out of the panel
   return t;
 }
 
@@ -61,10 +64,12 @@ NumberSelection* Slot(SceneObject* parent, Vec2 pos, Vec2 size, int fontSize) {
   number->wrap = false;
   number->autoSize = true;
   number->minFontSize = 40;
+  number->followsSizeScale = false;  // as large as the slot holds
   auto* slot = o->AddComponent<NumberSelection>();
   slot->nonSelected = kSlotIdle;
   slot->selected = kSlotSelected;
   slot->wrongAnswer = kSlotWrong;
+  slot->rightAnswer = kSlotAnswer;
   slot->border = border;
   slot->background = back;
   slot->number = number;
@@ -148,10 +153,13 @@ SceneObject* Bubble(SceneObject* parent, const std::string& name, const std::str
 }
 
 Text* BubbleText(SceneObject* bubble, const std::string& name, const std::string& text, int size, Vec2 pos,
-                 Vec2 box) {
+                 Vec2 box, bool words = false) {
   Text* t = SceneKit::Label(bubble, name, text, size, kBottomLeft, pos, box, Palette::White);
   t->bold = true;
-  t->wrap = false;
+  // Words may take a second line when that leaves them larger ("Hier ist die
+  // Lösung!"); numbers stay on one.
+  t->wrap = words;
+  t->lineSpacing = words ? 0.85f : 1.0f;
   t->autoSize = true;
   t->minFontSize = 24;
   return t;
@@ -277,23 +285,35 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   bubbleAnim->LoadController("anim/gameplay_bubbles");
   p.messages = p.root->AddComponent<ActivityMessagesController>();
   p.messages->animator = bubbleAnim;
+  // Texts sit in the body right of the round icon (its centre at 62, 100 of
+  // the 460x180 art), level with the icon's middle.
+  const Vec2 textCentre{272, 100}, textBox{320, 130};
   SceneObject* right = Bubble(bubbles, "Right", "sprites/gameplay/bubble_right.svg");
-  Localizator::Add(BubbleText(right, "Text", "Well done!", 60, {272, 84}, {300, 110}));
+  Localizator::Add(BubbleText(right, "Text", "Well done!", 60, textCentre, textBox, true));
   SceneObject* rightScore = Bubble(bubbles, "RightWithScore", "sprites/gameplay/bubble_right.svg");
-  Text* base = BubbleText(rightScore, "Points", "+10", 72, {190, 84}, {200, 110});
-  SceneObject* combo = SceneObject::CreateUI("Combo", rightScore);
-  combo->transform().SetStretch();
-  Text* comboText = BubbleText(combo, "Count", "X2", 72, {360, 84}, {150, 110});
+  // Points and combo side by side, the pair centred (the points alone without a combo).
+  SceneObject* scoreRow = SceneObject::CreateUI("Row", rightScore);
+  scoreRow->transform().SetFixed(kBottomLeft, textCentre, textBox);
+  auto* scoreRowLayout = scoreRow->AddComponent<HorizontalLayoutGroup>();
+  scoreRowLayout->childAlignment = TextAlign::Center;
+  scoreRowLayout->spacing = 6;
+  Text* base = BubbleText(scoreRow, "Points", "+10", 72, {0, 0}, {180, textBox.y});
+  SceneObject* combo = SceneObject::CreateUI("Combo", scoreRow);
+  combo->transform().SetFixed(kBottomLeft, {0, 0}, {150, textBox.y});
+  Text* comboText = BubbleText(combo, "Count", "X2", 72, {75, textBox.y / 2}, {150, textBox.y});
   comboText->color = Palette::Yellow;
   SceneObject* wrong = Bubble(bubbles, "Wrong", "sprites/gameplay/bubble_wrong.svg");
-  Localizator::Add(BubbleText(wrong, "Text", "Try again!", 60, {272, 84}, {300, 110}));
+  Localizator::Add(BubbleText(wrong, "Text", "Try again!", 60, textCentre, textBox, true));
+  SceneObject* wrongShown = Bubble(bubbles, "WrongAnswerShown", "sprites/gameplay/bubble_wrong.svg");
+  Localizator::Add(BubbleText(wrongShown, "Text", "Here's the answer!", 60, textCentre, textBox, true));
   SceneObject* wrongTime = Bubble(bubbles, "WrongWithTime", "sprites/gameplay/bubble_wrong.svg");
-  Text* timeText = BubbleText(wrongTime, "Time", "", 60, {250, 84}, {330, 110});
+  Text* timeText = BubbleText(wrongTime, "Time", "", 60, textCentre, textBox);
   p.messages->rightMessageGO = right;
   p.messages->rightMessageWithScoreGO = rightScore;
   p.messages->comboCounterGO = combo;
   p.messages->wrongMessageGO = wrong;
   p.messages->wrongMessageWithTimeGO = wrongTime;
+  p.messages->wrongAnswerShownMessageGO = wrongShown;
   p.messages->timeText = timeText;
   p.messages->scoreBaseText = base;
   p.messages->comboCountText = comboText;

@@ -10,7 +10,9 @@
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 #include "progression/GiveExpTable.h"
+#include "progression/NewPieceAnnouncement.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimImageColorPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
@@ -66,6 +68,12 @@ void GiveExpController::SetUpInitialState() {
                              static_cast<AnimCurvePlayer*>(levelsTextAnim.get())})
     Start(p);
   if (menuButtonGO) menuButtonGO->SetActive(false);
+  if (endTrayGO) {
+    Tween::KillTweensOf(endTrayGO.get());
+    endTrayGO->transform().SetAnchoredPosition(endTrayHiddenPos);
+    endTrayGO->SetActive(false);
+  }
+  if (newPieceAnnouncement) newPieceAnnouncement->Hide();
   bonusMultiplier = Status().GetExpMultiplierFromCurrentScore();
   if (bonusMultiplierText) bonusMultiplierText->SetText(PlainDecimal(bonusMultiplier));
   if (currentScoreText) currentScoreText->SetText(std::to_string(Status().currentScore));
@@ -131,7 +139,27 @@ Routine GiveExpController::C_PlayGiveExpAnim() {
   co_await Seconds(2.0f);
   AudioManager::PlayEffect(appearMenuButtonEffect);
   if (menuButtonGO) menuButtonGO->SetActive(true);
+  ShowEndTray();
   sequenceDone_ = true;
+}
+
+void GiveExpController::ShowEndTray() {
+  if (!endTrayGO) return;
+  endTrayGO->SetActive(true);
+  Tween::Position(endTrayGO.get(), endTrayShownPos, 0.35f).SetEase(Ease::OutBack);
+  if (newPieceAnnouncement) StartRoutine(C_AnnounceNewPiece());
+}
+
+Routine GiveExpController::C_AnnounceNewPiece() {
+  // A long pour may still be filling its last segments: the news comes with
+  // its end, when the piece is really earned.
+  co_await Until([this] {
+    for (const auto& row : giveExpTableList)
+      if (row && row->awardPending()) return false;
+    return true;
+  });
+  if (newPieceAnnouncement && newPieceAnnouncement->ShowIfAPieceWaits())
+    AudioManager::PlayEffect(bonusBorderHighlight);
 }
 
 Routine GiveExpController::C_ShowTableAndCorrectCount() {
@@ -168,14 +196,22 @@ Routine GiveExpController::C_ForgetShownAward() {
   DataManager::SetExpAwardToShow("");
 }
 
-void GiveExpController::B_MenuButton() {
+namespace {
+// Out of the screen through the activity controller, or the developer
+// scenes' fallback without one.
+void Leave(void (ExerciseManager::*way)(), const std::function<void()>& fallback) {
   if (ExerciseManager* em = ExerciseManager::Instance()) {
-    em->GoToSelectorFromEndOfGamePanel();
+    (em->*way)();
     return;
   }
-  if (menuFallback) {
-    menuFallback();
+  if (fallback) {
+    fallback();
     return;
   }
   Log::Warning("GiveExpController: ExerciseManager is null");
 }
+}  // namespace
+
+void GiveExpController::B_RobotButton() { Leave(&ExerciseManager::GoToRobotFromEndOfGamePanel, robotFallback); }
+
+void GiveExpController::B_MenuButton() { Leave(&ExerciseManager::GoToSelectorFromEndOfGamePanel, menuFallback); }

@@ -2,9 +2,11 @@
 // The experience screen that closes a one-player activity: the score (and a
 // new high score), the right answers per table turning into experience, the
 // score bonus above 1000 points, every table pouring its experience into its
-// level, and finally the menu button back to the selector. One timed sequence
-// of eight to ten seconds that cannot be skipped. The award is saved whole
-// when the screen opens; the pour only shows it.
+// level, and finally the menu button back to the selector, on a tray that
+// slides out under the window together with the news of a new robot piece
+// when one was earned. One timed sequence of eight to ten seconds that cannot
+// be skipped. The award is saved whole when the screen opens; the pour only
+// shows it.
 //
 //   GiveExpController* exp = BuildExpCanvas(sceneRoot);   // once, hidden
 //   ...
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 struct AudioEffectSO;
 class AnimCanvasGroupPlayer;
@@ -23,6 +26,7 @@ class AnimTextColorPlayer;
 class Animator;
 class GameStatus;
 class GiveExpTable;
+class NewPieceAnnouncement;
 class RichText;
 class TextGraphic;
 
@@ -51,6 +55,11 @@ class GiveExpController : public Component {
   Ref<AnimRectTransformPositionPlayer> bonusMoveToCenterAnim;
   Ref<AnimCanvasGroupPlayer> bonusFadeInAnim;
   float bonusMultiplier = 1;
+  // The tray under the window: out of sight behind it until the menu button
+  // shows, then slid down; it carries the button and the new-piece news.
+  Ref<SceneObject> endTrayGO;
+  Vec2 endTrayHiddenPos{}, endTrayShownPos{};
+  Ref<NewPieceAnnouncement> newPieceAnnouncement;
 
   // Opens the screen (switching its object on) and runs the whole sequence.
   // Once: a second call is refused with a warning.
@@ -63,6 +72,10 @@ class GiveExpController : public Component {
   // Where B_MenuButton goes when the activity controller is not there (the
   // developer scenes); empty: a warning line.
   std::function<void()> menuFallback;
+  // The new piece's robot button: to the robot screen through the activity
+  // controller, or `robotFallback` without it.
+  void B_RobotButton();
+  std::function<void()> robotFallback;
 
   void SetUpInitialState();
   // The whole award in one transaction, with the marker of what the screen
@@ -81,6 +94,8 @@ class GiveExpController : public Component {
  private:
   GameStatus& Status() const;
   Routine C_ForgetShownAward();
+  void ShowEndTray();
+  Routine C_AnnounceNewPiece();
   bool sequenceDone_ = false;
   bool opened_ = false;
   bool markerToClear_ = false;

@@ -1,5 +1,9 @@
 #include "progression/GiveExpTable.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "audio/AudioManager.h"
 #include "exercises/LevelingSystem.h"
 #include "model/DataManager.h"
@@ -9,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 #include "progression/TableLevelViewer.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
@@ -37,6 +42,11 @@ void GiveExpTable::SetUp() {
   awardSaved_ = false;
   savedAward_ = 0;
   shownExp_ = savedFromExp_ = DataManager::GetTableXP(tableNumber);
+  if (levelUpGO) levelUpGO->SetActive(false);
+  if (gainSummaryCGAnim) {
+    gainSummaryCGAnim->CancelAnim();
+    gainSummaryCGAnim->SetInitialState();
+  }
   CalculateCorrectCount();
   PrepareUI();
   awardPending_ = true;
@@ -57,7 +67,7 @@ void GiveExpTable::PrepareUI() {
 void GiveExpTable::SetCorrectCountUI() {
   if (correctCountText) {
     correctCountText->SetText(std::to_string(correctCount));
-    correctCountText->color = correctCount != 0 ? correctColor : Color::White();
+    correctCountText->color = correctCount != 0 ? correctColor : zeroCountColor;
   }
   if (rightsTextGO) rightsTextGO->SetActive(correctCount != 0);
 }
@@ -68,9 +78,12 @@ void GiveExpTable::SetExpUI() {
   if (gainExpText) gainExpText->SetText(std::to_string(baseGainExp));
 }
 
-int GiveExpTable::GainWithBonus(int base, float bonusMultiplier) {
-  // Single precision, truncated: 30 x 1.37 gives 41.
-  return int(float(base) * bonusMultiplier);
+int GiveExpTable::GainWithBonus(int baseExp, float bonusMultiplier) {
+  // The multiplier has two decimals: work in whole hundredths, so the product
+  // a child sees is the true one (200 x 2.1 is 420; in floats it came to 419).
+  const long long hundredths = std::llround(double(bonusMultiplier) * 100.0);
+  const long long exp = (long long)baseExp * hundredths / 100;  // rounded down: 30 x 1.37 gives 41
+  return int(std::clamp<long long>(exp, 0, std::numeric_limits<int>::max()));
 }
 
 void GiveExpTable::AddBonusToExp(float bonusMultiplier) {
@@ -111,7 +124,8 @@ Routine GiveExpTable::C_ShowTableAndCorrectCount() {
 void GiveExpTable::ConvertCorrectsToExp() { StartRoutine(C_ConvertCorrectsToExp()); }
 
 Routine GiveExpTable::C_ConvertCorrectsToExp() {
-  if (correctCountCGAnim) correctCountCGAnim->PlayAnimReverse();
+  // A table without right answers keeps its "0": the column never goes blank.
+  if (correctCount != 0 && correctCountCGAnim) correctCountCGAnim->PlayAnimReverse();
   if (correctCount != 0 && expCGAnim) expCGAnim->PlayAnim();
   co_await NextFrame();
 }
@@ -124,6 +138,10 @@ Routine GiveExpTable::C_MoveExpToLevel() {
     co_return;
   }
   if (expMoveAnim) expMoveAnim->PlayAnim();
+  // As the amount flies into the level, what it gives comes up in its place:
+  // the column is never blank.
+  if (gainSummaryText) gainSummaryText->SetText("+" + std::to_string(totalGainExp));
+  if (gainSummaryCGAnim) gainSummaryCGAnim->PlayAnim();
   Ref<GiveExpTable> self(this);
   auto startPour = [self] {
     if (self && self->awardPending_ && !self->pouring_) self->SaveGivenExp();
@@ -165,6 +183,20 @@ void GiveExpTable::CheckIfANewPieceHorquillaHasBeenReached(int newLvlValue, int 
 
 void GiveExpTable::SaveGivenExp() { StartRoutine(C_SaveGivenExp()); }
 
+void GiveExpTable::ShowLevelUp() {
+  if (levelBadgeGO) {
+    Tween::KillTweensOf(levelBadgeGO.get());
+    levelBadgeGO->transform().SetLocalScale({1, 1, 1});
+    Tween::Scale(levelBadgeGO.get(), kLevelUpGrowth, kLevelUpGrowSeconds).SetEase(Ease::OutQuad).SetLoopPingPong(2);
+  }
+  if (levelUpBurst) levelUpBurst->Play();
+  if (levelUpGO) {  // the line may be the whole screen's: it pops again for every level-up
+    const bool first = !levelUpGO->activeSelf();
+    levelUpGO->SetActive(true);
+    Tween::Scale(levelUpGO.get(), 1.0f, 0.3f).From(first ? Vec3{0.3f, 0.3f, 1} : Vec3{0.8f, 0.8f, 1}).SetEase(Ease::OutBack);
+  }
+}
+
 Routine GiveExpTable::C_SaveGivenExp() {
   const LevelingSystem* ls = Settings().levelingSystem.get();
   if (!ls || ls->expPerLevel <= 0) co_return;
@@ -203,6 +235,7 @@ Routine GiveExpTable::C_SaveGivenExp() {
         AudioManager::PlayEffect(newLevelParticlesEffect);
       }
       if (currentLevelText) currentLevelText->color = levelUpColor;
+      ShowLevelUp();
     } else if (step >= expToCompleteSegment) {
       AudioManager::PlayEffect(newSegmentEffect);
     }

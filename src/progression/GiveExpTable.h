@@ -24,6 +24,7 @@ class AnimRectTransformPositionPlayer;
 class GameSettingsSO;
 class GameStatus;
 class Image;
+class ParticleEffect;
 class TextGraphic;
 
 class GiveExpTable : public Component {
@@ -46,20 +47,34 @@ class GiveExpTable : public Component {
   Ref<AnimCanvasGroupPlayer> correctCountCGAnim;
   Ref<TextGraphic> correctCountText;
   Color correctColor = Color::Hex(0x3DBE5A);
+  Color zeroCountColor = Color::White();  // a count of 0
   Ref<SceneObject> rightsTextGO;
   Ref<TextGraphic> gainExpText;
   Ref<AnimCanvasGroupPlayer> expCGAnim;
   Ref<AnimRectTransformPositionPlayer> expMoveAnim;
+  // The moment of each level-up: the badge (level text and its shield) grows
+  // and settles, stars burst from it and the "Level up!" line (which several
+  // rows may share) pops up.
+  Ref<SceneObject> levelBadgeGO;
+  Ref<ParticleEffect> levelUpBurst;
+  Ref<SceneObject> levelUpGO;
+  // Where the amount was, what it gave ("+45"), once it has flown into the level.
+  Ref<TextGraphic> gainSummaryText;
+  Ref<AnimCanvasGroupPlayer> gainSummaryCGAnim;
 
   // The colour of the level text from the first level-up on.
   static constexpr const char* kLevelUpColor = "#73FF00";
+  // The badge grows by half as much again and back, 0.2 s each way.
+  static constexpr float kLevelUpGrowth = 1.5f;
+  static constexpr float kLevelUpGrowSeconds = 0.2f;
 
   void SetUp();
   void ShowTableAndCorrectCount();
   void ConvertCorrectsToExp();
   void AddBonusToExp(float bonusMultiplier);
   // The award of `baseGainExp` with the score bonus: the one place where it is
-  // computed (what is saved and what is shown are the same number).
+  // computed (what is saved and what is shown are the same number), in whole
+  // hundredths of the multiplier, rounded down.
   static int GainWithBonus(int baseGainExp, float bonusMultiplier);
   // Saves this row's whole award (inside the caller's transaction, if any)
   // and runs the new-piece check on the final value. Once; false when it was
@@ -78,6 +93,7 @@ class GiveExpTable : public Component {
   void DeactivateFills();
   void SaveGivenExp();
   void CheckIfANewPieceHorquillaHasBeenReached(int newLvlValue, int previousLvlValue, int tableNumber);
+  void ShowLevelUp();
 
   // What the editor does when the table number is set ("7<size=40>X..").
   void SetTableNumber(int table);

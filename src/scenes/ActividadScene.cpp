@@ -24,7 +24,9 @@
 #include "progression/GiveExpController.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
+#include "progression/NewPieceAnnouncement.h"
 #include "scenes/PersistentServices.h"
+#include "scenes/RobotCustomizeScene.h"
 #include "scenes/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
@@ -90,9 +92,14 @@ void ActividadScene::Build() {
   auto* areaCG = area->AddComponent<CanvasGroup>();
   manager->activitiesContainer = areaCG;
   PlayerPrefab::Layout layout;
-  if (status->activity_selected && status->activity_selected->variant == 1) {
+  const bool twoAnswers = status->activity_selected && status->activity_selected->variant == 1;
+  if (twoAnswers) {
     // No keypad on the right: the exercise and its two answers take the middle.
     for (Vec2* at : {&layout.exercise, &layout.options, &layout.skip, &layout.bubble}) at->x = 1120;
+  } else {
+    // Between the robot and the keypad, leaving the robot room to wave.
+    layout.exerciseWidth = 880;
+    for (Vec2* at : {&layout.exercise, &layout.skip, &layout.bubble}) at->x = 880;
   }
   // access: the left-handed layout puts the keypad and the play area on the other side.
   for (Vec2* at : {&layout.exercise, &layout.keypad, &layout.options, &layout.skip, &layout.bubble})
@@ -167,10 +174,13 @@ void ActividadScene::Build() {
   selector->exerciseManager = manager;
   manager->tableSelectorController = selector;
 
-  // The robot beside the play area, walking in when play begins.
+  // The robot beside the play area, walking in when play begins, as large as
+  // its widest reaction allows: every pose stays on the screen and off the
+  // panels (tests/robot/RobotPosesTest.cpp).
   // access: on the keypad's other side with the left-handed layout, and comes in from there.
-  RobotAnimatorController* robot =
-      RobotPrefab::Build(canvas, kBottomLeft, {AccessOptions::HandX(210, 1920), 60 + 320}, 640);
+  const float robotHeight = twoAnswers ? 600 : 500, robotX = twoAnswers ? 310 : 255;
+  RobotAnimatorController* robot = RobotPrefab::Build(
+      canvas, kBottomLeft, {AccessOptions::HandX(robotX, 1920), 60 + robotHeight / 2}, robotHeight);
   manager->robotAnimatorController = robot;
   auto* robotIn = robot->gameObject()->AddComponent<AnimRectTransformPositionPlayer>();
   robotIn->targetRT = robot->gameObject();
@@ -213,6 +223,12 @@ void ActividadScene::Build() {
   });
   manager->endOfActivityDisplay = end;
 
-  // The experience screen, on top of everything once the time is over.
+  // The experience screen, on top of everything once the time is over; its
+  // news of a new piece shows the robot screen's picture of it.
   manager->giveExpController = BuildExpCanvas(canvas);
+  if (auto* news = manager->giveExpController->newPieceAnnouncement.get())
+    news->pieceFor = [](int table) {
+      RobotPieceRef piece = NewestWearablePiece(table);
+      return piece ? piece->GetThumbnail() : SpriteRef();
+    };
 }

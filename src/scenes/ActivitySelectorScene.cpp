@@ -20,6 +20,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextSizeGroup.h"
 #include "progression/TableLevelViewer.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
@@ -31,10 +32,13 @@
 #include "selector/GoToRobotButton.h"
 #include "selector/LevelDropdownController.h"
 #include "selector/StartButtonUI.h"
+#include "selector/StartTargetGlow.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
+#include "uikit/NonDrawingGraphic.h"
+#include "uikit/TapCatcher.h"
 #include "uikit/UIKit.h"
 
 namespace {
@@ -42,6 +46,9 @@ namespace {
 // ---------------------------------------------------------------- shared looks and animations
 
 constexpr Vec2 kCardSize{440, 640};
+// Two players see three cards, wider: the play button and their mark side by side.
+constexpr Vec2 kTwoPlayerCardSize{500, 640};
+Vec2 CardSize(bool multiplayer) { return multiplayer ? kTwoPlayerCardSize : kCardSize; }
 constexpr float kCardGap = 44;
 constexpr float kStripMargin = 150;
 
@@ -119,7 +126,7 @@ Text* LocalizedLabel(SceneObject* parent, const std::string& name, const std::st
 ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& activity, bool multiplayer) {
   // The holder is what two-player mode hides; the card stays enabled inside it.
   SceneObject* holder = SceneObject::CreateUI("Holder" + std::to_string(index + 1), strip);
-  holder->transform().SetFixed({0, 0.5f}, {0, 0}, kCardSize);
+  holder->transform().SetFixed({0, 0.5f}, {0, 0}, CardSize(multiplayer));
   SceneObject* cardObj = SceneObject::CreateUI("Card", holder);
   cardObj->transform().SetStretch();
   auto* cg = cardObj->AddComponent<CanvasGroup>();
@@ -160,12 +167,13 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   number->bold = true;
   number->raycastTarget = false;
   card->numberText = number;
-  // Two players have their mark on the band's right: the title makes room.
-  Text* title = multiplayer ? LocalizedLabel(cardObj, "Title", activity->nameInMenu, 38, {0.5f, 1},
-                                             {-10, -70}, {196, 116}, Palette::White)
-                            : LocalizedLabel(cardObj, "Title", activity->nameInMenu, 44, {0.5f, 1}, {46, -70},
-                                             {300, 116}, Palette::White);
+  // The whole band beside the number holds the title, in either mode (the
+  // two players' mark sits beside the play button).
+  const float titleWidth = CardSize(multiplayer).x - 140;
+  Text* title = LocalizedLabel(cardObj, "Title", activity->nameInMenu, 44, {0.5f, 1}, {46, -70}, {titleWidth, 116},
+                               Palette::White);
   title->bold = true;
+  title->minFontSize = 24;
   card->titleText = title;
 
   // What the activity looks like and how it is answered.
@@ -179,6 +187,7 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   Text* sample = SceneKit::Label(block, "Sample", KindSample(activity->activity_type), 48, {0, 0.5f},
                                  {128, 0}, {230, 214}, Palette::Night);
   sample->bold = true;
+  sample->wrap = false;  // a sum is one line: it shrinks rather than break after "="
   sample->autoSize = true;
   sample->minFontSize = 24;
   sample->lineSpacing = 0.9f;
@@ -197,20 +206,38 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   Sprite(best, "Star", "sprites/ui/icon_star.svg", {0, 0.5f}, {36, 0}, {56, 56}, Palette::Yellow);
   LocalizedLabel(best, "Caption", "Best score", 34, {0, 0.5f}, {70 + 120, 0}, {240, 56}, Palette::SkyDeep,
                  TextAlign::Left);
-  Text* score = SceneKit::Label(best, "Score", "-", 44, {1, 0.5f}, {-60, 0}, {120, 60}, Palette::Night,
+  // A box one line of 44 holds (a best of five digits shrinks to fit).
+  Text* score = SceneKit::Label(best, "Score", "-", 44, {1, 0.5f}, {-60, 0}, {120, 74}, Palette::Night,
                                 TextAlign::Right);
   score->bold = true;
+  score->wrap = false;
+  score->autoSize = true;
+  score->minFontSize = 24;
   score->raycastTarget = false;
   card->maxScoreText = score;
   card->highScoreGO = best;
+
+  // Lit while the big start button would start this card (white: the two
+  // players' mark is yellow).
+  SceneObject* startGlow = SceneObject::CreateUI("StartGlow", cardObj);
+  startGlow->transform().SetStretch(-20, -20, -20, -20);
+  Image* startGlowImg = startGlow->AddComponent<Image>();
+  startGlowImg->sprite = LoadSprite("sprites/selector/start_glow.svg", {48, 48, 48, 48});
+  startGlowImg->type = Image::Type::Sliced;
+  startGlowImg->raycastTarget = false;
+  startGlowImg->SetEnabled(false);
+  card->startTargetGlow = startGlowImg;
 
   // Where the flying battery lands: the middle of the coloured band.
   SceneObject* landing = SceneObject::CreateUI("BatteryPos", cardObj);
   landing->transform().SetFixed({0.5f, 1}, {0, -70}, {10, 10});
   card->batteryPos = landing;
 
-  auto play = UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0}, {0, 100},
-                                    {320, 132}, kind);
+  // Two players: the play button makes room for their mark on its right.
+  auto play = multiplayer ? UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0},
+                                                  {-67, 100}, {310, 132}, kind)
+                          : UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0},
+                                                  {0, 100}, {320, 132}, kind);
   Localizator::Add(play.label);
   play.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the first card shown
   Ref<ActivityInMenu> cardRef(card);
@@ -231,7 +258,7 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
     glowImg->raycastTarget = false;
     glowCanvas->SetEnabled(false);
     glowCG->alpha = 0;
-    auto mark = UIKit::AnimatedRoundButton(cardObj, "TwoPlayerToggle", "icon_star", {1, 1}, {-66, -66}, 120,
+    auto mark = UIKit::AnimatedRoundButton(cardObj, "TwoPlayerToggle", "icon_star", {1, 0}, {-88, 100}, 124,
                                            Palette::Purple);
     mark.icon->sprite = LoadSprite("sprites/selector/two_players.svg");
     auto* toggle = mark.object->AddComponent<ActivityToggleButton>();
@@ -283,15 +310,22 @@ void Build() {
   row->fitContentWidth = true;
   const ActivitySO::List& activities = ActivitySO::GameList();
   content->transform().SetSizeDelta(
-      {2 * kStripMargin + activities.size() * kCardSize.x + (activities.size() - 1) * kCardGap, 0});
+      {2 * kStripMargin + activities.size() * CardSize(multiplayer).x + (activities.size() - 1) * kCardGap, 0});
   // Two players see fewer cards; when they fit the screen they sit in its middle.
   if (multiplayer) {
     size_t shown = 0;
     for (const auto& a : activities) shown += a->canBePlayedInMultiplayer ? 1 : 0;
-    const float cards = shown * kCardSize.x + (shown > 0 ? shown - 1 : 0) * kCardGap;
+    const float cards = shown * CardSize(multiplayer).x + (shown > 0 ? shown - 1 : 0) * kCardGap;
     if (cards + 2 * kStripMargin <= 1920) row->padding.left = row->padding.right = (1920 - cards) / 2;
   }
-  for (size_t i = 0; i < activities.size(); ++i) BuildCard(content, int(i), activities[i], multiplayer);
+  // The cards' titles share one size, and so do their sums: neighbours never jump.
+  auto* titleSize = content->AddComponent<TextSizeGroup>();
+  auto* sampleSize = content->AddComponent<TextSizeGroup>();
+  for (size_t i = 0; i < activities.size(); ++i) {
+    ActivityInMenu* card = BuildCard(content, int(i), activities[i], multiplayer);
+    titleSize->Add(card->titleText.get());
+    if (SceneObject* sample = card->gameObject()->Find("Exercise/Sample")) sampleSize->Add(sample->GetComponent<Text>());
+  }
   auto* scroll = view->AddComponent<ScrollRect>();
   scroll->content = content;
   scroll->viewport = viewport;
@@ -423,22 +457,15 @@ void Build() {
   startLabel->bold = true;
   startUI->startButtonAnimated = UIKit::MakeAnimated(display);
   startUI->startButtonAnimated->interactable = false;  // the display lights up when the screen is ready
-  // The big start button plays the card in the middle of the screen.
+  // The big start button plays the card in the middle of the screen, which
+  // wears the start glow meanwhile.
   startUI->startButtonAnimated->OnClickFunction.AddListener([m] {
-    if (!m || !m->_scrollRect) return;
-    const float middle = m->_scrollRect->viewport->transform().position().x;
-    ActivityInMenu* best = nullptr;
-    float bestDistance = 0;
-    for (auto& card : m->activitiesList) {
-      if (!card || !card->gameObject()->activeInHierarchy()) continue;
-      const float d = std::abs(card->transform().position().x - middle);
-      if (!best || d < bestDistance) {
-        best = card.get();
-        bestDistance = d;
-      }
-    }
-    if (best) best->B_PlayGame();
+    if (!m) return;
+    if (ActivityInMenu* card = m->CardForStartButton()) card->B_PlayGame();
   });
+  auto* startTarget = display->AddComponent<StartTargetGlow>();
+  startTarget->manager = manager;
+  startTarget->startButtonUI = startUI;
   SceneObject* batteryHolder = SceneObject::CreateUI("UnlimitedBattery", display);
   batteryHolder->transform().SetFixed({0, 0.5f}, {84, 6}, {80, 134});
   Image* battery =
@@ -492,12 +519,19 @@ void Build() {
   ddCanvas->sortingOrder = 300;
   auto* ddCG = dropdown->AddComponent<CanvasGroup>();
   auto* dd = dropdown->AddComponent<LevelDropdownController>();
+  // A tap anywhere outside the list closes it (the list itself covers this).
+  SceneObject* outside = SceneObject::CreateUI("Outside", dropdown);
+  outside->transform().SetStretch();
+  outside->AddComponent<NonDrawingGraphic>();
+  Ref<LevelDropdownController> ddRef(dd);
+  outside->AddComponent<TapCatcher>()->onTap = [ddRef] {
+    if (ddRef) ddRef->B_TapOutside();
+  };
+  // The pointer rises from the list's top edge up to the levels button.
   SceneObject* arrow = SceneObject::CreateUI("Arrow", dropdown);
-  arrow->transform().SetFixed({1, 1}, {-440, -212}, {60, 60});
-  arrow->transform().SetLocalRotation(45);
+  arrow->transform().SetFixed({1, 1}, {-440, -203}, {96, 60});
   Image* arrowImg = arrow->AddComponent<Image>();
-  arrowImg->sprite = SceneKit::UiSprite("card");
-  arrowImg->type = Image::Type::Sliced;
+  arrowImg->sprite = LoadSprite("sprites/selector/dropdown_pointer.svg");
   arrowImg->color = Palette::Cream;
   arrowImg->raycastTarget = false;
   SceneObject* body = SceneObject::CreateUI("Body", dropdown);

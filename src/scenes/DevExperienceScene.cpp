@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
 #include "progression/GiveExpController.h"
+#include "progression/NewPieceAnnouncement.h"
+#include "scenes/RobotCustomizeScene.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/SceneKit.h"
 
@@ -22,8 +25,14 @@ void FillSolved(GameStatus& gs, std::initializer_list<std::pair<int, int>> perTa
     }
 }
 
-void Build(const char* sceneName, int score, bool newBest) {
+// Saved experience before the award: `levelUps` puts tables just short of a
+// level (table 3 one short of its first robot piece), so the pour levels up.
+void Build(const char* sceneName, int score, bool newBest, bool levelUps = false) {
   SpawnPersistentServices();
+  if (levelUps) {
+    DataManager::SetIsThereANewPiece(false);
+    for (auto [table, xp] : {std::pair{3, 190}, {7, 85}, {9, 270}, {2, 40}}) DataManager::SetTableXP(table, xp);
+  }
   SceneObject* root = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
   SceneKit::Label(root, "Behind", "8 x 7 = 56", 180, {0.5f, 0.5f}, {0, 0}, {1400, 300}, Palette::White)->bold = true;
   GameStatus& gs = GameStatus::Get();
@@ -32,6 +41,11 @@ void Build(const char* sceneName, int score, bool newBest) {
   GiveExpController* exp = BuildExpCanvas(root);
   const std::string again = sceneName;
   exp->menuFallback = [again] { Scenes::Load(again); };
+  exp->robotFallback = [] { Scenes::Load(kRobotCustomizeSceneName); };
+  exp->newPieceAnnouncement->pieceFor = [](int table) {
+    RobotPieceRef piece = NewestWearablePiece(table);
+    return piece ? piece->GetThumbnail() : SpriteRef();
+  };
   exp->ShowExpCanvas(newBest);
 }
 }  // namespace
@@ -39,4 +53,5 @@ void Build(const char* sceneName, int score, bool newBest) {
 void RegisterDevExperienceScenes() {
   Scenes::Register("DevExperience", [] { Build("DevExperience", 820, false); });
   Scenes::Register("DevExperienceBonus", [] { Build("DevExperienceBonus", 1500, true); });
+  Scenes::Register("DevExperienceLevelUp", [] { Build("DevExperienceLevelUp", 820, false, true); });
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextSizeGroup.h"
 #include "robot/RobotPrefab.h"
 #include "scenes/ParentsViewScene.h"
 #include "scenes/PersistentServices.h"
@@ -49,14 +50,21 @@ UIKit::AnimatedButtonParts MenuButton(SceneObject* parent, const std::string& na
   return b;
 }
 
-// A round audio button with its label below.
+// A round audio button with its label below (returned as the parts' label).
 UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
                                        float x, Color color) {
   auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 250}, 170, color);
   Text* t = Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 106}, {250, 64}));
   t->autoSize = true;
   t->minFontSize = 30;
+  b.label = t;
   return b;
+}
+
+// Labels side by side share one size.
+void SameSize(SceneObject* host, std::initializer_list<TextGraphic*> labels) {
+  auto* group = host->AddComponent<TextSizeGroup>();
+  for (TextGraphic* t : labels) group->Add(t);
 }
 
 }  // namespace
@@ -84,6 +92,7 @@ void BuildMenuScene() {
   shine->waitBetweenShines = 3.0f;
   auto two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230},
                     {660, 180}, Palette::Purple);
+  SameSize(canvas, {one.label, two.label});
   auto gear = UIKit::AnimatedRoundButton(canvas, "SettingsButton", "icon_gear", {1, 1}, {-110, -100}, 150);
   auto language = LanguagePanelPrefab::Build(canvas, {1, 1}, {-300, -100}, 130);
   SceneObject* version = SceneObject::CreateUI("Version", canvas);
@@ -160,6 +169,9 @@ void BuildMenuScene() {
     const float y = shown.size() <= 2 ? 220.f : i < 2 ? 295.f : 145.f;
     shown[i]->transform().SetAnchoredPosition({alone ? 0.f : i % 2 == 0 ? -290.f : 290.f, y});
   }
+  SameSize(mainPage, {music.label, effects.label});
+  SameSize(mainPage, {flicker.label, tutorials.label, timer.label});
+  SameSize(mainPage, {credits.label, review.label, moreGames.label, privacy.label});
   panel->SetActive(false);
 
   // ---------------------------------------------------------------- the credits panel
@@ -178,8 +190,8 @@ void BuildMenuScene() {
   auto closeCredits = UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
                                                  Palette::Red);
   struct Line {
-    const char* heading;  // localized
-    const char* text;     // names and licences stay as they are
+    const char* heading;
+    const char* text;  // names of people, programs and licences stay as they are in every language
   };
   const Line lines[] = {
       {"Game design", "The Robotablas team"},
@@ -198,8 +210,8 @@ void BuildMenuScene() {
     const float h = last ? 170 : 100, cy = last ? y - 35 : y;
     Localized(SceneKit::Label(creditsCard, std::string(l.heading) + "Heading", l.heading, 40, {0, 1}, {260, y},
                               {420, 90}, Palette::SkyDeep, TextAlign::Right));
-    Text* t = SceneKit::Label(creditsCard, std::string(l.heading) + "Text", l.text, 32, {0, 1}, {975, cy}, {970, h},
-                              Palette::TextDark, TextAlign::Left);
+    Text* t = Localized(SceneKit::Label(creditsCard, std::string(l.heading) + "Text", l.text, 32, {0, 1}, {975, cy},
+                                        {970, h}, Palette::TextDark, TextAlign::Left));
     t->autoSize = true;
     t->minFontSize = 20;
     y -= 110;

@@ -220,8 +220,9 @@ void ParentsViewScene::Register() {
 }
 
 SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, ParentalGate* gate) {
-  // The card's top-left corner, clear of the title and the options.
-  auto b = UIKit::AnimatedButton(settingsCard, "ParentsButton", "For parents", "", {0, 1}, {210, -90}, {330, 120},
+  // The card's top-left corner, clear of the title and the options; wide
+  // enough for "Для родителей" at the size of the buttons below.
+  auto b = UIKit::AnimatedButton(settingsCard, "ParentsButton", "For parents", "", {0, 1}, {222, -90}, {370, 120},
                                  Palette::Night);
   if (b.label) {
     b.label->autoSize = true;

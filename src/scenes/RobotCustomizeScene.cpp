@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioEffects.h"
+#include "exercises/LevelingSystem.h"
 #include "localization/Localizator.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"
@@ -73,6 +74,24 @@ const std::vector<RobotGridColumn>& RobotCustomizeGrid() {
     return g;
   }();
   return grid;
+}
+
+RobotPieceRef NewestWearablePiece(int table) {
+  const LevelingSystem* ls = GameSettingsSO::Game().levelingSystem.get();
+  if (!ls) return nullptr;
+  const int level = ls->GetCurrentLevel(table);
+  RobotPieceRef newest;
+  int newestLevel = -1;
+  for (const RobotGridColumn& col : RobotCustomizeGrid()) {
+    if (col.table != table) continue;
+    for (const RobotGridCell& cell : col.cells)
+      if (cell.horquilla && RobotPieceHorquilla::IsAvailable(*cell.horquilla, level) &&
+          cell.horquilla->minLevel > newestLevel) {
+        newest = cell.piece;
+        newestLevel = cell.horquilla->minLevel;
+      }
+  }
+  return newest;
 }
 
 // ---------------------------------------------------------------- piece button

@@ -29,6 +29,10 @@ struct RobotGridColumn {
 std::vector<RobotGridColumn> ParseRobotCustomizeGrid(const std::string& text, std::string* error = nullptr);
 // The game's grid (loaded once; an error line when the file is bad).
 const std::vector<RobotGridColumn>& RobotCustomizeGrid();
+// The newest piece of `table`'s column that its level makes wearable (the
+// highest threshold it has reached); none for a table without a column or
+// below its first threshold.
+RobotPieceRef NewestWearablePiece(int table);
 
 void RegisterRobotCustomizeScene();
 void BuildRobotCustomize();

@@ -28,6 +28,7 @@ class ActivityInMenu : public Component {
   Ref<AnimCanvasGroupPlayer> activityCanvasGroupPlayer;
   Ref<TextGraphic> titleText;
   Ref<TextGraphic> numberText;
+  Ref<Image> startTargetGlow;  // lit while the big start button would start this card
   CenterAnimationVariantButtonSettingsSO* animSettingsSO = nullptr;  // null: the game's
 
   void B_PlayGame();

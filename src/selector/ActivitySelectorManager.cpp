@@ -1,6 +1,7 @@
 #include "selector/ActivitySelectorManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioManager.h"
 #include "model/DataManager.h"
@@ -174,6 +175,22 @@ void ActivitySelectorManager::LoadScrollPos() {
                                 : DataManager::ScrollRectLastSinglePlayerHorPos();
   Transform& t = activitiesContainer->transform();
   t.SetAnchoredPosition({x, t.anchoredPosition().y});
+}
+
+ActivityInMenu* ActivitySelectorManager::CardForStartButton() const {
+  if (!_scrollRect || !_scrollRect->viewport) return nullptr;
+  const float middle = _scrollRect->viewport->transform().position().x;
+  ActivityInMenu* best = nullptr;
+  float bestDistance = 0;
+  for (const auto& card : activitiesList) {
+    if (!card || !card->gameObject()->activeInHierarchy()) continue;
+    const float d = std::abs(card->transform().position().x - middle);
+    if (!best || d < bestDistance) {
+      best = card.get();
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 void ActivitySelectorManager::SetInputBlocker(bool status) {

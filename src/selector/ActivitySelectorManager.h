@@ -67,6 +67,9 @@ class ActivitySelectorManager : public Component {
   void SaveScrollPos();
   void LoadScrollPos();
   void SetInputBlocker(bool status);
+  // The card the big start button starts: the shown card nearest the middle
+  // of the strip's viewport; null without one.
+  ActivityInMenu* CardForStartButton() const;
 
   Routine FirstTimeAnim();
   Routine C_TransitionToActivity(ActivityInMenu* selectedActivityInMenu);

@@ -42,6 +42,10 @@ void LevelDropdownController::ShowDropdown() {
   }
 }
 
+void LevelDropdownController::B_TapOutside() {
+  if (isShown && !animPlaying) HideDropdown();
+}
+
 void LevelDropdownController::HideDropdown() {
   animPlaying = true;
   if (dropdownCanvasGroup) Tween::Alpha(dropdownCanvasGroup, 0, kAnimTime);

@@ -141,15 +141,6 @@ std::vector<Screenful> Panels() {
       {"language panel", menuThen({"LanguageButton"})},
       {"credits", menuThen({"SettingsButton", "CreditsButton"})},
       {"parental gate", menuThen({"SettingsButton", "ParentsButton"})},
-      {"level list",
-       [](GameHarness& g) {
-         PlayAs(ActivityKind::TABLE_PRACTICE, 0, false);
-         if (!g.LoadScene("ActivitySelector")) return false;
-         g.Advance(3);
-         if (!g.Tap("LevelsButton")) return false;
-         g.Advance(1);
-         return true;
-       }},
       {"keypad play", activity(ActivityKind::TABLE_RANDOM, 0, false, 4)},
       {"two-answer play", activity(ActivityKind::TABLE_RANDOM, 1, false, 4)},
       {"missing factor play", activity(ActivityKind::TABLE_CLEAR_X, 0, false, 4)},
@@ -212,6 +203,29 @@ TEST(KeyboardFocus, TabReachesEveryButtonOfEveryPanelAndPlay) {
     EXPECT_GT(before, 0u);
     ExpectTabReachesEveryButton(game);
   }
+}
+
+// The open level list holds no buttons and lies over the whole screen (a tap
+// outside closes it): nothing under it is reachable, and the back key closes
+// it, after which Tab reaches the screen again.
+TEST(KeyboardFocus, TheOpenLevelListKeepsTheScreenOutOfReachUntilTheBackKeyClosesIt) {
+  PlayAs(ActivityKind::TABLE_PRACTICE, 0, false);
+  GameHarness game;
+  ASSERT_TRUE(game.LoadScene("ActivitySelector"));
+  game.Advance(3);
+  ASSERT_TRUE(game.Tap("LevelsButton"));
+  game.Advance(1);
+  EXPECT_TRUE(PressableByPointer().empty());
+  for (int i = 0; i < 5; ++i) {
+    game.Key("Tab");
+    if (SceneObject* f = FocusNavigator::Focused()) {
+      EXPECT_TRUE(PressableNow(f)) << "focus stops under the list on " << f->Path();
+    }
+  }
+  game.Key("Escape");
+  game.Advance(1);
+  EXPECT_FALSE(PressableByPointer().empty());
+  ExpectTabReachesEveryButton(game);
 }
 
 std::string FocusedName() {

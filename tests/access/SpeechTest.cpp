@@ -44,14 +44,15 @@ struct Words {
   std::string (*timesWhat)(int, int);
   const char* right;
   const char* wrong;
+  const char* answerShown;  // a wrong pick of two answers: no second try, the answer instead
 };
 const Words kEnglish{"en", "en-us",
                      [](int a, int b) { return std::to_string(a) + " times " + std::to_string(b); },
                      [](int a, int p) { return std::to_string(a) + " times what is " + std::to_string(p) + "?"; },
-                     "Well done!", "Try again!"};
+                     "Well done!", "Try again!", "Here's the answer!"};
 const Words kSpanish{"es", "es", [](int a, int b) { return std::to_string(a) + " por " + std::to_string(b); },
                      [](int a, int p) { return "¿" + std::to_string(a) + " por cuánto es " + std::to_string(p) + "?"; },
-                     "¡Muy bien!", "¡Inténtalo otra vez!"};
+                     "¡Muy bien!", "¡Inténtalo otra vez!", "¡Esta es la respuesta!"};
 
 struct Spoken {
   std::string text;
@@ -167,13 +168,13 @@ TEST(SpeechTest, MissingFactorAsksForTheFactorOfTheProduct) {
     if (c.variant == 0) {
       a.Type(a.Current().mult2);
     } else {
-      // Pick the wrong option: "try again" is said (alone: the exercise moves
-      // on), and the next exercise read after the reveal.
+      // Pick the wrong option: the bubble and the answer are said (no "try
+      // again": the exercise moves on), and the next exercise read after the reveal.
       auto& options = a.player->option_manager->options;
       ASSERT_EQ(options.size(), 2u);
       const int wrong = options[0]->sol == a.Current().mult2 ? 1 : 0;
       ASSERT_TRUE(a.game.Tap(options[size_t(wrong)]->gameObject()));
-      expected.push_back({c.w->wrong, c.w->voice});
+      expected.push_back({std::string(c.w->answerShown) + " " + std::to_string(a.Current().mult2), c.w->voice});
       EXPECT_EQ(Said(), expected);
       a.Reveal();
       expectExercise();

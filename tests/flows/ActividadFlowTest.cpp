@@ -233,7 +233,10 @@ TEST(ActividadFlow, HiddenTimerStillEndsTheActivity) {
   DataManager::SetShowActivityTimer(false);
   a.Start(ActivityKind::TABLE_PRACTICE, 1, {});
   EXPECT_FALSE(a.manager->timerDisplay->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(a.game.Object("Canvas/Timer")->activeInHierarchy()) << "no empty clock chip";
   a.GoAndWaitForPlay();
+  EXPECT_FALSE(a.game.Object("Canvas/Timer")->activeInHierarchy()) << "the opening leaves it hidden";
+  EXPECT_TRUE(a.game.Object("Canvas/Score")->activeInHierarchy());
   a.game.Advance(59);
   EXPECT_FALSE(a.manager->PlayEnded());
   a.game.Advance(1.5f);

@@ -161,7 +161,8 @@ TEST(PlayerTest, OptionsScoreWithoutComboAndRevealTheRightOne) {
   EXPECT_TRUE(right->shineCorrect->enabled());
   EXPECT_FALSE(right->shineWrong->enabled());
   EXPECT_TRUE(wrong->shineWrong->enabled());
-  EXPECT_TRUE(BubbleOf(msg).wrong);
+  EXPECT_FALSE(BubbleOf(msg).wrong) << "no \"Try again!\": there is no second try";
+  EXPECT_TRUE(msg.wrongAnswerShownMessageGO->activeSelf());
   EXPECT_EQ(rig.player().comboCounter, 1);
   EXPECT_EQ(rig.status.currentScore, 30);
   rig.game.Advance(0.5f);
@@ -171,6 +172,83 @@ TEST(PlayerTest, OptionsScoreWithoutComboAndRevealTheRightOne) {
   EXPECT_NE(rig.parts.multiplicacion->current_ejercicio, shown) << "no second try after a wrong pick";
   EXPECT_FALSE(right->shineCorrect->enabled());
   EXPECT_FALSE(wrong->shineWrong->enabled());
+}
+
+// A wrong pick of two answers ends the exercise: for the whole reveal the slot
+// holds the right answer, marked as the answer, under a bubble that says so.
+TEST(PlayerTest, AWrongPickWritesTheAnswerIntoTheSlotForTheWholeReveal) {
+  for (ActivityKind kind : {ActivityKind::TABLE_RANDOM, ActivityKind::TABLE_CLEAR_X}) {
+    GameplayRig rig;
+    ChooseOnly(7);
+    rig.Build(kind, 1);
+    rig.player().StartGame();
+    const auto shown = rig.parts.multiplicacion->current_ejercicio;
+    const int answer = rig.player().GetCurrentSol();  // the factor when it is missing
+    Option* wrong = nullptr;
+    for (auto& o : rig.parts.options->options)
+      if (o->sol != answer) wrong = o.get();
+    ASSERT_TRUE(wrong);
+    wrong->B_Select();
+    const ActivityMessagesController& msg = *rig.parts.messages;
+    const auto* bubbleText = msg.wrongAnswerShownMessageGO->Find("Text")->GetComponent<Text>();
+    EXPECT_EQ(bubbleText->text(), "Here's the answer!");
+    NumberSelection& slot = rig.slot();
+    int frames = 0;
+    while (rig.parts.multiplicacion->current_ejercicio == shown && frames < 120) {
+      EXPECT_EQ(slot.number->text(), std::to_string(answer)) << "frame " << frames;
+      EXPECT_TRUE(slot.markedAsAnswer) << "frame " << frames;
+      EXPECT_FALSE(slot.markedAsWrong) << "frame " << frames;
+      EXPECT_EQ(slot.border->color, slot.rightAnswer) << "frame " << frames;
+      EXPECT_EQ(slot.number->color, slot.rightAnswer) << "frame " << frames;
+      EXPECT_FALSE(msg.wrongMessageGO->activeSelf()) << "frame " << frames;
+      rig.game.AdvanceFrames(1);
+      ++frames;
+    }
+    EXPECT_NEAR(frames * rig.game.step(), Player::kRevealSeconds, 3 * rig.game.step()) << "the whole reveal";
+    EXPECT_FALSE(slot.markedAsAnswer) << "the next exercise starts empty";
+    EXPECT_EQ(slot.number->text(), "");
+  }
+  // The keypad keeps its second try, and says so.
+  GameplayRig rig;
+  ChooseOnly(7);
+  rig.Build(ActivityKind::TABLE_RANDOM, 0);
+  rig.player().StartGame();
+  rig.AnswerWrong();
+  EXPECT_TRUE(rig.parts.messages->wrongMessageGO->activeSelf());
+  EXPECT_FALSE(rig.parts.messages->wrongAnswerShownMessageGO->activeSelf());
+  EXPECT_TRUE(rig.slot().markedAsWrong);
+}
+
+// The exercise after a right answer appears in its normal colours, with the
+// last answer's bubble already gone.
+TEST(PlayerTest, TheNextExerciseNeverAppearsAnswered) {
+  for (int variant : {0, 1}) {
+    GameplayRig rig;
+    ChooseOnly(4);
+    rig.Build(ActivityKind::TABLE_RANDOM, variant);
+    rig.player().StartGame();
+    auto* bubbles = rig.parts.messages->animator->gameObject()->GetComponent<CanvasGroup>();
+    ASSERT_NE(bubbles, nullptr);
+    for (int answer = 0; answer < 2; ++answer) {
+      const auto shown = rig.parts.multiplicacion->current_ejercicio;
+      if (variant == 0) {
+        rig.AnswerRight();
+      } else {
+        for (auto& o : rig.parts.options->options)
+          if (o->sol == rig.player().GetCurrentSol()) {
+            o->B_Select();
+            break;
+          }
+      }
+      ASSERT_EQ(rig.status.currentScore > 0, true);
+      EXPECT_EQ(rig.parts.sequencer->mult1->color, Color(0, 1, 0, 1)) << "the answer turns green";
+      ASSERT_TRUE(rig.game.AdvanceUntil([&] { return rig.parts.multiplicacion->current_ejercicio != shown; }, 2));
+      for (Text* t : {rig.parts.sequencer->mult1.get(), rig.parts.sequencer->mult2.get(), rig.slot().number.get()})
+        EXPECT_EQ(t->color, Color::White()) << "variant " << variant;
+      EXPECT_LE(bubbles->alpha, 0.01f) << "variant " << variant << ": no \"+10\" over the new exercise";
+      rig.game.Advance(0.2f);
+    }
+  }
 }
 
 TEST(PlayerTest, SkipsGoOneByOneThenTheButtonFades) {

@@ -42,7 +42,7 @@ TEST(ExpScreenRun, FromGoToTheMenuButtonTheAwardIsSaved) {
       s << "key Return\nwait 1.2\n";
     }
     s << "wait 70\n"                                        // the countdown runs out; the screen plays
-      << "tap Canvas/ExpCanvas/Window/MenuButton\nwait 2\nquit\n";
+      << "tap Canvas/ExpCanvas/Tray/MenuTray/MenuButton\nwait 2\nquit\n";
   }
   EXPECT_EQ(RunRobotablas({"--headless", "--seed", "7", "--data-dir", (dir / "data").string(), "--start-scene",
                            "Actividad", "--script", script.string()}),

@@ -112,6 +112,27 @@ TEST_F(GiveExpTableTest, CountsOnlyItsTableAndShowsTheAmount) {
   EXPECT_EQ(four.gain->text(), "41");
 }
 
+TEST_F(GiveExpTableTest, TheBonusIsExactToTheHundredth) {
+  struct Case {
+    int base, score, award;
+  };
+  // The multiplier the score earns, applied as whole hundredths and rounded
+  // down; single-precision floats gave one less for the first five.
+  const Case cases[] = {{200, 2100, 420}, {50, 1060, 53}, {50, 1180, 59}, {60, 1050, 63}, {90, 1300, 117},
+                        {30, 1370, 41},   {70, 1234, 86}, {10, 1005, 10}, {90, 1000, 90}, {0, 2500, 0}};
+  for (const Case& c : cases) {
+    const float multiplier = GameStatus::ExpMultiplierForScore(c.score);
+    EXPECT_EQ(GiveExpTable::GainWithBonus(c.base, multiplier), c.award) << c.base << " x " << multiplier;
+  }
+  // The row shows and keeps the same number.
+  Solve(status, 2, 20);
+  Row two(2, tuning.settings, status);
+  two.row->SetUp();
+  two.row->AddBonusToExp(GameStatus::ExpMultiplierForScore(2100));
+  EXPECT_EQ(two.row->totalGainExp, 420);
+  EXPECT_EQ(two.gain->text(), "420");
+}
+
 TEST_F(GiveExpTableTest, FortyFiveIsSavedAtOnceAndShownInThreeStepsHalfASecondApart) {
   Solve(status, 3, 3);
   Row r(3, tuning.settings, status);

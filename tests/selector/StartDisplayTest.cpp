@@ -8,11 +8,13 @@
 #include "model/GameStatus.h"
 #include "platform/system/Device.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/BatteryManager.h"
 #include "selector/StartButtonUI.h"
+#include "selector/StartTargetGlow.h"
 #include "support/GameHarness.h"
 #include "uikit/ButtonAnimated.h"
 
@@ -84,6 +86,44 @@ TEST(StartDisplayTest, TheStartButtonPlaysTheCardInTheMiddle) {
     started.push_back(GameStatus::Get().activity_selected);
   }
   EXPECT_NE(started[0], started[1]);  // scrolling changes which card is in the middle
+}
+
+// The card the start button starts wears the start glow, and only it; the
+// glow follows the strip as it scrolls, and goes once starting has begun.
+TEST(StartDisplayTest, TheStartGlowMarksTheCardTheButtonStarts) {
+  for (bool multiplayer : {false, true}) {
+    GameStatus::Get().multiplayerMode = multiplayer;
+    Screen s;
+    auto* glow = s.game.Find<StartTargetGlow>();
+    ASSERT_NE(glow, nullptr);
+    auto lit = [&] {
+      std::vector<ActivityInMenu*> on;
+      for (auto& c : s.m->activitiesList)
+        if (c->startTargetGlow->enabled() && c->gameObject()->activeInHierarchy()) on.push_back(c.get());
+      return on;
+    };
+    s.game.AdvanceFrames(2);
+    ASSERT_EQ(lit().size(), 1u) << multiplayer;
+    EXPECT_EQ(lit()[0], s.m->CardForStartButton());
+    // A fresh screen of one player: the second card is nearest the middle.
+    const ActivityInMenu* first = lit()[0];
+    if (!multiplayer) EXPECT_EQ(first, s.m->activitiesList[1].get());
+    std::vector<const ActivityInMenu*> seen{first};
+    for (float scroll : {0.5f, 1.0f}) {
+      s.m->_scrollRect->SetHorizontalNormalizedPosition(scroll);
+      s.game.AdvanceFrames(2);
+      ASSERT_EQ(lit().size(), 1u);
+      EXPECT_EQ(lit()[0], s.m->CardForStartButton());
+      seen.push_back(lit()[0]);
+    }
+    if (!multiplayer) EXPECT_NE(seen.front(), seen.back()) << "the glow follows the scroll";
+    const ActivityInMenu* marked = lit()[0];
+    ASSERT_TRUE(s.game.Tap("StartDisplay"));
+    EXPECT_EQ(GameStatus::Get().activity_selected, marked->activitySO) << "the marked card is the one started";
+    s.game.AdvanceFrames(1);
+    EXPECT_TRUE(lit().empty()) << "no mark once the start show runs";
+  }
+  GameStatus::Get().multiplayerMode = false;
 }
 
 TEST(StartDisplayTest, CardRoutinesCentreAndFadeAnElement) {

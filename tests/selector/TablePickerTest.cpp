@@ -177,12 +177,50 @@ TEST(TablePickerTest, LevelDropdownIgnoresPressesWhileItMoves) {
   EXPECT_FLOAT_EQ(dd->dropdownGO->transform().localScale().y, 1);
   EXPECT_FLOAT_EQ(dd->arrowGO->transform().localScale().x, 1);
 
-  ASSERT_TRUE(s.game.Tap("LevelsButton"));
+  // The open list covers the screen with its "outside": the button's place folds it too.
+  const Vec3 button = s.game.Object("LevelsButton")->transform().position();
+  s.game.TapXY(button.x, button.y);
   EXPECT_TRUE(dd->isShown);  // until the body has folded
   s.game.Advance(0.3f);
   EXPECT_FALSE(dd->isShown);
   EXPECT_FALSE(dd->dropdownCanvas->enabled());
   EXPECT_FLOAT_EQ(dd->dropdownGO->transform().localScale().y, 0);
+}
+
+TEST(TablePickerTest, ATapOutsideTheLevelListClosesItAndOneInsideDoesNot) {
+  SelectorScreen s;
+  LevelDropdownController* dd = s.m->LevelDropdownController.get();
+  ASSERT_TRUE(s.game.Tap("LevelsButton"));
+  s.game.Advance(0.3f);
+  ASSERT_TRUE(dd->isShown);
+  // Inside: on a level badge and on the list's title.
+  for (const char* inside : {"LevelDropdown/Body/Table5", "LevelDropdown/Body/Title"}) {
+    const Vec3 at = s.game.Object(inside)->transform().position();
+    s.game.TapXY(at.x, at.y);
+  }
+  s.game.Advance(0.3f);
+  EXPECT_TRUE(dd->isShown);
+  EXPECT_TRUE(dd->dropdownCanvas->enabled());
+  // Outside: over the cards, which the tap does not reach.
+  s.game.TapXY(300, 400);
+  s.game.Advance(0.3f);
+  EXPECT_FALSE(dd->isShown);
+  EXPECT_FALSE(dd->dropdownCanvas->enabled());
+  EXPECT_FALSE(s.m->inputBlocker->activeSelf()) << "the tap closed the list and started nothing";
+}
+
+TEST(TablePickerTest, TheLevelListPointsAtItsButton) {
+  SelectorScreen s;
+  ASSERT_TRUE(s.game.Tap("LevelsButton"));
+  s.game.Advance(0.3f);
+  const Rect pointer = s.game.Object("LevelDropdown/Arrow")->transform().WorldRect();
+  const Rect button = s.game.Object("LevelsButton")->transform().WorldRect();
+  const Rect body = s.game.Object("LevelDropdown/Body")->transform().WorldRect();
+  EXPECT_GE(pointer.width, 80) << "a pointer a child sees, not a blob";
+  EXPECT_NEAR(pointer.x + pointer.width / 2, button.x + button.width / 2, 1) << "under the button's middle";
+  EXPECT_NEAR(pointer.y, body.y + body.height, 4) << "standing on the list's top edge";
+  EXPECT_LE(pointer.y + pointer.height, button.y + 1) << "and clear of the button";
+  EXPECT_FLOAT_EQ(s.game.Object("LevelDropdown/Arrow")->transform().localRotation(), 0);
 }
 
 TEST(TablePickerTest, RobotHighlightPulsesOnlyWhileAPieceWaits) {

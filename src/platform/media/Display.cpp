@@ -246,19 +246,39 @@ void Display::TurnTo(bool portrait) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if ((h > w) != portrait) {
-      // Keep the window on the desktop: shrink it if the turned size is too tall.
-      SDL_DisplayMode mode;
+      // Turned: upright, the flat window's shape stood on end; flat again, the
+      // size it had before (a race must not leave a smaller window behind).
       int nw = h, nh = w;
-      if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && nh > mode.h * 0.9f) {
-        const float k = mode.h * 0.9f / nh;
-        nw = int(nw * k);
-        nh = int(nh * k);
+      if (portrait) {
+        flatBeforeUpright_ = {float(w), float(h)};
+      } else if (flatBeforeUpright_.x > 0) {
+        nw = int(flatBeforeUpright_.x);
+        nh = int(flatBeforeUpright_.y);
       }
-      SDL_SetWindowSize(window_, nw, nh);
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      // Either way the window stays on its display: a 1920-wide window
+      // centred on a 1080-wide screen would start at x = -420.
+      const int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+      SDL_Rect area;
+      if (SDL_GetDisplayUsableBounds(index, &area) != 0 && SDL_GetDisplayBounds(index, &area) != 0)
+        area = {0, 0, nw, nh};
+      const SDL_Rect place = PlaceOnDisplay(nw, nh, area);
+      SDL_SetWindowSize(window_, place.w, place.h);
+      SDL_SetWindowPosition(window_, place.x, place.y);
     }
   }
   Resized();
+}
+
+SDL_Rect Display::PlaceOnDisplay(int w, int h, const SDL_Rect& area) {
+  w = std::max(1, w), h = std::max(1, h);
+  const float room = 0.9f;
+  const float k = std::min({1.0f, area.w * room / float(w), area.h * room / float(h)});
+  SDL_Rect r;
+  r.w = std::max(1, int(float(w) * k));
+  r.h = std::max(1, int(float(h) * k));
+  r.x = area.x + (area.w - r.w) / 2;
+  r.y = area.y + (area.h - r.h) / 2;
+  return r;
 }
 
 void Display::SetFullscreen(bool on) {

@@ -56,6 +56,12 @@ class Display {
   Vec2 windowedSize() const { return windowed_; }
   Vec2 size() const;  // pixels
   Renderer* renderer() { return renderer_.get(); }
+  SDL_Window* window() const { return window_; }  // null headless
+
+  // Where a window of w x h goes on a display whose usable area is `area`:
+  // shrunk, keeping its shape, to at most 90 % of the area, and centred on it,
+  // so no edge (nor the buttons near it) is ever off the display.
+  static SDL_Rect PlaceOnDisplay(int w, int h, const SDL_Rect& area);
   int framesDrawn() const { return framesDrawn_; }
   int framesSkipped() const { return framesSkipped_; }
 
@@ -78,4 +84,5 @@ class Display {
   int framesDrawn_ = 0, framesSkipped_ = 0;
   bool videoInit_ = false;
   Vec2 windowed_{};
+  Vec2 flatBeforeUpright_{};  // the landscape window's size when it last turned upright
 };

@@ -1734,16 +1734,17 @@ bool Renderer::ShineDirect(const Mat2D& m, Rect local, Rect uv, const SpriteText
 const TextLayoutResult& Renderer::Layout(const TextDraw& t, const std::string& family, float ppu) {
   uint64_t h = Fnv(t.text.data(), t.text.size());
   h = Fnv(family.data(), family.size(), h);
-  const float nums[] = {t.size, ppu, t.local.width, t.local.height, t.minSize, t.lineSpacing};
+  const float nums[] = {t.size,         ppu,         t.local.width,         t.local.height,
+                        t.minSize,      t.lineSpacing, t.authoredSize,      t.authoredMinSize,
+                        t.authoredLocal.width, t.authoredLocal.height};
   h = Fnv(nums, sizeof nums, h);
-  const uint8_t flags[] = {uint8_t(t.align), t.wrap, t.rich, t.bold, t.autoSize};
+  const uint8_t flags[] = {uint8_t(t.align), t.wrap, t.rich, t.bold, t.autoSize, t.authoredAutoSize};
   h = Fnv(flags, sizeof flags, h);
   auto it = layouts_.find(h);
   if (it == layouts_.end() || it->second.text != t.text) {
-    const TextLayoutParams p = LayoutParamsOf(t, family, ppu);
     CachedLayout& c = layouts_[h];
     c.text.assign(t.text);
-    c.layout = LayoutText(p);
+    c.layout = LayoutTextDraw(t, ppu);
     ++stats_.layouts;
     it = layouts_.find(h);
   }

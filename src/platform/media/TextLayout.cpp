@@ -452,6 +452,24 @@ TextLayoutParams LayoutParamsOf(const TextDraw& d, std::string family, float pix
   return p;
 }
 
+TextLayoutResult LayoutTextDraw(const TextDraw& d, float pixelsPerUnit) {
+  const std::string family = FontLibrary::Get().FamilyOfAsset(d.font);
+  TextLayoutParams p = LayoutParamsOf(d, family, pixelsPerUnit);
+  if (d.authoredSize > 0 && p.autoSize) {
+    // The authored draw's box is never larger, so its size fits the larger box too.
+    TextDraw authored = d;
+    authored.size = d.authoredSize;
+    authored.minSize = d.authoredMinSize;
+    authored.autoSize = d.authoredAutoSize;
+    authored.local = d.authoredLocal;
+    authored.authoredSize = 0;
+    const TextLayoutResult a = LayoutText(LayoutParamsOf(authored, family, pixelsPerUnit));
+    // Sizes are whole units; appliedSize carries the float noise of its scale.
+    if (a.fits) p.minSize = std::max(p.minSize, std::min(std::floor(a.appliedSize + 0.01f), p.size));
+  }
+  return LayoutText(p);
+}
+
 std::string StripRichTags(std::string_view text) {
   std::string out;
   std::vector<Style> stack{{48, Color::White(), false}};

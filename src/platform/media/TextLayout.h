@@ -52,5 +52,9 @@ TextLayoutResult LayoutText(const TextLayoutParams& params);
 // applied per draw). `d.text` must outlive the result.
 TextLayoutParams LayoutParamsOf(const TextDraw& d, std::string family, float pixelsPerUnit = 1);
 
+// A label's draw laid out as the renderer draws it: in the family of its
+// font, and with larger text at least as large as its authored draw.
+TextLayoutResult LayoutTextDraw(const TextDraw& d, float pixelsPerUnit = 1);
+
 // Removes rich tags, leaving the text a reader sees ("<b>7</b> x 8" -> "7 x 8").
 std::string StripRichTags(std::string_view text);

@@ -44,6 +44,11 @@ struct TextDraw {
   const Material* material = nullptr;  // outline/shadow variants
   Mat2D world;
   Rect local;
+  // Larger text: the draw as authored. The text is never drawn smaller than
+  // the authored draw would be (authoredSize 0: not scaled).
+  float authoredSize = 0, authoredMinSize = 0;
+  bool authoredAutoSize = false;
+  Rect authoredLocal;
 };
 
 class DrawList {

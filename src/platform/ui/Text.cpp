@@ -4,13 +4,13 @@
 
 #include "platform/core/SceneObject.h"
 
-namespace {
-TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
+TextDraw TextGraphic::MakeDraw(bool limited) const {
+  const TextGraphic& g = *this;
   TextDraw d;
   d.text = g.text();
   d.font = g.FontName();
   d.size = g.Size();
-  d.color = color.WithAlpha(color.a * alpha);
+  d.color = color;
   d.align = g.alignment;
   d.wrap = g.wrap;
   d.bold = g.bold;
@@ -19,7 +19,11 @@ TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
   d.lineSpacing = g.lineSpacing;
   d.world = g.transform().WorldMatrix();
   d.local = g.transform().rect();
-  if (TextGraphic::sizeScale != 1) {  // access: larger text
+  if (TextGraphic::sizeScale != 1 && g.followsSizeScale) {  // access: larger text
+    d.authoredSize = d.size;
+    d.authoredMinSize = d.minSize;
+    d.authoredAutoSize = d.autoSize;
+    d.authoredLocal = d.local;
     d.size = g.Size() * TextGraphic::sizeScale;
     d.minSize = std::min(g.autoSize ? g.minFontSize : g.Size(), d.size);
     d.autoSize = true;
@@ -34,6 +38,21 @@ TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
       d.local.height = h;
     }
   }
+  if (limited && sizeLimit > 0 && d.size > sizeLimit) {
+    // The group measured every member as drawn, so its size already holds
+    // the larger-text floor of each.
+    d.size = sizeLimit;
+    d.minSize = std::min(d.minSize, d.size);
+    d.autoSize = true;
+    d.authoredSize = 0;
+  }
+  return d;
+}
+
+namespace {
+TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
+  TextDraw d = g.MakeDraw();
+  d.color = color.WithAlpha(color.a * alpha);
   return d;
 }
 }  // namespace

@@ -26,6 +26,15 @@ class TextGraphic : public Graphic {
   // option). Above 1 a label shrinks back as far as its authored size where
   // the larger size would not fit, so nothing clips that fitted before.
   static inline float sizeScale = 1;
+  // False for labels already drawn as large as their box allows (the numbers
+  // in play): they keep their size with the larger-text option.
+  bool followsSizeScale = true;
+  // Above 0: never drawn larger (the shared size of a TextSizeGroup).
+  float sizeLimit = 0;
+
+  // What this label asks the renderer to draw, at full opacity; without its
+  // size limit when `limited` is false (what the label alone would get).
+  TextDraw MakeDraw(bool limited = true) const;
 
   virtual float Size() const = 0;
   virtual const std::string& FontName() const = 0;

@@ -263,6 +263,56 @@ TEST_F(WindowTest, TheWindowTurnsUprightAndTheScreenSaverFollowsTheSetting) {
   EXPECT_NEAR(Screen::scale() * 1080, s.x, 2);
 }
 
+TEST(DisplayPlacementTest, AWindowIsShrunkToItsDisplayAndCentredOnIt) {
+  struct Case {
+    int w, h;
+    SDL_Rect area, place;
+  } cases[] = {
+      // Back to landscape after a race, on a screen standing upright: was at x = -420.
+      {1920, 1080, {0, 0, 1080, 1920}, {54, 687, 972, 546}},
+      {1080, 1920, {0, 0, 1920, 1080}, {687, 54, 546, 972}},
+      // Room enough: the size is kept.
+      {800, 450, {0, 0, 1920, 1080}, {560, 315, 800, 450}},
+      // A second display to the right, a task bar above.
+      {1920, 1080, {1920, 40, 1080, 1880}, {1974, 707, 972, 546}},
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect r = Display::PlaceOnDisplay(c.w, c.h, c.area);
+    EXPECT_EQ(r.x, c.place.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.place.y) << c.w << "x" << c.h;
+    EXPECT_EQ(r.w, c.place.w) << c.w << "x" << c.h;
+    EXPECT_EQ(r.h, c.place.h) << c.w << "x" << c.h;
+    EXPECT_TRUE(r.x >= c.area.x && r.y >= c.area.y && r.x + r.w <= c.area.x + c.area.w &&
+                r.y + r.h <= c.area.y + c.area.h);
+  }
+}
+
+TEST_F(WindowTest, AfterARaceTheWindowIsBackOnItsDisplayAtItsSize) {
+  std::string err;
+  auto d = Display::Create({.width = 1920, .height = 1080}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  SDL_Window* win = d->window();
+  SDL_Rect area;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+  if (!win || area.w >= 1920) GTEST_SKIP() << "the dummy display is large enough for the window";
+  for (auto o : {Device::Orientation::Portrait, Device::Orientation::LandscapeLeft}) {
+    Device::SetOrientation(o);
+    d->PumpEvents();
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(win, &x, &y);
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_TRUE(x >= area.x && y >= area.y && x + w <= area.x + area.w && y + h <= area.y + area.h)
+        << "window at " << x << "," << y << " " << w << "x" << h << " on " << area.w << "x" << area.h;
+    EXPECT_EQ(h > w, o == Device::Orientation::Portrait);
+  }
+  // Upright and back give the window the flat size it had (as far as the display holds it).
+  int w = 0, h = 0;
+  SDL_GetWindowSize(win, &w, &h);
+  const SDL_Rect fit = Display::PlaceOnDisplay(1920, 1080, area);
+  EXPECT_EQ(w, fit.w);
+  EXPECT_EQ(h, fit.h);
+}
+
 TEST_F(WindowTest, FullScreenCoversTheScreenAndF11BothWaysGivesTheWindowItsSizeBack) {
   // Started full screen, and started in a window then F11: both cover the
   // screen; leaving gives the window the size it had (or would have had).
