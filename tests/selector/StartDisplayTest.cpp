@@ -107,7 +107,9 @@ TEST(StartDisplayTest, TheStartGlowMarksTheCardTheButtonStarts) {
     EXPECT_EQ(lit()[0], s.m->CardForStartButton());
     // A fresh screen of one player: the second card is nearest the middle.
     const ActivityInMenu* first = lit()[0];
-    if (!multiplayer) EXPECT_EQ(first, s.m->activitiesList[1].get());
+    if (!multiplayer) {
+      EXPECT_EQ(first, s.m->activitiesList[1].get());
+    }
     std::vector<const ActivityInMenu*> seen{first};
     for (float scroll : {0.5f, 1.0f}) {
       s.m->_scrollRect->SetHorizontalNormalizedPosition(scroll);
@@ -116,7 +118,9 @@ TEST(StartDisplayTest, TheStartGlowMarksTheCardTheButtonStarts) {
       EXPECT_EQ(lit()[0], s.m->CardForStartButton());
       seen.push_back(lit()[0]);
     }
-    if (!multiplayer) EXPECT_NE(seen.front(), seen.back()) << "the glow follows the scroll";
+    if (!multiplayer) {
+      EXPECT_NE(seen.front(), seen.back()) << "the glow follows the scroll";
+    }
     const ActivityInMenu* marked = lit()[0];
     ASSERT_TRUE(s.game.Tap("StartDisplay"));
     EXPECT_EQ(GameStatus::Get().activity_selected, marked->activitySO) << "the marked card is the one started";
