@@ -1,6 +1,7 @@
 // Cost of mixing: one device block (1024 frames) with the game's busiest
-// sound — the streamed menu music plus effects on four pitched sources — and
-// the null device's per-frame step.
+// sound — the streamed menu music plus effects on four pitched sources —,
+// with the menu music alone (the idle menu), with the music switched off
+// (sources there, nothing sounding), and the null device's per-frame step.
 //
 //   build/rel/robotablas_bench --benchmark_filter=Audio
 
@@ -49,6 +50,31 @@ static void BM_AudioMixBlock(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1024);
 }
 BENCHMARK(BM_AudioMixBlock);
+
+static void BM_AudioMixMenuMusicBlock(benchmark::State& state) {
+  MixRig rig;
+  std::vector<float> out(2 * 1024);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.f);
+    AudioMixer::Render(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_AudioMixMenuMusicBlock);
+
+static void BM_AudioMixSilentBlock(benchmark::State& state) {
+  MixRig rig;
+  rig.music.Stop();
+  std::vector<float> out(2 * 1024);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.f);
+    AudioMixer::Render(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_AudioMixSilentBlock);
 
 static void BM_AudioNullDeviceFrame(benchmark::State& state) {
   MixRig rig;

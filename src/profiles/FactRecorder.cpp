@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "model/EjercicioMultiplicacion.h"
@@ -12,18 +15,35 @@
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 
+// Sections: state and schema; opening and the check of the answers; recording;
+// reading and the figures.
+
 namespace {
+
+// ---------------------------------------------------------------- state and schema
+
 struct OnBoard {
   std::weak_ptr<EjercicioMultiplicacion> exercise;
   double shownAt = 0;
 };
+struct Checker {
+  std::mutex mu;
+  sqlite3* db = nullptr;  // the checking thread's connection, for an interrupt
+  bool stop = false;
+  std::atomic<bool> sound{true};
+};
 struct State {
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* latest = nullptr;
   std::string path;
   bool failedOnce = false;
   std::vector<FactAnswer> pending;  // not on the disk yet (a busy or full store)
+  bool upToDate = false;
+  bool upgradeFailed = false;
   std::unordered_map<const void*, OnBoard> boards;
+  std::shared_ptr<Checker> checker;
+  std::thread checking;
 };
 State& S() {
   static State s;
@@ -37,6 +57,8 @@ std::map<std::string, std::vector<FactAnswer>>& Leftovers() {
 }
 
 constexpr size_t kMaxPending = 100000;  // a day of answers many times over
+
+constexpr const char* kColumns = "at, day, a, b, outcome, seconds, variant, players";
 
 const char* kSetup =
     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
@@ -80,12 +102,15 @@ int Insert(sqlite3* db, sqlite3_stmt* insert, const std::vector<FactAnswer>& ans
   return rc;
 }
 
+int64_t LastId(sqlite3* db);
+
 // Writes what waits, never waiting itself. True when nothing is left.
 bool Flush() {
   State& s = S();
   if (s.pending.empty()) return true;
   if (!s.db) return false;
   int rc = Prepare(s.db, &s.insert);
+  if (rc == SQLITE_OK && !s.upToDate && !s.upgradeFailed && LastId(s.db) == 0) FactRecorder::BringUpToDate();
   if (rc == SQLITE_OK) rc = Insert(s.db, s.insert, s.pending);
   if (rc == SQLITE_OK) {
     s.pending.clear();
@@ -99,36 +124,159 @@ bool Flush() {
   return false;
 }
 
+// What keeps the figures: the counts made once from the rows already there,
+// then kept by the trigger as each answer goes in. An outcome outside 0-2
+// counts as the nearest one, as a row read back does; 60 is
+// kMaxSecondsPerAnswer.
+const char* kFigures =
+    "CREATE INDEX IF NOT EXISTS fact_answers_by_fact ON fact_answers(a, b);"
+    "CREATE TABLE IF NOT EXISTS fact_totals(a INTEGER NOT NULL, b INTEGER NOT NULL, tries INTEGER NOT NULL,"
+    " rights INTEGER NOT NULL, wrongs INTEGER NOT NULL, skips INTEGER NOT NULL, seconds REAL NOT NULL,"
+    " PRIMARY KEY(a, b)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS fact_days(day TEXT PRIMARY KEY, seconds REAL NOT NULL) WITHOUT ROWID;"
+    "DELETE FROM fact_totals; DELETE FROM fact_days;"
+    "INSERT INTO fact_totals SELECT a, b, count(*), sum(o = 0), sum(o = 1), sum(o = 2), total(max(seconds, 0))"
+    " FROM (SELECT a, b, min(max(outcome, 0), 2) AS o, seconds FROM fact_answers) GROUP BY a, b;"
+    "INSERT INTO fact_days SELECT day, total(min(max(seconds, 0), 60)) FROM fact_answers GROUP BY day;"
+    "DROP TRIGGER IF EXISTS fact_answers_count;"
+    "CREATE TRIGGER fact_answers_count AFTER INSERT ON fact_answers BEGIN"
+    " INSERT INTO fact_totals VALUES(NEW.a, NEW.b, 1, min(max(NEW.outcome, 0), 2) = 0,"
+    "  min(max(NEW.outcome, 0), 2) = 1, min(max(NEW.outcome, 0), 2) = 2, max(NEW.seconds, 0))"
+    "  ON CONFLICT(a, b) DO UPDATE SET tries = tries + 1, rights = rights + excluded.rights,"
+    "  wrongs = wrongs + excluded.wrongs, skips = skips + excluded.skips, seconds = seconds + excluded.seconds;"
+    " INSERT INTO fact_days VALUES(NEW.day, min(max(NEW.seconds, 0), 60))"
+    "  ON CONFLICT(day) DO UPDATE SET seconds = seconds + excluded.seconds;"
+    " END;";
+
+// Records this small are brought up to date while they open (a few
+// milliseconds); bigger ones when the figures are first asked for.
+constexpr int64_t kUpgradeAtOpen = 2000;
+
+bool HasFigures(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  int n = 0;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT count(*) FROM sqlite_master WHERE (type = 'index' AND name = 'fact_answers_by_fact')"
+                         " OR (type = 'table' AND name IN ('fact_totals', 'fact_days'))"
+                         " OR (type = 'trigger' AND name = 'fact_answers_count')",
+                         -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  return n == 4;
+}
+
+int64_t LastId(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  int64_t id = 0;
+  if (sqlite3_prepare_v2(db, "SELECT max(id) FROM fact_answers", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    id = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return id;
+}
+
 int64_t Now() { return FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr)); }
 
-std::vector<FactAnswer> ReadAll(sqlite3* db) {
-  std::vector<FactAnswer> out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT at, day, a, b, outcome, seconds, variant, players FROM fact_answers ORDER BY id",
-                         -1, &st, nullptr) != SQLITE_OK)
-    return out;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    FactAnswer f;
-    f.at = sqlite3_column_int64(st, 0);
-    const unsigned char* day = sqlite3_column_text(st, 1);
-    f.day = day ? reinterpret_cast<const char*>(day) : "";
-    f.a = sqlite3_column_int(st, 2);
-    f.b = sqlite3_column_int(st, 3);
-    f.outcome = FactOutcome(std::clamp(sqlite3_column_int(st, 4), 0, 2));
-    f.seconds = sqlite3_column_double(st, 5);
-    f.variant = sqlite3_column_int(st, 6);
-    f.players = sqlite3_column_int(st, 7);
-    out.push_back(std::move(f));
+// ---------------------------------------------------------------- opening and the check of the answers
+
+// On its own thread and connection: a read in the journal's snapshot, so the
+// game's writes go on meanwhile. Only the record's own tables: the saved
+// data's were checked when the store opened.
+void CheckAnswers(const std::string& path, const std::shared_ptr<Checker>& c) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return;
   }
+  {
+    std::lock_guard lk(c->mu);
+    if (c->stop) {
+      sqlite3_close(db);
+      return;
+    }
+    c->db = db;
+  }
+  std::vector<std::string> tables;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table'"
+                         " AND name IN ('fact_answers', 'fact_totals', 'fact_days')",
+                         -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
-  return out;
+  std::string problem;
+  for (const std::string& t : tables) {
+    if (sqlite3_prepare_v2(db, ("PRAGMA quick_check(" + t + ")").c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      problem = sqlite3_errmsg(db);
+    } else {
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* first = sqlite3_column_text(st, 0);
+        const std::string line = first ? reinterpret_cast<const char*>(first) : "";
+        if (line != "ok") problem = line;
+      } else if (rc != SQLITE_DONE && sqlite3_errcode(db) != SQLITE_INTERRUPT) {
+        problem = sqlite3_errmsg(db);
+      }
+    }
+    sqlite3_finalize(st);
+    if (!problem.empty()) break;
+  }
+  {
+    std::lock_guard lk(c->mu);
+    c->db = nullptr;
+    if (c->stop) problem.clear();  // stopped halfway: nothing is known
+  }
+  sqlite3_close(db);
+  if (problem.empty()) return;
+  c->sound = false;
+  Log::Error("Facts: the answers recorded in " + path + " are damaged (" + problem +
+             "); the parents' view shows what can still be read, the saved data is not affected");
+}
+
+void StopChecking() {
+  State& s = S();
+  if (s.checker) {
+    std::lock_guard lk(s.checker->mu);
+    s.checker->stop = true;
+    if (s.checker->db) sqlite3_interrupt(s.checker->db);
+  }
+  if (s.checking.joinable()) s.checking.join();
+}
+
+FactAnswer ReadRow(sqlite3_stmt* st) {
+  FactAnswer f;
+  f.at = sqlite3_column_int64(st, 0);
+  const unsigned char* day = sqlite3_column_text(st, 1);
+  f.day = day ? reinterpret_cast<const char*>(day) : "";
+  f.a = sqlite3_column_int(st, 2);
+  f.b = sqlite3_column_int(st, 3);
+  f.outcome = FactOutcome(std::clamp(sqlite3_column_int(st, 4), 0, 2));
+  f.seconds = sqlite3_column_double(st, 5);
+  f.variant = sqlite3_column_int(st, 6);
+  f.players = sqlite3_column_int(st, 7);
+  return f;
+}
+
+bool EachRow(sqlite3* db, bool newestFirst, const std::function<void(const FactAnswer&)>& each) {
+  sqlite3_stmt* st = nullptr;
+  const std::string sql =
+      std::string("SELECT ") + kColumns + " FROM fact_answers ORDER BY id" + (newestFirst ? " DESC" : "");
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) each(ReadRow(st));
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
 }
 }  // namespace
 
 bool FactRecorder::Open(const std::string& path) {
   Close();
   State& s = S();
-  if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // Only the main thread uses this connection: no lock around every call (a
+  // fifth of an export's time).
+  if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     Log::Error("Facts: cannot open " + path);
     Close();
     return false;
@@ -147,26 +295,45 @@ bool FactRecorder::Open(const std::string& path) {
     Leftovers().erase(it);
     Flush();
   }
+  s.upToDate = HasFigures(s.db);
+  // A record with no answers yet gets its figures with its first answer: a
+  // child who never plays adds nothing to the store.
+  if (!s.upToDate) {
+    const int64_t rows = LastId(s.db);
+    if (rows > 0 && rows <= kUpgradeAtOpen) BringUpToDate();
+  }
+  s.checker = std::make_shared<Checker>();
+  s.checking = std::thread([path, c = s.checker] { CheckAnswers(path, c); });
   return true;
 }
 
 void FactRecorder::Close() {
+  StopChecking();
   State& s = S();
   if (!Flush() && !s.path.empty()) {
     auto& left = Leftovers()[s.path];
     left.insert(left.end(), s.pending.begin(), s.pending.end());
   }
   s.pending.clear();
-  if (s.insert) sqlite3_finalize(s.insert);
+  sqlite3_finalize(s.insert);
+  sqlite3_finalize(s.latest);
   if (s.db) sqlite3_close(s.db);
-  s.insert = nullptr;
+  s.insert = s.latest = nullptr;
   s.db = nullptr;
   s.path.clear();
   s.failedOnce = false;
+  s.upToDate = s.upgradeFailed = false;
   s.boards.clear();
+  s.checker.reset();
 }
 
 bool FactRecorder::IsOpen() { return S().db != nullptr; }
+
+bool FactRecorder::WaitForCheck() {
+  State& s = S();
+  if (s.checking.joinable()) s.checking.join();
+  return !s.checker || s.checker->sound;
+}
 
 std::string FactRecorder::DayOf(int64_t unixTime) {
   const std::time_t t = std::time_t(unixTime);
@@ -176,6 +343,8 @@ std::string FactRecorder::DayOf(int64_t unixTime) {
   std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
   return buf;
 }
+
+// ---------------------------------------------------------------- recording
 
 void FactRecorder::Shown(const void* board, const std::shared_ptr<EjercicioMultiplicacion>& e) {
   if (!board || !e) return;
@@ -231,12 +400,117 @@ void FactRecorder::WriteLeftovers(double seconds) {
   Leftovers().clear();
 }
 
-std::vector<FactAnswer> FactRecorder::All() { return S().db ? ReadAll(S().db) : std::vector<FactAnswer>{}; }
+// ---------------------------------------------------------------- reading and the figures
+
+std::vector<FactAnswer> FactRecorder::All() {
+  std::vector<FactAnswer> out;
+  if (S().db) EachRow(S().db, false, [&](const FactAnswer& f) { out.push_back(f); });
+  return out;
+}
 
 std::vector<FactAnswer> FactRecorder::ReadFile(const std::string& path) {
   sqlite3* db = nullptr;
   std::vector<FactAnswer> out;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) out = ReadAll(db);
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    EachRow(db, false, [&](const FactAnswer& f) { out.push_back(f); });
   sqlite3_close(db);
+  return out;
+}
+
+bool FactRecorder::ForEach(const std::function<void(const FactAnswer&)>& each, bool newestFirst) {
+  return S().db && EachRow(S().db, newestFirst, each);
+}
+
+bool FactRecorder::Empty() { return !S().db || LastId(S().db) == 0; }
+
+bool FactRecorder::UpToDate() { return S().upToDate; }
+
+bool FactRecorder::BringUpToDate() {
+  State& s = S();
+  if (s.upToDate) return true;
+  if (!s.db || s.upgradeFailed) return false;  // tried once this run
+  const int64_t rows = LastId(s.db);
+  char* err = nullptr;
+  if (sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) == SQLITE_OK &&
+      sqlite3_exec(s.db, kFigures, nullptr, nullptr, &err) == SQLITE_OK &&
+      sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, &err) == SQLITE_OK) {
+    s.upToDate = true;
+    if (rows > 0) Log::Info("Facts: the parents' view figures of " + s.path + " are now kept by the record");
+    return true;
+  }
+  const std::string why = err ? err : sqlite3_errmsg(s.db);
+  const int code = sqlite3_errcode(s.db) & 0xff;
+  sqlite3_free(err);
+  sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (IsBusy(code)) return false;  // another program is writing: the next ask tries again
+  if (code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_READONLY) {
+    // A disk that refuses writes is said once, by the store when it saw it first.
+    if (!s.failedOnce && Prefs::persistent()) {
+      s.failedOnce = true;
+      Log::Error("Facts: the record's figures could not be set up (" + why + ")");
+    }
+    return false;  // tried again when the disk takes writes
+  }
+  s.upgradeFailed = true;
+  Log::Error("Facts: the record's figures could not be set up (" + why + "); the parents' view reads every answer");
+  return false;
+}
+
+std::vector<FactTotals> FactRecorder::Totals() {
+  std::vector<FactTotals> out;
+  sqlite3_stmt* st = nullptr;
+  if (!S().upToDate ||
+      sqlite3_prepare_v2(S().db,
+                         "SELECT a, b, tries, rights, wrongs, skips, seconds FROM fact_totals WHERE tries > 0"
+                         " ORDER BY a, b",
+                         -1, &st, nullptr) != SQLITE_OK)
+    return out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    FactTotals t;
+    t.a = sqlite3_column_int(st, 0);
+    t.b = sqlite3_column_int(st, 1);
+    t.tries = sqlite3_column_int(st, 2);
+    t.right = sqlite3_column_int(st, 3);
+    t.wrong = sqlite3_column_int(st, 4);
+    t.skipped = sqlite3_column_int(st, 5);
+    t.seconds = sqlite3_column_double(st, 6);
+    out.push_back(t);
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+std::vector<std::pair<std::string, double>> FactRecorder::SecondsByDay(const std::string& firstDay,
+                                                                       const std::string& lastDay) {
+  std::vector<std::pair<std::string, double>> out;
+  sqlite3_stmt* st = nullptr;
+  if (!S().upToDate ||
+      sqlite3_prepare_v2(S().db, "SELECT day, seconds FROM fact_days WHERE day BETWEEN ?1 AND ?2 ORDER BY day", -1,
+                         &st, nullptr) != SQLITE_OK)
+    return out;
+  sqlite3_bind_text(st, 1, firstDay.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, lastDay.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_double(st, 1));
+  sqlite3_finalize(st);
+  return out;
+}
+
+std::vector<FactAnswer> FactRecorder::Latest(int a, int b, int count) {
+  State& s = S();
+  std::vector<FactAnswer> out;
+  if (!s.db) return out;
+  if (!s.latest &&
+      sqlite3_prepare_v2(s.db,
+                         (std::string("SELECT ") + kColumns +
+                          " FROM fact_answers WHERE a = ?1 AND b = ?2 ORDER BY id DESC LIMIT ?3")
+                             .c_str(),
+                         -1, &s.latest, nullptr) != SQLITE_OK)
+    return out;
+  sqlite3_bind_int(s.latest, 1, a);
+  sqlite3_bind_int(s.latest, 2, b);
+  sqlite3_bind_int(s.latest, 3, count);
+  while (sqlite3_step(s.latest) == SQLITE_ROW) out.push_back(ReadRow(s.latest));
+  sqlite3_reset(s.latest);
   return out;
 }

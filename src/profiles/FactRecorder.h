@@ -12,11 +12,23 @@
 // memory and go in with the next answer once it is free (at exit, with a
 // bounded wait: WriteLeftovers).
 // Nothing here is ever sent anywhere.
+//
+// Years of play leave hundreds of thousands of rows, so nothing that runs at
+// start-up or draws a screen reads them all. The database keeps what the
+// parents' view shows up to date as each answer goes in (triggers):
+//   fact_totals(a, b, tries, right, wrong, skipped, seconds)   per fact
+//   fact_days(day, seconds)                                    time played per day
+// and an index by fact finds the latest tries of each fact. A record from
+// before these existed is brought up to date at Open when it is small, or
+// else the first time the figures are asked for (BringUpToDate).
+// The check of the answers' pages runs on a thread of its own after Open:
+// a damaged record is logged and never costs the child's saved data.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EjercicioMultiplicacion;
@@ -34,8 +46,23 @@ struct FactAnswer {
   int players = 1;
 };
 
+// One fact's answers counted by the database.
+struct FactTotals {
+  int a = 0;
+  int b = 0;
+  int tries = 0;
+  int right = 0;
+  int wrong = 0;
+  int skipped = 0;
+  double seconds = 0;  // sum of the answers' seconds, none below 0
+};
+
 class FactRecorder {
  public:
+  // One answer never counts more than this toward time played (a child who
+  // walked away from the screen).
+  static constexpr double kMaxSecondsPerAnswer = 60.0;
+
   // Opens (creating the table) the database at `path`; Close first when open.
   static bool Open(const std::string& path);
   static void Close();
@@ -58,6 +85,28 @@ class FactRecorder {
   // Every answer of the open database, oldest first.
   static std::vector<FactAnswer> All();
   static std::vector<FactAnswer> ReadFile(const std::string& path);
+  // Hands every answer to `each`, one row at a time (nothing is gathered),
+  // oldest first or newest first. False when the record could not be read
+  // to its end.
+  static bool ForEach(const std::function<void(const FactAnswer&)>& each, bool newestFirst = false);
+  static bool Empty();
+
+  // The figures, worked out by the database. True when the record holds its
+  // counts (false when it could not be brought up to date: read the rows).
+  static bool UpToDate();
+  static bool BringUpToDate();
+  // Every fact answered at least once.
+  static std::vector<FactTotals> Totals();
+  // Seconds played on each day from `firstDay` to `lastDay` ("YYYY-MM-DD"),
+  // each answer counting at most kMaxSecondsPerAnswer; days without play absent.
+  static std::vector<std::pair<std::string, double>> SecondsByDay(const std::string& firstDay,
+                                                                  const std::string& lastDay);
+  // The latest `count` answers of fact a x b, newest first.
+  static std::vector<FactAnswer> Latest(int a, int b, int count);
+
+  // Waits for the check of the answers that Open started: true when the
+  // pages are sound (also when it was stopped or never ran).
+  static bool WaitForCheck();
 
   // Wall clock (unix seconds) for the day of an answer; tests set their own.
   static inline std::function<int64_t()> clock;

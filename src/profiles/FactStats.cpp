@@ -1,6 +1,8 @@
 #include "profiles/FactStats.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -24,29 +26,59 @@ const char* OutcomeName(FactOutcome o) {
 bool InGrid(int a, int b) { return a >= 1 && a <= FactStats::kTables && b >= 1 && b <= FactStats::kFactors; }
 }  // namespace
 
-FactStats::FactStats(const std::vector<FactAnswer>& answers) {
+FactStats::FactStats() {
   for (int a = 1; a <= kTables; ++a)
     for (int b = 1; b <= kFactors; ++b) {
       FactSummary& f = grid_[size_t((a - 1) * kFactors + (b - 1))];
       f.a = a;
       f.b = b;
     }
+}
+
+void FactStats::Add(const FactAnswer& f, std::array<std::vector<FactAnswer>, kTables * kFactors>& latest,
+                    std::map<std::string, double>& perDay) {
+  perDay[f.day] += std::clamp(f.seconds, 0.0, kMaxSecondsPerAnswer);
+  if (!InGrid(f.a, f.b)) return;
+  const size_t i = size_t((f.a - 1) * kFactors + (f.b - 1));
+  FactSummary& s = grid_[i];
+  s.tries += 1;
+  s.right += f.outcome == FactOutcome::Right;
+  s.wrong += f.outcome == FactOutcome::Wrong;
+  s.skipped += f.outcome == FactOutcome::Skipped;
+  s.totalSeconds += std::max(0.0, f.seconds);
+  if (int(latest[i].size()) < kLatestTries) latest[i].push_back(f);
+}
+
+FactStats::FactStats(const std::vector<FactAnswer>& answers) : FactStats() {
   std::array<std::vector<FactAnswer>, kTables * kFactors> latest;
   std::map<std::string, double> perDay;
-  for (auto it = answers.rbegin(); it != answers.rend(); ++it) {
-    perDay[it->day] += std::clamp(it->seconds, 0.0, kMaxSecondsPerAnswer);
-    if (!InGrid(it->a, it->b)) continue;
-    const size_t i = size_t((it->a - 1) * kFactors + (it->b - 1));
-    FactSummary& f = grid_[i];
-    f.tries += 1;
-    f.right += it->outcome == FactOutcome::Right;
-    f.wrong += it->outcome == FactOutcome::Wrong;
-    f.skipped += it->outcome == FactOutcome::Skipped;
-    f.totalSeconds += std::max(0.0, it->seconds);
-    if (int(latest[i].size()) < kLatestTries) latest[i].push_back(*it);
-  }
+  for (auto it = answers.rbegin(); it != answers.rend(); ++it) Add(*it, latest, perDay);
   for (size_t i = 0; i < grid_.size(); ++i) grid_[i].fluency = Classify(latest[i]);
   perDay_.assign(perDay.begin(), perDay.end());
+}
+
+FactStats FactStats::FromRecord(const std::string& today, int days) {
+  FactStats st;
+  if (!FactRecorder::BringUpToDate()) {
+    std::array<std::vector<FactAnswer>, kTables * kFactors> latest;
+    std::map<std::string, double> perDay;
+    FactRecorder::ForEach([&](const FactAnswer& f) { st.Add(f, latest, perDay); }, true);
+    for (size_t i = 0; i < st.grid_.size(); ++i) st.grid_[i].fluency = Classify(latest[i]);
+    st.perDay_.assign(perDay.begin(), perDay.end());
+    return st;
+  }
+  for (const FactTotals& t : FactRecorder::Totals()) {
+    if (!InGrid(t.a, t.b)) continue;
+    FactSummary& f = st.grid_[size_t((t.a - 1) * kFactors + (t.b - 1))];
+    f.tries = t.tries;
+    f.right = t.right;
+    f.wrong = t.wrong;
+    f.skipped = t.skipped;
+    f.totalSeconds = t.seconds;
+    f.fluency = Classify(FactRecorder::Latest(t.a, t.b, kLatestTries));
+  }
+  st.perDay_ = FactRecorder::SecondsByDay(DayBefore(today, std::max(0, days - 1)), today);
+  return st;
 }
 
 Fluency FactStats::Classify(const std::vector<FactAnswer>& latestFirst) {
@@ -98,16 +130,15 @@ std::vector<double> FactStats::SecondsPerDay(const std::string& today, int days)
   return out;
 }
 
-std::string FactStats::ToCsv(const std::vector<FactAnswer>& answers) {
-  std::ostringstream o;
-  o << kHeader << "\n";
-  for (const FactAnswer& f : answers) {
-    char secs[32];
-    std::snprintf(secs, sizeof secs, "%.3f", f.seconds);
-    o << f.day << "," << f.at << "," << f.a << "," << f.b << "," << OutcomeName(f.outcome) << "," << secs << ","
-      << f.variant << "," << f.players << "\n";
-  }
-  return o.str();
+const char* FactStats::CsvHeader() { return kHeader; }
+
+void FactStats::AppendCsvLine(std::string& out, const FactAnswer& f) {
+  // The day is text of any length; the rest fits a small line whatever it holds.
+  char rest[128];
+  const int n = std::snprintf(rest, sizeof rest, ",%lld,%d,%d,%s,%.3f,%d,%d\n", static_cast<long long>(f.at), f.a, f.b,
+                              OutcomeName(f.outcome), f.seconds, f.variant, f.players);
+  out += f.day;
+  if (n > 0) out.append(rest, std::min(size_t(n), sizeof rest - 1));
 }
 
 std::optional<std::vector<FactAnswer>> FactStats::FromCsv(const std::string& csv) {
@@ -142,11 +173,40 @@ std::optional<std::vector<FactAnswer>> FactStats::FromCsv(const std::string& csv
   return out;
 }
 
-std::string FactStats::ExportCsv(const std::vector<FactAnswer>& answers, const std::string& dataDir, int childId,
-                                 const std::string& day) {
+std::string FactStats::ExportCsv(const std::string& dataDir, int childId, const std::string& day) {
   const std::string path = dataDir + "/facts-child" + std::to_string(childId) + "-" + day + ".csv";
-  // Written as the game's own file, never through a link in its place.
-  const auto written = SafeFile::WriteAtomically(path, ToCsv(answers), /*sync=*/false);
+  const auto start = std::chrono::steady_clock::now();
+  // Rows are written as the database hands them out, a block at a time: the
+  // file grows, the memory does not. Written as the game's own file, never
+  // through a link in its place.
+  constexpr size_t kBlock = 1 << 16;
+  int64_t rows = 0;
+  bool read = false;
+  const auto written = SafeFile::WriteAtomically(
+      path,
+      [&](const SafeFile::Writer& write) {
+        std::string block = std::string(kHeader) + "\n";
+        block.reserve(kBlock + 256);
+        bool ok = true;
+        read = FactRecorder::ForEach([&](const FactAnswer& f) {
+          AppendCsvLine(block, f);
+          ++rows;
+          if (ok && block.size() >= kBlock) {
+            ok = write(block);
+            block.clear();
+          }
+        });
+        return ok && read && write(block);
+      },
+      /*sync=*/false);
   for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Facts", moved));
-  return written.ok() ? path : "";
+  if (!written.ok()) {
+    Log::Error("Facts: the answers could not be written to " + path +
+               (read && !written.why.empty() ? " (" + written.why + ")" : ""));
+    return "";
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  Log::Info("Facts: " + std::to_string(rows) + " answers written to " + path + " in " + std::to_string(ms.count()) +
+            " ms");
+  return path;
 }

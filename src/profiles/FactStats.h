@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,12 +37,15 @@ class FactStats {
   static constexpr int kLatestTries = 3;
   static constexpr int kTables = 9;
   static constexpr int kFactors = 10;
-  // One answer never counts more than this toward time played (a child who
-  // walked away from the screen).
-  static constexpr double kMaxSecondsPerAnswer = 60.0;
+  static constexpr double kMaxSecondsPerAnswer = FactRecorder::kMaxSecondsPerAnswer;
 
   // `answers` oldest first (FactRecorder::All()).
   explicit FactStats(const std::vector<FactAnswer>& answers);
+  // The open record's figures as the database keeps them: counts per fact,
+  // the latest tries of each fact and the `days` days ending with `today`
+  // (SecondsPerDay knows only those). Without its counts (a record that
+  // could not be brought up to date) the rows are read one at a time.
+  static FactStats FromRecord(const std::string& today, int days = 14);
 
   // Table a (1-9), factor b (1-10).
   const FactSummary& At(int a, int b) const { return grid_[size_t((a - 1) * kFactors + (b - 1))]; }
@@ -54,17 +58,22 @@ class FactStats {
   static Fluency Classify(const std::vector<FactAnswer>& latestFirst);
 
   // "day,time,a,b,outcome,seconds,variant,players" then one line per answer.
-  static std::string ToCsv(const std::vector<FactAnswer>& answers);
+  static const char* CsvHeader();
+  static void AppendCsvLine(std::string& out, const FactAnswer& answer);
   static std::optional<std::vector<FactAnswer>> FromCsv(const std::string& csv);
-  // Writes the records to <dataDir>/facts-child<id>-<day>.csv (the id, never
-  // the typed name, goes into the file name); the path, or "" on failure.
-  static std::string ExportCsv(const std::vector<FactAnswer>& answers, const std::string& dataDir, int childId,
-                               const std::string& day);
+  // Writes the open record to <dataDir>/facts-child<id>-<day>.csv (the id,
+  // never the typed name, goes into the file name), row by row as the
+  // database hands them out; the path, or "" on failure.
+  static std::string ExportCsv(const std::string& dataDir, int childId, const std::string& day);
 
   // "YYYY-MM-DD" `n` days before `day`.
   static std::string DayBefore(const std::string& day, int n);
 
  private:
+  FactStats();
+  // Answers are added newest first; Finish classifies every fact.
+  void Add(const FactAnswer& answer, std::array<std::vector<FactAnswer>, kTables * kFactors>& latest,
+           std::map<std::string, double>& perDay);
   std::array<FactSummary, kTables * kFactors> grid_{};
   std::vector<std::pair<std::string, double>> perDay_;
 };

@@ -135,10 +135,9 @@ void BuildHardest(SceneObject* card, const FactStats& stats) {
   }
 }
 
-void BuildDays(SceneObject* card, const FactStats& stats) {
+void BuildDays(SceneObject* card, const FactStats& stats, const std::string& today) {
   Loc(SceneKit::Label(card, "DaysTitle", "Time played, last 14 days", 38, {1, 0}, {-420, 470}, {720, 60}))->bold =
       true;
-  const std::string today = Today();
   const auto secs = stats.SecondsPerDay(today, 14);
   const double most = std::max(60.0, *std::max_element(secs.begin(), secs.end()));
   const float barW = 34, gapW = 14, maxH = 230, baseY = 170, left = -760;
@@ -170,12 +169,12 @@ void BuildParentsView() {
   t->autoSize = true;
   t->minFontSize = 30;
 
-  const std::vector<FactAnswer> answers = FactRecorder::All();
-  const FactStats stats(answers);
+  const std::string today = Today();
+  const FactStats stats = FactStats::FromRecord(today, 14);
   BuildGrid(card, stats);
   BuildLegend(card);
   BuildHardest(card, stats);
-  BuildDays(card, stats);
+  BuildDays(card, stats, today);
 
   auto back = UIKit::AnimatedRoundButton(card, "BackButton", "icon_back", {0, 1}, {90, -75}, 120, Palette::Blue);
   back.animated->OnClickFunction.AddListener([] {
@@ -198,8 +197,7 @@ void BuildParentsView() {
   saved->minFontSize = 14;
   Ref<Text> savedRef = saved;
   exportButton.animated->OnClickFunction.AddListener([savedRef] {
-    const std::string path = FactStats::ExportCsv(FactRecorder::All(), ProfileStore::DataDir(),
-                                                  ProfileStore::ActiveId(), Today());
+    const std::string path = FactStats::ExportCsv(ProfileStore::DataDir(), ProfileStore::ActiveId(), Today());
     if (!savedRef) return;
     if (path.empty()) {
       savedRef->SetText(L("Could not save the file."));
@@ -239,7 +237,7 @@ SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, Pare
 }
 
 void ParentsViewScene::SeedVariedHistory(unsigned seed) {
-  if (!FactRecorder::All().empty()) return;
+  if (!FactRecorder::Empty()) return;
   std::mt19937 rng(seed);
   const int64_t now = FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr));
   // Easy tables quick and right, 7-9 slower with mistakes; some days off.

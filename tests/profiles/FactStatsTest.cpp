@@ -102,24 +102,36 @@ TEST(FactStats, CsvExportReadsBackAnswerForAnswer) {
   v[2].players = 2;
   const std::string dir = (std::filesystem::temp_directory_path() / ("robotablas-csv-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
-  const std::string path = FactStats::ExportCsv(v, dir, 3, "2026-12-23");
+  ASSERT_TRUE(FactRecorder::Open(dir + "/prefs.sqlite3"));
+  for (const FactAnswer& f : v) ASSERT_TRUE(FactRecorder::Record(f));
+  // More rows than one block of the file, so the export writes several.
+  std::vector<FactAnswer> many = v;
+  for (int i = 0; i < 3000; ++i) {
+    many.push_back(A(1 + i % 9, 1 + i % 10, FactOutcome(i % 3), 0.25 * (i % 40), "2026-12-22", 1766400000 + i));
+    ASSERT_TRUE(FactRecorder::Record(many.back()));
+  }
+  const std::string path = FactStats::ExportCsv(dir, 3, "2026-12-23");
+  FactRecorder::Close();
   ASSERT_EQ(path, dir + "/facts-child3-2026-12-23.csv");
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   const auto back = FactStats::FromCsv(text.str());
   std::filesystem::remove_all(dir);
+  EXPECT_EQ(text.str().substr(0, text.str().find('\n')), FactStats::CsvHeader());
   ASSERT_TRUE(back);
-  ASSERT_EQ(back->size(), v.size());
-  for (size_t i = 0; i < v.size(); ++i) {
-    EXPECT_EQ((*back)[i].day, v[i].day);
-    EXPECT_EQ((*back)[i].at, v[i].at);
-    EXPECT_EQ((*back)[i].a, v[i].a);
-    EXPECT_EQ((*back)[i].b, v[i].b);
-    EXPECT_EQ((*back)[i].outcome, v[i].outcome);
-    EXPECT_NEAR((*back)[i].seconds, v[i].seconds, 0.0005);
-    EXPECT_EQ((*back)[i].variant, v[i].variant);
-    EXPECT_EQ((*back)[i].players, v[i].players);
+  ASSERT_EQ(back->size(), many.size());
+  for (size_t i = 0; i < many.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((*back)[i].day, many[i].day);
+    EXPECT_EQ((*back)[i].at, many[i].at);
+    EXPECT_EQ((*back)[i].a, many[i].a);
+    EXPECT_EQ((*back)[i].b, many[i].b);
+    EXPECT_EQ((*back)[i].outcome, many[i].outcome);
+    EXPECT_NEAR((*back)[i].seconds, many[i].seconds, 0.0005);
+    EXPECT_EQ((*back)[i].variant, many[i].variant);
+    EXPECT_EQ((*back)[i].players, many[i].players);
+    if (HasFailure()) break;
   }
   for (const char* bad : {"", "a,b\n", "day,time,a,b,outcome,seconds,variant,players\n2026-12-20,1,7,8,maybe,1,0,1\n",
                           "day,time,a,b,outcome,seconds,variant,players\n2026-12-20,1,7\n"})

@@ -8,7 +8,9 @@
 //   OnDisable  when disabled, deactivated or destroyed
 //   OnDestroy  once, when destroyed
 //   OnPause    when the application is paused (true) or resumed (false)
-// Hooks never need to call the base version.
+// Hooks never need to call the base version: the base OnUpdate and
+// OnLateUpdate only tell the world that this component has no such step, and
+// it is not called for that step again (a frame costs what moves).
 
 #include <cstdint>
 #include <string_view>
@@ -66,8 +68,8 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
+  virtual void OnUpdate() { noUpdate_ = true; }
+  virtual void OnLateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnPause(bool /*paused*/) {}
@@ -81,4 +83,8 @@ class Component : public Object {
   bool started_ = false;  // OnStart has run
   bool live_ = false;     // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
+  bool noUpdate_ = false;      // learned from the base OnUpdate
+  bool noLateUpdate_ = false;  // learned from the base OnLateUpdate
+  // Where the component sits in each of the world's lists (World::StepList).
+  uint32_t slots_[4] = {~0u, ~0u, ~0u, ~0u};
 };

@@ -120,26 +120,54 @@ SceneObject* World::Find(std::string_view pathOrName) const {
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::Enlist(StepListId list, Component* c) {
+  StepList& l = lists_[list];
+  c->slots_[list] = uint32_t(l.items.size());
+  l.items.push_back(c);
+}
+
+void World::Delist(StepListId list, Component* c) {
+  uint32_t& slot = c->slots_[list];
+  if (slot == ~0u) return;
+  lists_[list].items[slot] = nullptr;
+  lists_[list].holes = true;
+  slot = ~0u;
+}
+
+void World::SqueezeLists() {
+  for (int k = 0; k < 4; ++k) {
+    StepList& l = lists_[k];
+    if (!l.holes) continue;
+    size_t out = 0;
+    for (Component* c : l.items)
+      if (c) {
+        c->slots_[k] = uint32_t(out);
+        l.items[out++] = c;
+      }
+    l.items.resize(out);
+    l.holes = false;
+  }
+}
+
 void World::Register(Component* c) {
-  components_.push_back(c);
+  for (StepListId list : {kAllComponents, kToStart, kUpdating, kLateUpdating}) Enlist(list, c);
 }
 
 void World::Unregister(Component* c) {
-  // Scan from the back: recently made components are the usual ones to go.
-  for (size_t i = components_.size(); i-- > 0;)
-    if (components_[i] == c) {
-      components_[i] = nullptr;
-      compactPending_ = true;
-      return;
-    }
+  for (StepListId list : {kAllComponents, kToStart, kUpdating, kLateUpdating}) Delist(list, c);
 }
 
-size_t World::liveComponentCount() const {
+size_t World::CountIn(StepListId list) const {
   size_t n = 0;
-  for (Component* c : components_)
+  for (Component* c : lists_[list].items)
     if (c) ++n;
   return n;
 }
+
+size_t World::liveComponentCount() const { return CountIn(kAllComponents); }
+size_t World::componentsToStart() const { return CountIn(kToStart); }
+size_t World::componentsUpdating() const { return CountIn(kUpdating); }
+size_t World::componentsLateUpdating() const { return CountIn(kLateUpdating); }
 
 void World::CreateAndEnable(Component* c) {
   SceneObject* o = c->owner_;
@@ -197,9 +225,10 @@ void World::EndConstruction() {
 void World::SetPaused(bool p) {
   if (paused_ == p) return;
   paused_ = p;
-  const size_t n = components_.size();
+  auto& all = lists_[kAllComponents].items;
+  const size_t n = all.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->live_) c->OnPause(p);
+    if (Component* c = all[i]; c && c->live_) c->OnPause(p);
 }
 
 // ---------------------------------------------------------------- hooks
@@ -230,23 +259,34 @@ void World::Tick(float dt) {
   IdleMotion::BeginFrame(dt);  // frames: decorative motion's clock
   RunHooks(HookPhase::Input);
 
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  // Each list as it stood when the frame began: what is made during the
+  // frame starts and updates from the next one.
+  auto& toStart = lists_[kToStart].items;
+  auto& updating = lists_[kUpdating].items;
+  auto& late = lists_[kLateUpdating].items;
+  const size_t nStart = toStart.size(), nUpdate = updating.size(), nLate = late.size();
+  for (size_t i = 0; i < nStart; ++i) {
+    Component* c = toStart[i];
     if (c && c->live_ && !c->started_ && !c->owner_->pendingDestroy_) {
       c->started_ = true;
+      Delist(kToStart, c);
       c->OnStart();
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_ && !c->owner_->pendingDestroy_) c->OnUpdate();
+  for (size_t i = 0; i < nUpdate; ++i) {
+    Component* c = updating[i];
+    if (!c || !c->live_ || !c->started_ || c->owner_->pendingDestroy_) continue;
+    c->OnUpdate();
+    // Still in its slot, the component is alive (slots are never reused in a frame).
+    if (updating[i] == c && c->noUpdate_) Delist(kUpdating, c);
   }
   RunHooks(HookPhase::PostUpdate);
   TickRoutines();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_ && !c->owner_->pendingDestroy_) c->OnLateUpdate();
+  for (size_t i = 0; i < nLate; ++i) {
+    Component* c = late[i];
+    if (!c || !c->live_ || !c->started_ || c->owner_->pendingDestroy_) continue;
+    c->OnLateUpdate();
+    if (late[i] == c && c->noLateUpdate_) Delist(kLateUpdating, c);
   }
 
   ProcessDestroyQueue();
@@ -254,11 +294,7 @@ void World::Tick(float dt) {
   ProcessDestroyQueue();
   RunHooks(HookPhase::EndOfFrame);
 
-  if (compactPending_) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                      components_.end());
-    compactPending_ = false;
-  }
+  SqueezeLists();
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](auto& s) { return !s->top && s->running == 0; }),
                   routines_.end());
@@ -277,8 +313,12 @@ void World::Reset() {
   for (auto& s : routines_)
     if (s->top) s->top.destroy();
   routines_.clear();
-  components_.clear();
-  compactPending_ = false;
+  for (StepList& l : lists_) {
+    for (Component* c : l.items)
+      if (c) std::fill(std::begin(c->slots_), std::end(c->slots_), ~0u);
+    l.items.clear();
+    l.holes = false;
+  }
   constructionDepth_ = 0;
   currentSceneId_ = 0;
   paused_ = false;

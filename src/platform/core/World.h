@@ -13,6 +13,12 @@
 //   8. End of frame: deferred destroys, scene loads, end-of-frame hooks.
 // Drawing is the app's business and happens after Tick.
 //
+// Steps 3, 4 and 7 each walk a list of their own, in the order components
+// were made: the components still to start, and those with an update or a
+// late update (a component leaves such a list the first time the base hook
+// runs, Component.h). Most components of a screen have neither, so a frame
+// costs what moves rather than what exists.
+//
 // Scene builders run inside a construction scope: objects and components made
 // there get their OnCreate/OnEnable only when the outermost scope closes, so a
 // builder can set every field first (as an editor would).
@@ -94,6 +100,10 @@ class World {
   void ProcessDestroyQueue();
   int64_t liveObjectCount() const { return liveObjects_; }
   size_t liveComponentCount() const;
+  // Components on the lists of steps 3, 4 and 7 (tests, benchmarks).
+  size_t componentsToStart() const;
+  size_t componentsUpdating() const;
+  size_t componentsLateUpdating() const;
   size_t routineCount() const { return routines_.size(); }
 
   // Routine scheduler (Component forwards here).
@@ -123,8 +133,20 @@ class World {
   void FinishOrDrop(RoutineState* s);
   void RunHooks(HookPhase phase);
 
+  // The registry of every created component and the lists of the steps;
+  // a component that goes leaves an empty slot, squeezed out at frame end.
+  enum StepListId { kAllComponents = 0, kToStart = 1, kUpdating = 2, kLateUpdating = 3 };
+  struct StepList {
+    std::vector<Component*> items;
+    bool holes = false;
+  };
+  void Enlist(StepListId list, Component* c);
+  void Delist(StepListId list, Component* c);
+  void SqueezeLists();
+  size_t CountIn(StepListId list) const;
+
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> components_;  // live registry; null slots compacted at frame end
+  StepList lists_[4];
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   struct Hook {
@@ -140,7 +162,6 @@ class World {
   int64_t liveObjects_ = 0;
   bool inFrame_ = false;
   bool paused_ = false;
-  bool compactPending_ = false;
 };
 
 // RAII construction scope for scene builders and prefabs.

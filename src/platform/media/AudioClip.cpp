@@ -168,7 +168,7 @@ bool AudioStreamCursor::Fill(int64_t index) {
     decodePos_ = index;
   }
   const int ch = clip_->channels();
-  constexpr int kBlock = 4096;
+  constexpr int kBlock = 16384;
   buf_.resize(size_t(kBlock) * ch);
   bufStart_ = decodePos_;
   bufFrames_ = 0;
@@ -184,6 +184,15 @@ bool AudioStreamCursor::Fill(int64_t index) {
   }
   decodePos_ += bufFrames_;
   return bufFrames_ > 0;
+}
+
+const float* AudioStreamCursor::Block(int64_t index, int64_t& first, int64_t& count) {
+  if (!ok_) return nullptr;
+  if ((index < bufStart_ || index >= bufStart_ + bufFrames_) && !Fill(index)) return nullptr;
+  if (index < bufStart_ || index >= bufStart_ + bufFrames_) return nullptr;
+  first = bufStart_;
+  count = bufFrames_;
+  return buf_.data();
 }
 
 void AudioStreamCursor::Frame(int64_t index, float* out) {

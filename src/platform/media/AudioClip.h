@@ -54,7 +54,8 @@ class AudioClip {
 };
 
 // Reads a streamed OGG clip a block at a time for one playing voice. Used by
-// the mixer on the audio thread; random access by frame with a small cache.
+// the mixer on the audio thread; random access by frame, decoded ahead in
+// blocks of a third of a second so that the mixer reads runs of frames.
 class AudioStreamCursor {
  public:
   explicit AudioStreamCursor(AudioClipRef clip);
@@ -64,6 +65,9 @@ class AudioStreamCursor {
   bool ok() const { return ok_; }
   // The samples of frame `index` (0 <= index < samples()) into out[0..channels).
   void Frame(int64_t index, float* out);
+  // The decoded block that holds frame `index`: its frames interleaved, the
+  // first one's index and how many; null when the stream cannot be read.
+  const float* Block(int64_t index, int64_t& first, int64_t& count);
 
  private:
   bool Fill(int64_t index);

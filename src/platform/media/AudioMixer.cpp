@@ -70,10 +70,13 @@ AudioMixer::DeviceBackend SdlBackend(void (*callback)(void*, Uint8*, int)) {
       return 0;
     }
     SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
+    // Every sound of the game is made at 44.1 kHz: at that rate a clip at its
+    // own pitch is copied, not resampled. 2048 frames (46 ms) a block wake the
+    // mixer 21 times a second; each wake-up costs more than its mixing.
+    want.freq = 44100;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = 2048;
     want.callback = callback;
     const SDL_AudioDeviceID dev =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -112,13 +115,65 @@ inline void ReadFrame(AudioVoice& v, int64_t index, float* lr) {
   lr[1] = tmp[1];
 }
 
-// Moves a voice on by `frames` output frames, mixing it into out when given.
-// Returns false once the voice has ended.
+// The frames of the clip held in one piece of memory around `index`: the
+// whole clip, or the decoded block of a stream. Null when there are none.
+inline const float* Block(AudioVoice& v, int64_t index, int64_t& first, int64_t& count) {
+  const AudioClip& c = *v.clip;
+  if (!c.streamed()) {
+    first = 0;
+    count = c.samples();
+    return c.data().data();
+  }
+  return v.stream ? v.stream->Block(index, first, count) : nullptr;
+}
+
+// One output frame the general way (a frame whose neighbour lies in another
+// block, or past the clip's end).
+inline void MixOne(AudioVoice& v, float gain, float* out) {
+  const AudioClip& c = *v.clip;
+  const int64_t i0 = int64_t(v.position);
+  const float t = float(v.position - double(i0));
+  int64_t i1 = i0 + 1;
+  if (i1 >= c.samples()) i1 = v.loop ? 0 : i0;
+  float a[2], b[2];
+  ReadFrame(v, i0, a);
+  if (t > 0) {
+    ReadFrame(v, i1, b);
+  } else {
+    b[0] = a[0];
+    b[1] = a[1];
+  }
+  out[0] += gain * (a[0] + (b[0] - a[0]) * t);
+  out[1] += gain * (a[1] + (b[1] - a[1]) * t);
+}
+
+// A run of `n` output frames whose samples and their right-hand neighbours
+// all lie in `src` (frames from `first`): the same sums as MixOne, without
+// looking anything up per frame.
+template <int kChannels>
+inline void MixRun(AudioVoice& v, float gain, double step, const float* src, int64_t first, float* out, int64_t n) {
+  double pos = v.position;
+  for (int64_t k = 0; k < n; ++k) {
+    const int64_t i0 = int64_t(pos);
+    const float t = float(pos - double(i0));
+    const float* a = src + (i0 - first) * kChannels;
+    const float* b = t > 0 ? a + kChannels : a;
+    const float l0 = a[0], l1 = b[0];
+    const float r0 = kChannels == 2 ? a[1] : l0, r1 = kChannels == 2 ? b[1] : l1;
+    out[2 * k] += gain * (l0 + (l1 - l0) * t);
+    out[2 * k + 1] += gain * (r0 + (r1 - r0) * t);
+    pos += step;
+  }
+  v.position = pos;
+}
+
+// Moves a voice on by `frames` output frames, mixing it into out when given
+// and audible (a silent voice only moves on). Returns false once it ended.
 bool StepVoice(AudioVoice& v, float gain, double step, float* out, int64_t frames) {
   const AudioClip& c = *v.clip;
   const double len = double(c.samples());
   if (len <= 0) return false;
-  if (!out) {
+  if (!out || gain <= 0) {
     if (step <= 0) return true;
     const double endPos = v.position + step * double(frames);
     if (endPos < len) {
@@ -129,26 +184,37 @@ bool StepVoice(AudioVoice& v, float gain, double step, float* out, int64_t frame
     v.position = std::fmod(endPos, len);
     return true;
   }
-  for (int64_t i = 0; i < frames; ++i) {
+  const int ch = c.channels();
+  for (int64_t i = 0; i < frames;) {
     if (v.position >= len) {
       if (!v.loop) return false;
       v.position = std::fmod(v.position, len);
     }
-    const int64_t i0 = int64_t(v.position);
-    const float t = float(v.position - double(i0));
-    int64_t i1 = i0 + 1;
-    if (i1 >= c.samples()) i1 = v.loop ? 0 : i0;
-    float a[2], b[2];
-    ReadFrame(v, i0, a);
-    if (t > 0) {
-      ReadFrame(v, i1, b);
-    } else {
-      b[0] = a[0];
-      b[1] = a[1];
+    int64_t first = 0, count = 0;
+    const float* src = Block(v, int64_t(v.position), first, count);
+    // Frames whose right-hand neighbour is in the block too lie below
+    // first + count - 1; a frame's margin more keeps the run inside it
+    // whatever the sums of the steps round to.
+    const double edge = double(first + count - 2);
+    int64_t n = 0;
+    if (src && v.position < edge) {
+      n = frames - i;
+      if (step > 0) {
+        n = std::min<int64_t>(n, int64_t((edge - v.position) / step) + 1);
+        while (n > 0 && v.position + double(n - 1) * step >= edge) --n;
+      }
     }
-    out[2 * i] += gain * (a[0] + (b[0] - a[0]) * t);
-    out[2 * i + 1] += gain * (a[1] + (b[1] - a[1]) * t);
-    v.position += step;
+    if (n > 0) {
+      if (ch == 2)
+        MixRun<2>(v, gain, step, src, first, out + 2 * i, n);
+      else
+        MixRun<1>(v, gain, step, src, first, out + 2 * i, n);
+      i += n;
+    } else {
+      MixOne(v, gain, out + 2 * i);
+      v.position += step;
+      ++i;
+    }
   }
   if (v.position >= len && !v.loop) return false;
   return true;
@@ -173,7 +239,14 @@ void AudioMixer::MixSource(AudioSourceState& s, float* out, int64_t frames) {
 }
 
 void AudioMixer::RenderLocked(float* out, int frames) {
-  for (auto& s : M().sources) MixSource(*s, out, frames);
+  bool heard = false;
+  for (auto& s : M().sources) {
+    // Sources with nothing playing cost nothing; silent ones only move on.
+    if (s->paused || (!s->main.active && s->oneShots.empty())) continue;
+    heard = heard || s->volume > 0;
+    MixSource(*s, out, frames);
+  }
+  if (!heard) return;  // the block stays as it came: silence costs no pass over it
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 

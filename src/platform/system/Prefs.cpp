@@ -287,7 +287,8 @@ void StartCatchUp(std::set<std::string> keys) {
 
 // Why the file holds another program's data ("" when it is the game's
 // layout, or empty): the game's tables are prefs, of these columns, and the
-// answers a child's store keeps beside it (fact_answers).
+// answers a child's store keeps beside it (fact_answers, with the figures the
+// record keeps of them: fact_totals, fact_days).
 std::string ForeignLayout(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(
@@ -299,7 +300,7 @@ std::string ForeignLayout(sqlite3* db) {
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (name == "prefs")
       prefs = true;
-    else if (name != "fact_answers")
+    else if (name != "fact_answers" && name != "fact_totals" && name != "fact_days")
       others = true;
   }
   sqlite3_finalize(st);
@@ -345,12 +346,29 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
     CloseDb();
     return false;
   };
-  // quick_check reads every page: a damaged file shows here, not in play.
+  // A damaged store shows here, not in play. The check reads what start-up
+  // reads, the schema and the saved values, and so takes the same time
+  // however many answers the fact record beside them holds (that record
+  // checks its own pages off the frame loop).
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return fail();
-  bool ok = sqlite3_step(st) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+  if (sqlite3_prepare_v2(s.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
+                         nullptr) != SQLITE_OK)
+    return fail();
+  const bool fresh = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
   sqlite3_finalize(st);
+  bool ok = true;
+  for (const char* table : {"sqlite_master", "prefs"}) {
+    if (fresh && std::string(table) == "prefs") break;
+    if (sqlite3_prepare_v2(s.db, (std::string("PRAGMA quick_check(") + table + ")").c_str(), -1, &st, nullptr) !=
+        SQLITE_OK)
+      return fail();
+    const int rc = sqlite3_step(st);
+    const unsigned char* first = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    ok = first && std::string(reinterpret_cast<const char*>(first)) == "ok";
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return fail();
+    if (!ok) break;
+  }
   if (!ok) {
     why = "integrity check failed";
     damaged = true;

@@ -139,6 +139,11 @@ int SafeFile::OpenForAppend(const std::string& path, Outcome& out) {
 }
 
 SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path, const std::string& text, bool sync) {
+  return WriteAtomically(path, [&](const Writer& write) { return write(text); }, sync);
+}
+
+SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path,
+                                            const std::function<bool(const Writer& write)>& produce, bool sync) {
   Outcome out;
   const std::string tmp = path + ".tmp";
   int fd = -1;
@@ -159,7 +164,8 @@ SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path, const std::
     out.why = "cannot make " + tmp + " (" + Reason() + ")";
     return out;
   }
-  const bool written = WriteAll(fd, text) && (!sync || ::fsync(fd) == 0);
+  const bool written = produce([fd](const std::string& piece) { return WriteAll(fd, piece); }) &&
+                       (!sync || ::fsync(fd) == 0);
   const std::string writeError = written ? std::string() : Reason();
   ::close(fd);
   if (written && IsLink(path)) NoteLink(path, out);

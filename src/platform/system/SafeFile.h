@@ -16,6 +16,7 @@
 // Only the last part of a path is checked: a data folder reached through a
 // linked folder (a home on another disk) is the player's own choice.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,11 @@ class SafeFile {
   // interrupted write is removed first), syncs it when `sync`, and renames it
   // over `path`. Any old file stays as it was on failure.
   static Outcome WriteAtomically(const std::string& path, const std::string& text, bool sync);
+  // The same, for a file made piece by piece: `produce` hands each piece to
+  // `write` (false: the disk refused it) and returns false to give up.
+  using Writer = std::function<bool(const std::string& piece)>;
+  static Outcome WriteAtomically(const std::string& path, const std::function<bool(const Writer& write)>& produce,
+                                 bool sync);
 
   // Renames a symbolic link at `path` out of the way; its new name, or "" when
   // `path` is not a link (or could not be moved).

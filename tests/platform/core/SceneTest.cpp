@@ -1,8 +1,11 @@
 // Scene tree lifecycle, weak handles and scene loading.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -177,5 +180,91 @@ TEST_F(SceneTest, RectLayoutAndWorldCorners) {
   fill->transform().SetPosition({1000, 500, 0});
   EXPECT_NEAR(fill->transform().position().x, 1000, 1e-3);
   EXPECT_NEAR(fill->transform().position().y, 500, 1e-3);
+}
+
+// Components with every mix of steps, made, enabled, disabled and destroyed
+// in the middle of frames: each step runs in the order the components were
+// made, whatever steps the others have, and the frame a component starts in
+// follows the same rules whichever step made or enabled it.
+struct Step : Component {
+  std::string tag;
+  bool start = false, update = false, late = false;
+  std::function<void(Step&)> onUpdate;  // runs in the update, if any
+  int frames = 0;
+  void OnStart() override {
+    if (start) Add("start");
+    if (onStart) onStart(*this);
+  }
+  std::function<void(Step&)> onStart;
+  void Add(const char* what) {
+    if (gEvents) gEvents->push_back(std::to_string(Time::frameCount()) + " " + tag + ":" + what);
+  }
+};
+struct UpdateStep : Step {
+  void OnUpdate() override {
+    Add("update");
+    if (onUpdate) onUpdate(*this);
+  }
+};
+struct LateStep : Step {
+  void OnLateUpdate() override { Add("late"); }
+};
+struct BothSteps : Step {
+  void OnUpdate() override {
+    Add("update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnLateUpdate() override { Add("late"); }
+};
+
+TEST_F(SceneTest, EveryStepRunsInTheOrderComponentsWereMadeWhateverStepsTheyHave) {
+  auto make = [](auto* c, const char* tag, bool start) {
+    c->tag = tag;
+    c->start = start;
+    return c;
+  };
+  SceneObject* o = SceneObject::Create("o");
+  make(o->AddComponent<Step>(), "quiet", true);
+  auto* a = make(o->AddComponent<UpdateStep>(), "a", true);
+  make(o->AddComponent<LateStep>(), "b", false);
+  auto* later = make(SceneObject::Create("later")->AddComponent<BothSteps>(), "d", true);
+  later->SetEnabled(false);
+  make(o->AddComponent<BothSteps>(), "c", true);
+  SceneObject* doomed = SceneObject::Create("doomed");
+  make(doomed->AddComponent<BothSteps>(), "x", true);
+  Ref<SceneObject> doomedRef = doomed;
+  auto* starter = make(o->AddComponent<Step>(), "s", true);
+  starter->onStart = [](Step&) {  // made during the starts: starts next frame
+    SceneObject* n = SceneObject::Create("fromStart");
+    auto* t = n->AddComponent<BothSteps>();
+    t->tag = "t";
+    t->start = true;
+  };
+  a->onUpdate = [later, doomedRef](Step& self) {
+    ++self.frames;
+    if (self.frames == 1) {  // made during the updates: starts next frame
+      auto* u = SceneObject::Create("fromUpdate")->AddComponent<UpdateStep>();
+      u->tag = "u";
+      u->start = true;
+    }
+    if (self.frames == 2) later->SetEnabled(true);
+    if (self.frames == 2 && doomedRef) SceneObject::Destroy(doomedRef.get());
+    if (self.frames == 3) self.SetEnabled(false);
+  };
+  for (int f = 0; f < 4; ++f) World::Get().Tick(0.1f);
+  const std::vector<std::string> want = {
+      "1 quiet:start", "1 a:start", "1 c:start", "1 x:start", "1 s:start",
+      "1 a:update", "1 c:update", "1 x:update",
+      "1 b:late", "1 c:late", "1 x:late",
+      "2 t:start", "2 u:start",
+      "2 a:update", "2 c:update", "2 t:update", "2 u:update",
+      "2 b:late", "2 c:late", "2 t:late",
+      "3 d:start",
+      "3 a:update", "3 d:update", "3 c:update", "3 t:update", "3 u:update",
+      "3 b:late", "3 d:late", "3 c:late", "3 t:late",
+      "4 d:update", "4 c:update", "4 t:update", "4 u:update",
+      "4 b:late", "4 d:late", "4 c:late", "4 t:late",
+  };
+  EXPECT_EQ(events, want);
 }
 }  // namespace

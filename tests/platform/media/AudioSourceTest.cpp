@@ -282,18 +282,21 @@ TEST(AudioClip, AStreamedTrackSoundsTheSameAsTheWholeDecodedOne) {
   EXPECT_EQ(whole->samples(), streamed->samples());
   EXPECT_GT(whole->length(), 10.f);
 
-  auto renderOne = [](AudioClipRef clip, float at, int frames) {
+  auto renderOne = [](AudioClipRef clip, float at, float pitch, int frames) {
     AudioSource src;
     src.SetClip(clip);
     src.SetLoop(true);
+    src.SetPitch(pitch);
     src.SetTime(at);
     src.Play();
     return RenderLeft(frames);
   };
+  for (float pitch : {1.0f, 1.37f, 0.61f})
   for (float at : {0.f, whole->length() / 2, whole->length() - 0.05f}) {
-    SCOPED_TRACE(at);
-    const auto a = renderOne(whole, at, 9000);  // more than one decode block, and past the end
-    const auto b = renderOne(streamed, at, 9000);
+    SCOPED_TRACE(testing::Message() << "from " << at << " s at pitch " << pitch);
+    // Several decode blocks, their edges, and past the end.
+    const auto a = renderOne(whole, at, pitch, 40000);
+    const auto b = renderOne(streamed, at, pitch, 40000);
     float peak = 0, diff = 0;
     for (size_t i = 0; i < a.size(); ++i) {
       peak = std::max(peak, std::abs(a[i]));
