@@ -98,8 +98,9 @@ void BM_WindowFrame(benchmark::State& state, std::string scene) {
   FrameLoop(state, rig, false);
 }
 
-// The activities in play: GO pressed, past the opening, exercises showing.
-void BM_PlayingFrame(benchmark::State& state, std::string scene) {
+// The activities in play: GO pressed, past the opening, exercises showing;
+// drawn whole, or as a window draws them (`window`: only what changed).
+void PlayingFrames(benchmark::State& state, const std::string& scene, bool window) {
   SceneRig rig;
   for (int t = 1; t <= 9; ++t) DataManager::SetTableSelectedStatus(t, t == 3 || t == 7);
   GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_RANDOM, 0);
@@ -113,8 +114,41 @@ void BM_PlayingFrame(benchmark::State& state, std::string scene) {
   }
   go->B_GO();
   rig.Run(6.0f);
-  FrameLoop(state, rig);
+  FrameLoop(state, rig, !window);
 }
+// The first seconds of play as a window draws them: GO, the opening, the
+// first exercise and the robot's greeting, frame by frame at 60 a second,
+// every frame ticked and drawn (only what changed). `core_%` is the share of
+// one core those seconds cost.
+void BM_PlayingWindowFromGo(benchmark::State& state, std::string scene) {
+  SceneRig rig;
+  for (int t = 1; t <= 9; ++t) DataManager::SetTableSelectedStatus(t, t == 3 || t == 7);
+  GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
+  const int frames = int(state.range(0) / kStep);
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.Open(scene, 0.5f);
+    TableSelectorController* go = nullptr;
+    if (auto* m = ExerciseManager::Instance()) go = m->tableSelectorController.get();
+    if (!go) {
+      state.SkipWithError("no table selector in the scene");
+      return;
+    }
+    state.ResumeTiming();
+    go->B_GO();
+    for (int f = 0; f < frames; ++f) {
+      World::Get().Tick(kStep);
+      rig.target.renderer->RenderFrame();
+      SDL_RenderFlush(rig.target.sdl);
+    }
+    seconds += frames * kStep;
+  }
+  state.counters["core_%"] = benchmark::Counter(100 * seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PlayingFrame(benchmark::State& state, std::string scene) { PlayingFrames(state, scene, false); }
+void BM_PlayingWindowFrame(benchmark::State& state, std::string scene) { PlayingFrames(state, scene, true); }
 
 // One benchmark per registered scene, named after it; the registry is the
 // one the program fills at boot.
@@ -126,10 +160,19 @@ const bool kRegistered = [] {
   for (const char* name : {"Menu", "ActivitySelector", "RobotCustomize"})
     benchmark::RegisterBenchmark((std::string("BM_WindowFrame/") + name).c_str(), BM_WindowFrame, std::string(name))
         ->Unit(benchmark::kMillisecond);
-  for (const char* name : {"Actividad", "1VS1"})
+  for (const char* name : {"Actividad", "1VS1"}) {
     benchmark::RegisterBenchmark((std::string("BM_PlayingFrame/") + name).c_str(), BM_PlayingFrame,
                                  std::string(name))
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_PlayingWindowFrame/") + name).c_str(), BM_PlayingWindowFrame,
+                                 std::string(name))
+        ->Unit(benchmark::kMillisecond);
+  }
+  // Seconds from GO: the opening alone, and on into the first exercise.
+  benchmark::RegisterBenchmark("BM_PlayingWindowFromGo/Actividad", BM_PlayingWindowFromGo, std::string("Actividad"))
+      ->Arg(4)
+      ->Arg(8)
+      ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

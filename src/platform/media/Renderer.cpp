@@ -165,6 +165,12 @@ void Renderer::Draw(const SpriteDraw& s) {
     Hash(s.sprite->path.data(), s.sprite->path.size());
     HashValue(s.sprite->border);
     HashValue(s.sprite->textureRect);
+    // A picture that has come to rest is made again at exactly its size: the
+    // command counts as changed then, so a partial frame redraws it whole.
+    if (s.local.width > 0 && s.local.height > 0 && s.tint.a > 0) {
+      const SpriteSize z = SizeOf(s, ToWindow(s.world));
+      HashValue(sprites_.NoteDrawnSize(s.sprite->path, z.texW, z.texH));
+    }
   }
   if (s.material) {
     Hash(s.material->shader.data(), s.material->shader.size());
@@ -246,6 +252,7 @@ void Renderer::PushClip(const Mat2D& world, Rect local) {
 void Renderer::PopClip() { NewCommand(Kind::PopClip); }
 
 bool Renderer::Collect() {
+  sprites_.StartRecording();
   commandCount_ = 0;
   hash_ = 1469598103934665603ull;
   prologueHash_ = hash_;
@@ -1340,6 +1347,40 @@ const Renderer::CachedSlice* Renderer::TurnedTexture(SDL_Texture* tex, int texW,
   return &e;
 }
 
+Renderer::SpriteSize Renderer::SizeOf(const SpriteDraw& s, const Mat2D& m) {
+  SpriteSize z;
+  const Sprite& sp = *s.sprite;
+  z.local = s.local;
+  const Vec2 ppu = m.ScaleLengths();  // window pixels per local unit
+  z.native = SpriteNativeSize(sp);
+  const Vec2 native = z.native;
+  Rect& local = z.local;
+  if (s.mode == SpriteDrawMode::PreserveAspect && native.x > 0 && native.y > 0) {
+    const float k = std::min(local.width / native.x, local.height / native.y);
+    const Vec2 size{native.x * k, native.y * k};
+    local = {local.x + (local.width - size.x) / 2, local.y + (local.height - size.y) / 2, size.x, size.y};
+  }
+  const Rect tr = sp.textureRect;
+  z.sliced = s.mode == SpriteDrawMode::Sliced &&
+             (sp.border.x > 0 || sp.border.y > 0 || sp.border.z > 0 || sp.border.w > 0);
+  // A sliced panel whose scale moves (popping in or out) is made once at its
+  // size at rest and drawn scaled: made afresh at every size, each would be
+  // a render target and its readable copy, with the size before still held.
+  const Vec2 moving = s.movingScale;
+  const bool popping = z.sliced && (moving.x != 1 || moving.y != 1) && moving.x > 0.01f && moving.y > 0.01f;
+  z.restPpu = popping ? Vec2{ppu.x / moving.x, ppu.y / moving.y} : ppu;
+  // Pixel size of the whole file as drawn.
+  if (z.sliced) {
+    const float k = std::max(z.restPpu.x, z.restPpu.y);
+    z.texW = int(std::ceil(native.x * k / tr.width));
+    z.texH = int(std::ceil(native.y * k / tr.height));
+  } else {
+    z.texW = int(std::ceil(local.width * ppu.x / tr.width));
+    z.texH = int(std::ceil(local.height * ppu.y / tr.height));
+  }
+  return z;
+}
+
 void Renderer::DrawSprite(const SpriteDraw& s) {
   const Mat2D m = ToWindow(s.world);
   Rect local = s.local;
@@ -1352,33 +1393,13 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
   }
   ++stats_.sprites;
   const Sprite& sp = *s.sprite;
-  const Vec2 ppu = m.ScaleLengths();  // window pixels per local unit
-  const Vec2 native = SpriteNativeSize(sp);
-
-  if (s.mode == SpriteDrawMode::PreserveAspect && native.x > 0 && native.y > 0) {
-    const float k = std::min(local.width / native.x, local.height / native.y);
-    const Vec2 size{native.x * k, native.y * k};
-    local = {local.x + (local.width - size.x) / 2, local.y + (local.height - size.y) / 2, size.x, size.y};
-  }
+  const SpriteSize size = SizeOf(s, m);
+  local = size.local;
+  const Vec2 native = size.native;
   const Rect tr = sp.textureRect;
-  const bool sliced = s.mode == SpriteDrawMode::Sliced &&
-                      (sp.border.x > 0 || sp.border.y > 0 || sp.border.z > 0 || sp.border.w > 0);
-  // A sliced panel whose scale moves (popping in or out) is made once at its
-  // size at rest and drawn scaled: made afresh at every size, each would be
-  // a render target and its readable copy, with the size before still held.
-  const Vec2 moving = s.movingScale;
-  const bool popping = sliced && (moving.x != 1 || moving.y != 1) && moving.x > 0.01f && moving.y > 0.01f;
-  const Vec2 restPpu = popping ? Vec2{ppu.x / moving.x, ppu.y / moving.y} : ppu;
-  // Pixel size of the whole file as drawn.
-  int texW, texH;
-  if (sliced) {
-    const float k = std::max(restPpu.x, restPpu.y);
-    texW = int(std::ceil(native.x * k / tr.width));
-    texH = int(std::ceil(native.y * k / tr.height));
-  } else {
-    texW = int(std::ceil(local.width * ppu.x / tr.width));
-    texH = int(std::ceil(local.height * ppu.y / tr.height));
-  }
+  const bool sliced = size.sliced;
+  const Vec2 restPpu = size.restPpu;
+  const int texW = size.texW, texH = size.texH;
   // Tinted while drawn (a GPU's colour, or our own blends into a software
   // frame): a copy rasterised in each colour would be made afresh on every
   // frame of a colour that moves, a pulsing frame. Sliced ones are composed

@@ -179,6 +179,16 @@ class Renderer final : public DrawList {
   bool PlanPartial();
   // Draws the recording, inside `dirty` only when partial.
   void DrawPass(bool partial, Rect dirty);
+  // What a sprite command is drawn as: its rectangle (fitted when it keeps
+  // its aspect), the picture's own size, window pixels per unit at rest, and
+  // the pixel size of the whole file as drawn.
+  struct SpriteSize {
+    Rect local;
+    Vec2 native, restPpu;
+    bool sliced = false;
+    int texW = 0, texH = 0;
+  };
+  static SpriteSize SizeOf(const SpriteDraw& s, const Mat2D& m);
   void DrawSprite(const SpriteDraw& s);
   void DrawText(const TextDraw& t);
   // The surface being drawn into when it can be written directly (software

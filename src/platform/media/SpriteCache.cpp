@@ -144,8 +144,10 @@ Vec2 SpriteCache::SvgSize(const std::string& text) {
 }
 
 bool SpriteCache::Reshapable(const std::string& path) {
+  // Asked on every draw of a picture at rest: known by assets folder and
+  // path, without asking the file system again.
   static std::unordered_map<std::string, bool> known;
-  const std::string full = Resources::Find(path);
+  const std::string full = Resources::Root() + "/" + path;
   if (auto it = known.find(full); it != known.end()) return it->second;
   bool ok = false;
   const Vec2 native = NativeSize(path);
@@ -244,6 +246,7 @@ void SpriteCache::Clear() {
     for (auto& e : list)
       if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
   entries_.clear();
+  asks_.clear();
   if (placeholder_.texture) SDL_DestroyTexture(placeholder_.texture);
   placeholder_ = {};
 }
@@ -454,18 +457,24 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   // The size an SVG rasterises at for this request (covering both sides).
   int tw = w, th = h;
   if (const Vec2 native = NativeSize(path); svg && native.x > 0 && native.y > 0) {
+    // The side that decides comes out at its own size (1.2f * 100 is a hair
+    // over 120: a picture one pixel too big is stretched on every draw).
     const float s = std::max(w / native.x, h / native.y);
-    tw = std::max(1, int(std::ceil(native.x * s)));
-    th = std::max(1, int(std::ceil(native.y * s)));
+    tw = std::max(1, int(std::ceil(native.x * s - 1e-3f)));
+    th = std::max(1, int(std::ceil(native.y * s - 1e-3f)));
   }
-  // Drawn out of its shape (by more than the 3% below): stretched to the
-  // drawn size where the drawing allows.
+  // Drawn out of its shape (by more than the 3% below), or drawn at one size
+  // for a while: rasterised at exactly the drawn size where the drawing
+  // allows (at rest, the picture is then copied, not stretched, every frame).
+  const bool steady = svg && !silhouette && AtRest(path, w, h);
   bool stretch = false;
-  if (svg && (tw > w + std::max(1.0f, 0.03f * w) || th > h + std::max(1.0f, 0.03f * h)) && Reshapable(path)) {
+  if (svg && (steady || tw > w + std::max(1.0f, 0.03f * w) || th > h + std::max(1.0f, 0.03f * h)) &&
+      Reshapable(path)) {
     tw = w, th = h;
     stretch = true;
   }
-  // Reuse a rasterisation within 3% of that size (any size for PNG).
+  // Reuse a rasterisation within 3% of that size (any size for PNG) while
+  // the drawn size moves; once it has held still, only that size itself.
   Entry* best = nullptr;
   for (auto& e : list) {
     if (e.silhouette != silhouette) continue;
@@ -473,7 +482,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
       best = &e;
       break;
     }
-    if (!best && std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
+    if (!best && !steady && std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
         std::abs(e.tex.height - th) <= std::max(1.0f, 0.03f * th))
       best = &e;
   }
@@ -525,6 +534,39 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   SDL_SetTextureBlendMode(e.tex.texture, silhouette ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   list.push_back(e);
   return list.back().tex;
+}
+
+void SpriteCache::StartRecording() {
+  ++recorded_;
+  // A size not recorded in the frame before no longer holds still.
+  for (auto it = asks_.begin(); it != asks_.end();) {
+    auto& asks = it->second;
+    asks.erase(std::remove_if(asks.begin(), asks.end(), [&](const Ask& a) { return a.last < recorded_ - 1; }),
+               asks.end());
+    it = asks.empty() ? asks_.erase(it) : std::next(it);
+  }
+}
+
+bool SpriteCache::NoteDrawnSize(const std::string& path, int w, int h) {
+  w = std::clamp(w, 1, 4096);
+  h = std::clamp(h, 1, 4096);
+  auto& asks = asks_[path];
+  for (Ask& a : asks)
+    if (a.width == w && a.height == h) {
+      if (a.last < recorded_ - 1) a.first = recorded_;  // a pause: it starts again
+      a.last = recorded_;
+      return recorded_ - a.first >= kSteadyFrames;
+    }
+  asks.push_back({w, h, recorded_, recorded_});
+  return false;
+}
+
+bool SpriteCache::AtRest(const std::string& path, int w, int h) const {
+  auto it = asks_.find(path);
+  if (it == asks_.end()) return false;
+  for (const Ask& a : it->second)
+    if (a.width == w && a.height == h) return a.last == recorded_ && recorded_ - a.first >= kSteadyFrames;
+  return false;
 }
 
 void SpriteCache::EndFrame(int frames) {

@@ -8,7 +8,11 @@
 // A sprite that grows or shrinks (a logo zooming in) is rasterised afresh
 // every few percent: the sizes it has left behind go at the end of the frame
 // that made the new one, unless something drew them in that frame too, so
-// an animation holds one or two pictures rather than a trail of them.
+// an animation holds one or two pictures rather than a trail of them. Once a
+// sprite has been recorded at one pixel size in kSteadyFrames frames in a row
+// (an animation has come to rest; the renderer notes the sizes of every
+// frame's recording, drawn whole or in part), it is rasterised at exactly that
+// size: a picture redrawn every frame is then copied 1:1, not stretched.
 //
 // Native sizes (SpriteNativeSize) come from the SVG's width/height or viewBox,
 // or the PNG header, read once per file and shared by every renderer.
@@ -51,6 +55,11 @@ class SpriteCache {
   // The same pixels in white with the sprite's alpha (for additive bands).
   const SpriteTexture& GetSilhouette(const std::string& path, int pixelWidth, int pixelHeight);
 
+  // A frame's recording begins; then every sprite it holds is noted at its
+  // pixel size. True once that size has held for kSteadyFrames recordings.
+  void StartRecording();
+  bool NoteDrawnSize(const std::string& path, int pixelWidth, int pixelHeight);
+
   // Ends a drawn frame: frees textures not used in the last `frames` drawn
   // frames (1: used in this one), and sizes left behind in this frame.
   void EndFrame(int frames = 240);
@@ -69,6 +78,8 @@ class SpriteCache {
   // Pictures above this many pixel bytes are rasterised in bands of rows
   // (never held twice while they are made).
   static size_t bandBytes;
+  // Recorded frames in a row at one size after which a near size no longer serves.
+  static constexpr int64_t kSteadyFrames = 20;
 
   // Size of a file's artwork in reference pixels; nullopt-like (0, 0) when
   // the file is missing or unreadable.
@@ -83,7 +94,13 @@ class SpriteCache {
     int64_t lastUsed = 0;
     bool leftBehind = false;  // another size of it was made after its last use
   };
+  struct Ask {
+    int width = 0, height = 0;
+    int64_t first = 0, last = 0;  // recordings it was in, in a row
+  };
   const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette);
+  // Recorded at this size in this frame and in kSteadyFrames before it.
+  bool AtRest(const std::string& path, int w, int h) const;
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
   // A big SVG rasterised band by band into its texture; `handled` false (and
   // null) when the picture is small or its root cannot be cut into bands.
@@ -97,7 +114,9 @@ class SpriteCache {
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, std::vector<Entry>> entries_;
+  std::unordered_map<std::string, std::vector<Ask>> asks_;
   SpriteTexture placeholder_;
   int64_t frame_ = 0;
+  int64_t recorded_ = 0;  // recordings started
   size_t rasterisations_ = 0, banded_ = 0;
 };

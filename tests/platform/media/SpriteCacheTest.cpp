@@ -143,8 +143,11 @@ TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlo
       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='50' "
       "fill='#FFD23F'/></svg>");
   SpriteCache& cache = renderer_->sprites();
-  // A logo zooming in over 20 frames, beside a copy that stays 120 px.
-  for (int f = 0; f < 20; ++f) {
+  // A logo zooming in over 15 frames, beside a copy that stays 120 px (not
+  // yet long enough to count as at rest, APictureAtRestIs... below).
+  constexpr int kFrames = 15;
+  static_assert(kFrames + 3 < SpriteCache::kSteadyFrames);
+  for (int f = 0; f < kFrames; ++f) {
     cache.Get("sprites/logo.svg", 120, 120);
     const int size = 200 + 20 * f;
     cache.Get("sprites/logo.svg", size, size);
@@ -154,7 +157,7 @@ TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlo
   const size_t made = cache.rasterisations();
   // The steady copy was never made again, and the last size is still there.
   cache.Get("sprites/logo.svg", 120, 120);
-  cache.Get("sprites/logo.svg", 580, 580);
+  cache.Get("sprites/logo.svg", 200 + 20 * (kFrames - 1), 200 + 20 * (kFrames - 1));
   EXPECT_EQ(cache.rasterisations(), made);
   // Drawn after the new size in the same frame, the steady copy stays too.
   cache.EndFrame();
@@ -164,6 +167,55 @@ TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlo
   cache.Get("sprites/logo.svg", 120, 120);
   EXPECT_EQ(cache.rasterisations(), made + 1);
   EXPECT_EQ(cache.textureCount(), 2u);
+}
+
+// While its drawn size moves, a picture is served by a rasterisation near
+// that size; once the size has held still for a while in the recorded frames
+// (an animation came to rest), it is rasterised at exactly the drawn size and
+// copied from then on, the near one going; a root with its own aspect rule
+// keeps its shape.
+TEST_F(SpriteCacheTest, APictureAtRestIsRasterisedAtExactlyItsDrawnSize) {
+  WriteAsset("sprites/atrest.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'><rect width='100' height='50' "
+             "fill='#ff0000'/></svg>");
+  WriteAsset("sprites/atrestkept.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50' viewBox='0 0 100 50' "
+             "preserveAspectRatio='xMidYMid meet'><rect width='100' height='50' fill='#ff0000'/></svg>");
+  SpriteCache& cache = renderer_->sprites();
+  // One frame as the renderer makes it: recorded, then drawn.
+  auto frame = [&](const char* path, int w, int h) {
+    cache.StartRecording();
+    const bool atRest = cache.NoteDrawnSize(path, w, h);
+    const SpriteTexture& t = cache.Get(path, w, h);
+    const int width = t.width;
+    cache.EndFrame();
+    return std::pair<bool, int>(atRest, width);
+  };
+  frame("sprites/atrest.svg", 400, 200);
+  const size_t made = cache.rasterisations();
+  // Breathing: a few pixels up and down, every frame another size.
+  for (int f = 0; f < 3 * SpriteCache::kSteadyFrames; ++f)
+    EXPECT_EQ(frame("sprites/atrest.svg", 398 + f % 5, 199 + f % 3), std::make_pair(false, 400)) << f;
+  EXPECT_EQ(cache.rasterisations(), made) << "a moving size makes nothing new";
+  // At rest, a little narrower than the picture's shape.
+  for (int f = 0; f < SpriteCache::kSteadyFrames; ++f)
+    EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(false, 400)) << f;
+  EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(true, 395));
+  EXPECT_EQ(cache.Get("sprites/atrest.svg", 395, 199).height, 199);
+  EXPECT_EQ(cache.rasterisations(), made + 1);
+  EXPECT_EQ(cache.textureCount(), 1u) << "the near size went";
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(true, 395));
+  EXPECT_EQ(cache.rasterisations(), made + 1);
+  // A frame recorded without it (hidden for a moment): it has to hold still
+  // again before it counts as at rest (its exact picture serves meanwhile).
+  cache.StartRecording();
+  cache.EndFrame();
+  EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(false, 395));
+  // A picture that keeps its own aspect is made in its shape, covering the size.
+  for (int f = 0; f <= SpriteCache::kSteadyFrames; ++f) frame("sprites/atrestkept.svg", 395, 199);
+  const SpriteTexture& kept = cache.Get("sprites/atrestkept.svg", 395, 199);
+  EXPECT_EQ(kept.width, 398);
+  EXPECT_EQ(kept.height, 199);
 }
 
 // Drawn out of its shape, a picture is rasterised stretched to the drawn
