@@ -24,29 +24,6 @@ bool ParseNumber(const std::string& s, float& out) {
   return true;
 }
 
-bool KeyByName(const std::string& name, Key& k) {
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    k = Key(int(Key::D0) + (name[0] - '0'));
-    return true;
-  }
-  static const struct {
-    const char* name;
-    Key key;
-  } table[] = {
-      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
-      {"Up", Key::Up},         {"Down", Key::Down},
-      // focus: the navigation keys ("ShiftTab" is Tab with Shift held)
-      {"Left", Key::Left},     {"Right", Key::Right},         {"Tab", Key::Tab},
-      {"ShiftTab", Key::Tab},  {"Space", Key::Space},
-  };
-  for (auto& e : table)
-    if (name == e.name) {
-      k = e.key;
-      return true;
-    }
-  return false;
-}
-
 bool EndsWithPng(const std::string& f) {
   if (f.size() < 5) return false;
   std::string ext = f.substr(f.size() - 4);
@@ -54,7 +31,38 @@ bool EndsWithPng(const std::string& f) {
   return ext == ".png";
 }
 
+// Every key a script or a test may press by name; one table for both.
+struct NamedKey {
+  const char* name;
+  Key key;
+  bool withShift;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Return", Key::Return, false}, {"BackSpace", Key::BackSpace, false},
+    {"Escape", Key::Escape, false}, {"Back", Key::Back, false},
+    {"Up", Key::Up, false},         {"Down", Key::Down, false},
+    {"Left", Key::Left, false},     {"Right", Key::Right, false},
+    {"Tab", Key::Tab, false},
+    // focus: back through the focus order
+    {"ShiftTab", Key::Tab, true},   {"Shift", Key::Shift, false},
+    {"Space", Key::Space, false},
+};
+
 }  // namespace
+
+std::optional<ScriptRunner::KeyPress> ScriptRunner::KeyByName(const std::string& name) {
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return KeyPress{Key(int(Key::D0) + (name[0] - '0')), false};
+  for (const auto& e : kNamedKeys)
+    if (name == e.name) return KeyPress{e.key, e.withShift};
+  return std::nullopt;
+}
+
+std::string ScriptRunner::KeyNames() {
+  std::string names = "0-9";
+  for (const auto& e : kNamedKeys) names += std::string(", ") + e.name;
+  return names;
+}
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
   std::ifstream in(path);
@@ -113,10 +121,7 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
       c.op = Op::TapXY;
     } else if (cmd == "key") {
       if (!args(1, "one key name")) return bad(error.substr(where.size()));
-      Key k;
-      if (!KeyByName(w[1], k))
-        return bad("unknown key '" + w[1] +
-                   "' (0-9, Return, BackSpace, Escape, Up, Down, Left, Right, Tab, ShiftTab, Space)");
+      if (!KeyByName(w[1])) return bad("unknown key '" + w[1] + "' (" + KeyNames() + ")");
       c.op = Op::Key;
       c.arg = w[1];
     } else if (cmd == "scene") {
@@ -193,12 +198,11 @@ void ScriptRunner::Step() {
         pendingRelease_ = Pending::Pointer;
         return;
       case Op::Key: {
-        Key k = Key::Return;
-        KeyByName(c.arg, k);
-        releaseShift_ = c.arg == "ShiftTab";
+        const KeyPress press = KeyByName(c.arg).value_or(KeyPress{});
+        releaseShift_ = press.withShift;
         if (releaseShift_) Input::InjectKeyDown(Key::Shift);
-        Input::InjectKeyDown(k);
-        releaseKey_ = int(k);
+        Input::InjectKeyDown(press.key);
+        releaseKey_ = int(press.key);
         pendingRelease_ = Pending::Key;
         return;
       }
