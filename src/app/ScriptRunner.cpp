@@ -75,6 +75,47 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
   return Load(ss.str(), error);
 }
 
+namespace {
+
+// One command from the words of its line: empty when it reads, else what is wrong.
+std::string ReadCommand(const std::vector<std::string>& w, ScriptRunner::Command& c) {
+  using Op = ScriptRunner::Op;
+  const std::string& cmd = w[0];
+  const auto usage = [&](size_t n, const char* what) { return w.size() == n + 1 ? "" : cmd + " needs " + what; };
+  if (cmd == "wait") {
+    if (w.size() != 2) return usage(1, "one number of seconds");
+    if (!ParseNumber(w[1], c.x) || c.x < 0) return "wait needs a number of seconds, not '" + w[1] + "'";
+    c.op = Op::Wait;
+  } else if (cmd == "tap" || cmd == "scene") {
+    if (w.size() != 2) return usage(1, cmd == "tap" ? "one object name or path" : "one scene name");
+    c.op = cmd == "tap" ? Op::Tap : Op::Scene;
+    c.arg = w[1];
+  } else if (cmd == "tapxy") {
+    if (w.size() != 3) return usage(2, "two numbers X Y");
+    if (!ParseNumber(w[1], c.x)) return "tapxy needs a number for X, not '" + w[1] + "'";
+    if (!ParseNumber(w[2], c.y)) return "tapxy needs a number for Y, not '" + w[2] + "'";
+    c.op = Op::TapXY;
+  } else if (cmd == "key") {
+    if (w.size() != 2) return usage(1, "one key name");
+    if (!ScriptRunner::KeyByName(w[1])) return "unknown key '" + w[1] + "' (" + ScriptRunner::KeyNames() + ")";
+    c.op = Op::Key;
+    c.arg = w[1];
+  } else if (cmd == "screenshot") {
+    if (w.size() != 2) return usage(1, "one FILE.png");
+    if (!EndsWithPng(w[1])) return "screenshot needs a .png file, not '" + w[1] + "'";
+    c.op = Op::Screenshot;
+    c.arg = w[1];
+  } else if (cmd == "quit") {
+    if (w.size() != 1) return usage(0, "no arguments");
+    c.op = Op::Quit;
+  } else {
+    return "unknown command '" + cmd + "'";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool ScriptRunner::Load(const std::string& text, std::string& error) {
   commands_.clear();
   next_ = 0;
@@ -91,53 +132,12 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
     std::vector<std::string> w;
     for (std::string t; ls >> t;) w.push_back(t);
     if (w.empty() || w[0][0] == '#') continue;
-    const std::string where = "line " + std::to_string(lineNo) + ": ";
-    auto bad = [&](const std::string& what) {
-      error = where + what;
-      commands_.clear();
-      return false;
-    };
-    auto args = [&](size_t n, const char* usage) {
-      if (w.size() == n + 1) return true;
-      error = where + w[0] + " needs " + usage;
-      return false;
-    };
     Command c;
     c.line = lineNo;
-    const std::string& cmd = w[0];
-    if (cmd == "wait") {
-      if (!args(1, "one number of seconds")) return bad(error.substr(where.size()));
-      if (!ParseNumber(w[1], c.x) || c.x < 0)
-        return bad("wait needs a number of seconds, not '" + w[1] + "'");
-      c.op = Op::Wait;
-    } else if (cmd == "tap") {
-      if (!args(1, "one object name or path")) return bad(error.substr(where.size()));
-      c.op = Op::Tap;
-      c.arg = w[1];
-    } else if (cmd == "tapxy") {
-      if (!args(2, "two numbers X Y")) return bad(error.substr(where.size()));
-      if (!ParseNumber(w[1], c.x)) return bad("tapxy needs a number for X, not '" + w[1] + "'");
-      if (!ParseNumber(w[2], c.y)) return bad("tapxy needs a number for Y, not '" + w[2] + "'");
-      c.op = Op::TapXY;
-    } else if (cmd == "key") {
-      if (!args(1, "one key name")) return bad(error.substr(where.size()));
-      if (!KeyByName(w[1])) return bad("unknown key '" + w[1] + "' (" + KeyNames() + ")");
-      c.op = Op::Key;
-      c.arg = w[1];
-    } else if (cmd == "scene") {
-      if (!args(1, "one scene name")) return bad(error.substr(where.size()));
-      c.op = Op::Scene;
-      c.arg = w[1];
-    } else if (cmd == "screenshot") {
-      if (!args(1, "one FILE.png")) return bad(error.substr(where.size()));
-      if (!EndsWithPng(w[1])) return bad("screenshot needs a .png file, not '" + w[1] + "'");
-      c.op = Op::Screenshot;
-      c.arg = w[1];
-    } else if (cmd == "quit") {
-      if (!args(0, "no arguments")) return bad(error.substr(where.size()));
-      c.op = Op::Quit;
-    } else {
-      return bad("unknown command '" + cmd + "'");
+    if (const std::string what = ReadCommand(w, c); !what.empty()) {
+      error = "line " + std::to_string(lineNo) + ": " + what;
+      commands_.clear();
+      return false;
     }
     commands_.push_back(std::move(c));
   }
