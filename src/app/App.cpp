@@ -84,109 +84,153 @@ std::string SceneList() {
 
 }  // namespace
 
+namespace {
+
+// The command line read one option at a time; every Read* fills `error` and
+// returns false on a bad value.
+struct ArgReader {
+  const std::vector<std::string>& args;
+  std::string& error;
+  size_t i = 0;
+  size_t at = 0;  // where the option being read starts
+
+  const std::string& option() const { return args[at]; }
+
+  // The value after the option (not empty).
+  bool Value(std::string& out) {
+    const std::string& a = option();
+    if (i + 1 >= args.size()) {
+      error = "option " + a + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    if (out.empty()) {
+      error = "option " + a + " needs a value, not an empty one";
+      return false;
+    }
+    return true;
+  }
+
+  bool ReadStartScene(AppOptions& o) {
+    if (!Value(o.startScene)) return false;
+    RegisterGameScenes();
+    if (Scenes::Exists(o.startScene)) return true;
+    error = "--start-scene: no scene named '" + o.startScene + "' (scenes: " + SceneList() + ")";
+    return false;
+  }
+
+  bool ReadLang(AppOptions& o) {
+    if (!Value(o.lang)) return false;
+    if (LocalizationManager::IsAcceptedLanguage(o.lang)) return true;
+    error = "--lang needs one of en, es, fr, pt, it, de, sv, ru, not '" + o.lang + "'";
+    return false;
+  }
+
+  bool ReadSettingsURL(AppOptions& o) {
+    if (!Value(o.settingsURL)) return false;
+    if (HttpRequest::IsAllowedURL(o.settingsURL)) return true;
+    error = "--settings-url needs an https address (plain http only to this machine), not '" + o.settingsURL + "'";
+    return false;
+  }
+
+  bool ReadScreenshotAt(AppOptions& o) {
+    std::string v;
+    if (!Value(v)) return false;
+    char* end = nullptr;
+    const float t = std::strtof(v.c_str(), &end);
+    if (*end || !(t >= 0) || !std::isfinite(t)) {
+      error = "--screenshot-at needs a number of seconds, not '" + v + "'";
+      return false;
+    }
+    if (!Value(o.screenshotFile)) return false;
+    // The picture is always PNG: another name would hold the wrong data.
+    if (!EndsWithPng(o.screenshotFile)) {
+      error = "--screenshot-at saves PNG pictures: name the file .png, not '" + o.screenshotFile + "'";
+      return false;
+    }
+    o.screenshotAt = t;
+    return true;
+  }
+
+  bool ReadSeed(AppOptions& o) {
+    std::string v;
+    if (!Value(v)) return false;
+    unsigned long long n = 0;
+    if (!WholeNumber(v, n)) {
+      error = "--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not '" + v + "'";
+      return false;
+    }
+    o.seed = n;
+    return true;
+  }
+
+  bool ReadWindow(AppOptions& o) {
+    std::string v;
+    if (!Value(v)) return false;
+    const size_t x = v.find_first_of("xX");
+    unsigned long long w = 0, h = 0;
+    if (x == std::string::npos || !WholeNumber(v.substr(0, x), w) || !WholeNumber(v.substr(x + 1), h)) {
+      error = "--window needs a size like 1280x720, not '" + v + "'";
+      return false;
+    }
+    if (w < WindowMemory::kMinWidth || h < WindowMemory::kMinHeight) {
+      error = "--window " + v + " is too small: the smallest window is " + std::to_string(WindowMemory::kMinWidth) +
+              "x" + std::to_string(WindowMemory::kMinHeight);
+      return false;
+    }
+    if (w > WindowMemory::kMaxSide || h > WindowMemory::kMaxSide) {
+      error = "--window " + v + " is too big: a side is at most " + std::to_string(WindowMemory::kMaxSide);
+      return false;
+    }
+    o.windowWidth = int(w);
+    o.windowHeight = int(h);
+    return true;
+  }
+
+  // One option (and its value); false on a bad or unknown one.
+  bool ReadOption(AppOptions& o) {
+    at = i;
+    const std::string& a = option();
+    if (a == "--headless") return o.headless = true;
+    if (a == "--fullscreen") return o.fullscreen = true;
+    if (a == "--help" || a == "-h") return o.showHelp = true;
+    if (a == "--version") return o.showVersion = true;
+    if (a == "--data-dir") return Value(o.dataDir);
+    if (a == "--script") return Value(o.scriptFile);
+    if (a == "--start-scene") return ReadStartScene(o);
+    if (a == "--lang") return ReadLang(o);
+    if (a == "--settings-url") return ReadSettingsURL(o);
+    if (a == "--screenshot-at") return ReadScreenshotAt(o);
+    if (a == "--seed") return ReadSeed(o);
+    if (a == "--window") return ReadWindow(o);
+    error = "unknown option '" + a + "' (see --help)";
+    return false;
+  }
+};
+
+}  // namespace
+
 std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = "option " + a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      if (out.empty()) {
-        error = "option " + a + " needs a value, not an empty one";
-        return false;
-      }
-      return true;
-    };
-    std::string v;
-    if (a == "--headless")
-      o.headless = true;
-    else if (a == "--fullscreen")
-      o.fullscreen = true;
-    else if (a == "--help" || a == "-h")
-      o.showHelp = true;
-    else if (a == "--version")
-      o.showVersion = true;
-    else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return std::nullopt;
-    } else if (a == "--start-scene") {
-      if (!value(o.startScene)) return std::nullopt;
-      RegisterGameScenes();
-      if (!Scenes::Exists(o.startScene)) {
-        error = "--start-scene: no scene named '" + o.startScene + "' (scenes: " + SceneList() + ")";
-        return std::nullopt;
-      }
-    } else if (a == "--script") {
-      if (!value(o.scriptFile)) return std::nullopt;
-    } else if (a == "--lang") {
-      if (!value(o.lang)) return std::nullopt;
-      if (!LocalizationManager::IsAcceptedLanguage(o.lang)) {
-        error = "--lang needs one of en, es, fr, pt, it, de, sv, ru, not '" + o.lang + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--settings-url") {
-      if (!value(o.settingsURL)) return std::nullopt;
-      if (!HttpRequest::IsAllowedURL(o.settingsURL)) {
-        error = "--settings-url needs an https address (plain http only to this machine), not '" +
-                o.settingsURL + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--screenshot-at") {
-      if (!value(v)) return std::nullopt;
-      char* end = nullptr;
-      const float t = std::strtof(v.c_str(), &end);
-      if (*end || !(t >= 0) || !std::isfinite(t)) {
-        error = "--screenshot-at needs a number of seconds, not '" + v + "'";
-        return std::nullopt;
-      }
-      if (!value(o.screenshotFile)) return std::nullopt;
-      // The picture is always PNG: another name would hold the wrong data.
-      if (!EndsWithPng(o.screenshotFile)) {
-        error = "--screenshot-at saves PNG pictures: name the file .png, not '" + o.screenshotFile + "'";
-        return std::nullopt;
-      }
-      o.screenshotAt = t;
-    } else if (a == "--seed") {
-      if (!value(v)) return std::nullopt;
-      unsigned long long n = 0;
-      if (!WholeNumber(v, n)) {
-        error = "--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not '" + v + "'";
-        return std::nullopt;
-      }
-      o.seed = n;
-    } else if (a == "--window") {
-      if (!value(v)) return std::nullopt;
-      const size_t x = v.find_first_of("xX");
-      unsigned long long w = 0, h = 0;
-      if (x == std::string::npos || !WholeNumber(v.substr(0, x), w) || !WholeNumber(v.substr(x + 1), h)) {
-        error = "--window needs a size like 1280x720, not '" + v + "'";
-        return std::nullopt;
-      }
-      if (w < WindowMemory::kMinWidth || h < WindowMemory::kMinHeight) {
-        error = "--window " + v + " is too small: the smallest window is " +
-                std::to_string(WindowMemory::kMinWidth) + "x" + std::to_string(WindowMemory::kMinHeight);
-        return std::nullopt;
-      }
-      if (w > WindowMemory::kMaxSide || h > WindowMemory::kMaxSide) {
-        error = "--window " + v + " is too big: a side is at most " + std::to_string(WindowMemory::kMaxSide);
-        return std::nullopt;
-      }
-      o.windowWidth = int(w);
-      o.windowHeight = int(h);
-    } else {
-      error = "unknown option '" + a + "' (see --help)";
-      return std::nullopt;
-    }
-  }
+  for (ArgReader r{args, error}; r.i < args.size(); ++r.i)
+    if (!r.ReadOption(o)) return std::nullopt;
   return o;
 }
 
 std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "Gallery"; }
 
-int RunApp(const AppOptions& options) {
-  const uint64_t startTicks = SDL_GetPerformanceCounter();
+namespace {
+
+// Any event (a touch, a key, the window shown or resized) ends a calm.
+std::atomic<bool> eventSeen{false};
+
+int WatchEvents(void*, SDL_Event* e) {
+  // Not the marker SDL queues at the end of every poll, nor sound devices.
+  if (e->type != 0x7F00 && e->type != SDL_AUDIODEVICEADDED && e->type != SDL_AUDIODEVICEREMOVED) eventSeen = true;
+  return 0;
+}
+
+void KeepPicturesOutOfTheHeap() {
 #ifdef __GLIBC__
   // Pictures (a quarter of a megabyte and up) get pages of their own that go
   // back to the system when a scene's pictures are freed; glibc would
@@ -194,26 +238,18 @@ int RunApp(const AppOptions& options) {
   // later ones in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-  const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-  int exitCode = 0;
-  // One line on the terminal (the log's stderr side) and, once booted, in game.log.
-  auto fail = [&](const std::string& msg) {
-    Log::Error(msg);
-    exitCode = 1;
-  };
+}
 
-  // What can be refused before the data folder is touched is refused first.
-  RegisterGameScenes();
-  const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
-  ScriptRunner script;
-  const bool scripted = !options.scriptFile.empty();
+// What can be refused before the data folder is touched: empty when all is well.
+std::string RefuseBeforeBoot(const AppOptions& options, const std::string& start, ScriptRunner& script) {
   std::string err;
-  if (!Scenes::Exists(start))
-    fail("no scene named " + start);
-  else if (scripted && !script.LoadFile(options.scriptFile, err))
-    fail("script " + options.scriptFile + ": " + err);
-  if (exitCode != 0) return exitCode;
+  if (!Scenes::Exists(start)) return "no scene named " + start;
+  if (!options.scriptFile.empty() && !script.LoadFile(options.scriptFile, err))
+    return "script " + options.scriptFile + ": " + err;
+  return {};
+}
 
+void Boot(const AppOptions& options, const std::string& dataDir) {
   BootOptions boot;
   boot.dataDir = dataDir;
   boot.seed = options.seed;
@@ -223,7 +259,9 @@ int RunApp(const AppOptions& options) {
   BootGameServices(boot);
   Log::Info("Robotablas " ROBOTABLAS_VERSION " starting");
   Log::Info("Assets from " + Resources::Root());
+}
 
+std::unique_ptr<Display> OpenDisplay(const AppOptions& options, const std::string& dataDir, std::string& err) {
   DisplayOptions dopt;
   dopt.headless = options.headless;
   dopt.width = options.windowWidth;
@@ -237,94 +275,152 @@ int RunApp(const AppOptions& options) {
       dopt.height = last->height;
       dopt.fullscreen = last->fullscreen;
     }
-  std::unique_ptr<Display> display = Display::Create(dopt, err);
-  if (!display) {
-    fail(err);
-    ShutdownGameServices();
-    return exitCode;
-  }
-  script.screenshot = [&](const std::string& file, std::string& why) {
-    return display->Screenshot(file, why);
-  };
+  return Display::Create(dopt, err);
+}
 
-  Scenes::Load(start);
+void KeepWindowSize(const Display& display, const std::string& dataDir) {
+  const Vec2 w = display.windowedSize();
+  if (w.x > 0 && w.y > 0 &&
+      !WindowMemory::Save(dataDir, WindowPlacement{int(w.x), int(w.y), display.fullscreen()}))
+    Log::Warning("could not keep the window size in " + WindowMemory::FilePath(dataDir));
+}
 
-  bool screenshotTaken = options.screenshotAt < 0;
-  bool firstFrameLogged = false;
-  uint64_t last = SDL_GetPerformanceCounter();
-  const double freq = double(SDL_GetPerformanceFrequency());
-  // Any event (a touch, a key, the window shown or resized) ends a calm.
-  static std::atomic<bool> eventSeen{false};
-  const SDL_EventFilter watch = [](void*, SDL_Event* e) {
-    // Not the marker SDL queues at the end of every poll, nor sound devices.
-    if (e->type != 0x7F00 && e->type != SDL_AUDIODEVICEADDED && e->type != SDL_AUDIODEVICEREMOVED) eventSeen = true;
-    return 0;
-  };
-  if (!options.headless) SDL_AddEventWatch(watch, nullptr);
-  FramePacer pacer;
-  for (;;) {
+// The frame loop: one Frame() per frame until it says stop.
+class FrameLoop {
+ public:
+  FrameLoop(const AppOptions& options, Display& display, ScriptRunner& script, uint64_t startTicks)
+      : options_(options), display_(display), script_(script), startTicks_(startTicks) {}
+
+  // False once the run ends; failed() tells whether it ended on an error.
+  bool Frame() {
     const uint64_t frameStart = SDL_GetPerformanceCounter();
-    const double now = double(frameStart) / freq;
-    display->PumpEvents();
-    bool calm = false;
-    if (!options.headless) {
-      // A running script stands in for a child's hands.
-      if (eventSeen.exchange(false) || (scripted && !script.finished())) pacer.NoteInput(now);
-      calm = pacer.Calm(now);
-      IdleMotion::SetCalm(calm);
-    }
-    if (scripted) {
-      script.Step();
-      if (script.failed()) {
-        fail("script " + options.scriptFile + ": " + script.error());
-        break;
-      }
-      if (script.quit()) break;
-      // A finished script ends a headless run; in a window the game goes on.
-      if (script.finished() && options.headless && screenshotTaken) break;
-    }
-    float dt = options.fixedStep;
-    if (!options.headless) dt = std::min(0.1f, float((frameStart - last) / freq));
-    if (!options.headless && Time::frameCount() == 0) dt = options.fixedStep;
-    last = frameStart;
-    World::Get().Tick(dt);
-    if (Device::quitRequested()) break;
-
-    if (!screenshotTaken && Time::time() + 1e-6 >= options.screenshotAt) {
-      screenshotTaken = true;
-      if (!display->Screenshot(options.screenshotFile, err)) {
-        fail(err);
-        break;
-      }
-      if (options.headless && !scripted) break;
-    }
-    const bool drawn = display->Present();
-    if (drawn && !firstFrameLogged) {
-      firstFrameLogged = true;
-      Log::Info("First frame drawn after " +
-                std::to_string(int((SDL_GetPerformanceCounter() - startTicks) * 1000 / freq)) + " ms");
-    }
+    const double now = double(frameStart) / freq_;
+    display_.PumpEvents();
+    const bool calm = NoteHands(now);
+    if (scripted_ && !StepScript()) return false;
+    World::Get().Tick(FrameDelta(frameStart));
+    if (Device::quitRequested()) return false;
+    if (!TakeDueScreenshot()) return false;
+    const bool drawn = display_.Present();
+    LogFirstFrame(drawn);
     // The sound device opens on its own thread once the first frame is up
     // (opening it can take a tenth of a second; a sound server's helper
     // programs started meanwhile slow the drawing down). Not before the
     // window: SDL's subsystems start one at a time.
-    if (!options.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
-    if (!options.headless)
-      display->Pace(frameStart, pacer.EndFrame(now, calm, drawn, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
+    if (!options_.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
+    if (!options_.headless)
+      display_.Pace(frameStart,
+                    pacer_.EndFrame(now, calm, drawn, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
+    return true;
   }
-  if (!options.headless) SDL_DelEventWatch(watch, nullptr);
+  bool failed() const { return failed_; }
+
+ private:
+  // One line on the terminal (the log's stderr side) and in game.log.
+  void Fail(const std::string& msg) {
+    Log::Error(msg);
+    failed_ = true;
+  }
+
+  // Whether the game is calm (nothing touched for a while) this frame.
+  bool NoteHands(double now) {
+    if (options_.headless) return false;
+    // A running script stands in for a child's hands.
+    if (eventSeen.exchange(false) || (scripted_ && !script_.finished())) pacer_.NoteInput(now);
+    const bool calm = pacer_.Calm(now);
+    IdleMotion::SetCalm(calm);
+    return calm;
+  }
+
+  // False when the script ends the run.
+  bool StepScript() {
+    script_.Step();
+    if (script_.failed()) {
+      Fail("script " + options_.scriptFile + ": " + script_.error());
+      return false;
+    }
+    if (script_.quit()) return false;
+    // A finished script ends a headless run; in a window the game goes on.
+    return !(script_.finished() && options_.headless && screenshotTaken_);
+  }
+
+  float FrameDelta(uint64_t frameStart) {
+    float dt = options_.fixedStep;
+    if (!options_.headless && Time::frameCount() > 0) dt = std::min(0.1f, float((frameStart - last_) / freq_));
+    last_ = frameStart;
+    return dt;
+  }
+
+  // False when the picture ends the run (taken headless without a script, or failed).
+  bool TakeDueScreenshot() {
+    if (screenshotTaken_ || Time::time() + 1e-6 < options_.screenshotAt) return true;
+    screenshotTaken_ = true;
+    std::string err;
+    if (!display_.Screenshot(options_.screenshotFile, err)) {
+      Fail(err);
+      return false;
+    }
+    return !(options_.headless && !scripted_);
+  }
+
+  void LogFirstFrame(bool drawn) {
+    if (!drawn || firstFrameLogged_) return;
+    firstFrameLogged_ = true;
+    Log::Info("First frame drawn after " +
+              std::to_string(int((SDL_GetPerformanceCounter() - startTicks_) * 1000 / freq_)) + " ms");
+  }
+
+  const AppOptions& options_;
+  Display& display_;
+  ScriptRunner& script_;
+  const uint64_t startTicks_;
+  const bool scripted_ = !options_.scriptFile.empty();
+  const double freq_ = double(SDL_GetPerformanceFrequency());
+  uint64_t last_ = SDL_GetPerformanceCounter();
+  bool screenshotTaken_ = options_.screenshotAt < 0;
+  bool firstFrameLogged_ = false;
+  bool failed_ = false;
+  FramePacer pacer_;
+};
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+  const uint64_t startTicks = SDL_GetPerformanceCounter();
+  KeepPicturesOutOfTheHeap();
+  const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+
+  RegisterGameScenes();
+  const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
+  ScriptRunner script;
+  if (const std::string refused = RefuseBeforeBoot(options, start, script); !refused.empty()) {
+    Log::Error(refused);
+    return 1;
+  }
+
+  Boot(options, dataDir);
+  std::string err;
+  std::unique_ptr<Display> display = OpenDisplay(options, dataDir, err);
+  if (!display) {
+    Log::Error(err);
+    ShutdownGameServices();
+    return 1;
+  }
+  script.screenshot = [&](const std::string& file, std::string& why) { return display->Screenshot(file, why); };
+
+  Scenes::Load(start);
+  if (!options.headless) SDL_AddEventWatch(WatchEvents, nullptr);
+  FrameLoop loop(options, *display, script, startTicks);
+  while (loop.Frame()) {
+  }
+  if (!options.headless) SDL_DelEventWatch(WatchEvents, nullptr);
   IdleMotion::SetCalm(false);
 
-  if (!options.headless) {
-    const Vec2 w = display->windowedSize();
-    if (w.x > 0 && w.y > 0 &&
-        !WindowMemory::Save(dataDir, WindowPlacement{int(w.x), int(w.y), display->fullscreen()}))
-      Log::Warning("could not keep the window size in " + WindowMemory::FilePath(dataDir));
-  }
+  if (!options.headless) KeepWindowSize(*display, dataDir);
   Log::Info("Robotablas stopping");
   World::Get().Reset();
   AudioMixer::Shutdown();  // before the window's subsystems stop
   display.reset();
   ShutdownGameServices();
-  return exitCode;
+  return loop.failed() ? 1 : 0;
 }

@@ -24,29 +24,6 @@ bool ParseNumber(const std::string& s, float& out) {
   return true;
 }
 
-bool KeyByName(const std::string& name, Key& k) {
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    k = Key(int(Key::D0) + (name[0] - '0'));
-    return true;
-  }
-  static const struct {
-    const char* name;
-    Key key;
-  } table[] = {
-      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
-      {"Up", Key::Up},         {"Down", Key::Down},
-      // focus: the navigation keys ("ShiftTab" is Tab with Shift held)
-      {"Left", Key::Left},     {"Right", Key::Right},         {"Tab", Key::Tab},
-      {"ShiftTab", Key::Tab},  {"Space", Key::Space},
-  };
-  for (auto& e : table)
-    if (name == e.name) {
-      k = e.key;
-      return true;
-    }
-  return false;
-}
-
 bool EndsWithPng(const std::string& f) {
   if (f.size() < 5) return false;
   std::string ext = f.substr(f.size() - 4);
@@ -54,7 +31,38 @@ bool EndsWithPng(const std::string& f) {
   return ext == ".png";
 }
 
+// Every key a script or a test may press by name; one table for both.
+struct NamedKey {
+  const char* name;
+  Key key;
+  bool withShift;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Return", Key::Return, false}, {"BackSpace", Key::BackSpace, false},
+    {"Escape", Key::Escape, false}, {"Back", Key::Back, false},
+    {"Up", Key::Up, false},         {"Down", Key::Down, false},
+    {"Left", Key::Left, false},     {"Right", Key::Right, false},
+    {"Tab", Key::Tab, false},
+    // focus: back through the focus order
+    {"ShiftTab", Key::Tab, true},   {"Shift", Key::Shift, false},
+    {"Space", Key::Space, false},
+};
+
 }  // namespace
+
+std::optional<ScriptRunner::KeyPress> ScriptRunner::KeyByName(const std::string& name) {
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return KeyPress{Key(int(Key::D0) + (name[0] - '0')), false};
+  for (const auto& e : kNamedKeys)
+    if (name == e.name) return KeyPress{e.key, e.withShift};
+  return std::nullopt;
+}
+
+std::string ScriptRunner::KeyNames() {
+  std::string names = "0-9";
+  for (const auto& e : kNamedKeys) names += std::string(", ") + e.name;
+  return names;
+}
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
   std::ifstream in(path);
@@ -66,6 +74,47 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
   ss << in.rdbuf();
   return Load(ss.str(), error);
 }
+
+namespace {
+
+// One command from the words of its line: empty when it reads, else what is wrong.
+std::string ReadCommand(const std::vector<std::string>& w, ScriptRunner::Command& c) {
+  using Op = ScriptRunner::Op;
+  const std::string& cmd = w[0];
+  const auto usage = [&](size_t n, const char* what) { return w.size() == n + 1 ? "" : cmd + " needs " + what; };
+  if (cmd == "wait") {
+    if (w.size() != 2) return usage(1, "one number of seconds");
+    if (!ParseNumber(w[1], c.x) || c.x < 0) return "wait needs a number of seconds, not '" + w[1] + "'";
+    c.op = Op::Wait;
+  } else if (cmd == "tap" || cmd == "scene") {
+    if (w.size() != 2) return usage(1, cmd == "tap" ? "one object name or path" : "one scene name");
+    c.op = cmd == "tap" ? Op::Tap : Op::Scene;
+    c.arg = w[1];
+  } else if (cmd == "tapxy") {
+    if (w.size() != 3) return usage(2, "two numbers X Y");
+    if (!ParseNumber(w[1], c.x)) return "tapxy needs a number for X, not '" + w[1] + "'";
+    if (!ParseNumber(w[2], c.y)) return "tapxy needs a number for Y, not '" + w[2] + "'";
+    c.op = Op::TapXY;
+  } else if (cmd == "key") {
+    if (w.size() != 2) return usage(1, "one key name");
+    if (!ScriptRunner::KeyByName(w[1])) return "unknown key '" + w[1] + "' (" + ScriptRunner::KeyNames() + ")";
+    c.op = Op::Key;
+    c.arg = w[1];
+  } else if (cmd == "screenshot") {
+    if (w.size() != 2) return usage(1, "one FILE.png");
+    if (!EndsWithPng(w[1])) return "screenshot needs a .png file, not '" + w[1] + "'";
+    c.op = Op::Screenshot;
+    c.arg = w[1];
+  } else if (cmd == "quit") {
+    if (w.size() != 1) return usage(0, "no arguments");
+    c.op = Op::Quit;
+  } else {
+    return "unknown command '" + cmd + "'";
+  }
+  return {};
+}
+
+}  // namespace
 
 bool ScriptRunner::Load(const std::string& text, std::string& error) {
   commands_.clear();
@@ -83,56 +132,12 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
     std::vector<std::string> w;
     for (std::string t; ls >> t;) w.push_back(t);
     if (w.empty() || w[0][0] == '#') continue;
-    const std::string where = "line " + std::to_string(lineNo) + ": ";
-    auto bad = [&](const std::string& what) {
-      error = where + what;
-      commands_.clear();
-      return false;
-    };
-    auto args = [&](size_t n, const char* usage) {
-      if (w.size() == n + 1) return true;
-      error = where + w[0] + " needs " + usage;
-      return false;
-    };
     Command c;
     c.line = lineNo;
-    const std::string& cmd = w[0];
-    if (cmd == "wait") {
-      if (!args(1, "one number of seconds")) return bad(error.substr(where.size()));
-      if (!ParseNumber(w[1], c.x) || c.x < 0)
-        return bad("wait needs a number of seconds, not '" + w[1] + "'");
-      c.op = Op::Wait;
-    } else if (cmd == "tap") {
-      if (!args(1, "one object name or path")) return bad(error.substr(where.size()));
-      c.op = Op::Tap;
-      c.arg = w[1];
-    } else if (cmd == "tapxy") {
-      if (!args(2, "two numbers X Y")) return bad(error.substr(where.size()));
-      if (!ParseNumber(w[1], c.x)) return bad("tapxy needs a number for X, not '" + w[1] + "'");
-      if (!ParseNumber(w[2], c.y)) return bad("tapxy needs a number for Y, not '" + w[2] + "'");
-      c.op = Op::TapXY;
-    } else if (cmd == "key") {
-      if (!args(1, "one key name")) return bad(error.substr(where.size()));
-      Key k;
-      if (!KeyByName(w[1], k))
-        return bad("unknown key '" + w[1] +
-                   "' (0-9, Return, BackSpace, Escape, Up, Down, Left, Right, Tab, ShiftTab, Space)");
-      c.op = Op::Key;
-      c.arg = w[1];
-    } else if (cmd == "scene") {
-      if (!args(1, "one scene name")) return bad(error.substr(where.size()));
-      c.op = Op::Scene;
-      c.arg = w[1];
-    } else if (cmd == "screenshot") {
-      if (!args(1, "one FILE.png")) return bad(error.substr(where.size()));
-      if (!EndsWithPng(w[1])) return bad("screenshot needs a .png file, not '" + w[1] + "'");
-      c.op = Op::Screenshot;
-      c.arg = w[1];
-    } else if (cmd == "quit") {
-      if (!args(0, "no arguments")) return bad(error.substr(where.size()));
-      c.op = Op::Quit;
-    } else {
-      return bad("unknown command '" + cmd + "'");
+    if (const std::string what = ReadCommand(w, c); !what.empty()) {
+      error = "line " + std::to_string(lineNo) + ": " + what;
+      commands_.clear();
+      return false;
     }
     commands_.push_back(std::move(c));
   }
@@ -193,12 +198,11 @@ void ScriptRunner::Step() {
         pendingRelease_ = Pending::Pointer;
         return;
       case Op::Key: {
-        Key k = Key::Return;
-        KeyByName(c.arg, k);
-        releaseShift_ = c.arg == "ShiftTab";
+        const KeyPress press = KeyByName(c.arg).value_or(KeyPress{});
+        releaseShift_ = press.withShift;
         if (releaseShift_) Input::InjectKeyDown(Key::Shift);
-        Input::InjectKeyDown(k);
-        releaseKey_ = int(k);
+        Input::InjectKeyDown(press.key);
+        releaseKey_ = int(press.key);
         pendingRelease_ = Pending::Key;
         return;
       }

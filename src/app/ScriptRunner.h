@@ -6,8 +6,9 @@
 //   tap OBJECT          press and release at the centre of an object's rect
 //                       (a name, or a path of names such as Canvas/Keypad/Key7)
 //   tapxy X Y           press and release at reference coordinates
-//   key NAME            press and release 0-9, Return, BackSpace, Escape, Up, Down,
-//                       Left, Right, Tab, ShiftTab (Tab with Shift held), Space
+//   key NAME            press and release 0-9, Return, BackSpace, Escape, Back, Up,
+//                       Down, Left, Right, Tab, ShiftTab (Tab with Shift held),
+//                       Shift, Space
 //   scene NAME          load a scene
 //   screenshot FILE.png draw the frame and save it
 //   quit                end the run
@@ -16,10 +17,12 @@
 // a missing or untappable object, or a failed picture, stops it when reached.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/system/Input.h"
 
 class ScriptRunner {
  public:
@@ -35,6 +38,15 @@ class ScriptRunner {
   bool Load(const std::string& text, std::string& error);
   bool LoadFile(const std::string& path, std::string& error);
   const std::vector<Command>& commands() const { return commands_; }
+
+  // A key by the name scripts and tests use: 0-9, or a name of KeyNames().
+  struct KeyPress {
+    Key key = Key::Return;
+    bool withShift = false;  // held around the key (ShiftTab)
+  };
+  static std::optional<KeyPress> KeyByName(const std::string& name);
+  // "0-9, Return, BackSpace, ..." for messages.
+  static std::string KeyNames();
 
   // Draws and saves a picture; false with a reason. Set by the app.
   std::function<bool(const std::string& file, std::string& error)> screenshot;

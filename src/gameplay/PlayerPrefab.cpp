@@ -164,58 +164,40 @@ Text* BubbleText(SceneObject* bubble, const std::string& name, const std::string
   t->minFontSize = 24;
   return t;
 }
-}  // namespace
+// The keypad's keys the hardware keyboard bridge presses.
+struct KeypadKeys {
+  std::array<SceneObject*, 10> digits{};
+  UIKit::AnimatedButtonParts erase, check;
+};
 
-PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& name, const Layout& L,
-                                        GameStatus* status, GameSettingsSO* settings, bool withKeyboard) {
-  Parts p;
-  p.root = SceneObject::CreateUI(name, parent);
-  p.root->transform().SetStretch();
-
-  p.input = p.root->AddComponent<InputManager>();
-  p.options = p.root->AddComponent<OptionsManager>();
-  p.multiplicacion = p.root->AddComponent<Multiplicacion>();
-  p.sequencer = p.root->AddComponent<MultiplicationManager>();
-  p.player = p.root->AddComponent<Player>();
-  p.input->gameStatusSO = status;
-  p.input->numberInputEffect = AudioEffects::Get("keyTap");
-
-  // The exercise, on a dark panel so white and green numbers stand out.
-  Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise,
-                                 {L.exerciseWidth, L.exerciseHeight}, kExercisePanel);
-  p.exercise = panel->gameObject();
-  ExerciseRow normal = Row(p.exercise, "Normal", false, L);
-  ExerciseRow missing = Row(p.exercise, "MissingFactor", true, L);
-
-  // Everything the player presses, in one group the scene can fade.
-  p.inputs = SceneObject::CreateUI("Inputs", p.root);
-  p.inputs->transform().SetStretch();
-  p.inputs->AddComponent<CanvasGroup>();
-
-  // Keypad: 1 2 3 / 4 5 6 / 7 8 9 / erase 0 check, as on phones.
+// Keypad: 1 2 3 / 4 5 6 / 7 8 9 / erase 0 check, as on phones.
+KeypadKeys BuildKeypad(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   p.keypad = SceneObject::CreateUI("Keypad", p.inputs);
   p.keypad->transform().SetStretch();
   const float step = L.keySize + L.keyGap;
   auto keyPos = [&](int col, int row) {
     return Vec2{L.keypad.x + (col - 1) * step, L.keypad.y + (1.5f - row) * step};
   };
-  std::array<SceneObject*, 10> digits{};
+  KeypadKeys k;
   for (int d = 1; d <= 9; ++d) {
     const int row = (d - 1) / 3, col = (d - 1) % 3;
-    digits[d] = Key(p.keypad, "Key" + std::to_string(d), std::to_string(d), "", keyPos(col, row), L.keySize,
-                    Palette::Cream, Palette::Night, p.input, static_cast<VirtualKeyType>(d))
-                    .object;
+    k.digits[d] = Key(p.keypad, "Key" + std::to_string(d), std::to_string(d), "", keyPos(col, row), L.keySize,
+                      Palette::Cream, Palette::Night, p.input, static_cast<VirtualKeyType>(d))
+                      .object;
   }
-  digits[1]->AddComponent<FocusFirst>();  // focus: the keyboard starts on the keypad
-  auto erase = Key(p.keypad, "KeyErase", "", "icon_erase", keyPos(0, 3), L.keySize, Palette::Orange,
-                   Palette::White, p.input, VirtualKeyType::BORRAR);
-  digits[0] = Key(p.keypad, "Key0", "0", "", keyPos(1, 3), L.keySize, Palette::Cream, Palette::Night, p.input,
-                  VirtualKeyType::CERO)
-                  .object;
-  auto check = Key(p.keypad, "KeyCheck", "", "icon_check", keyPos(2, 3), L.keySize, Palette::Green,
-                   Palette::White, p.input, VirtualKeyType::CHECK);
+  k.digits[1]->AddComponent<FocusFirst>();  // focus: the keyboard starts on the keypad
+  k.erase = Key(p.keypad, "KeyErase", "", "icon_erase", keyPos(0, 3), L.keySize, Palette::Orange, Palette::White,
+                p.input, VirtualKeyType::BORRAR);
+  k.digits[0] = Key(p.keypad, "Key0", "0", "", keyPos(1, 3), L.keySize, Palette::Cream, Palette::Night, p.input,
+                    VirtualKeyType::CERO)
+                    .object;
+  k.check = Key(p.keypad, "KeyCheck", "", "icon_check", keyPos(2, 3), L.keySize, Palette::Green, Palette::White,
+                p.input, VirtualKeyType::CHECK);
+  return k;
+}
 
-  // Two offered answers, each with its right and wrong glow.
+// Two offered answers, each with its right and wrong glow.
+void BuildOfferedAnswers(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   p.optionContainer = SceneObject::CreateUI("Options", p.inputs);
   p.optionContainer->transform().SetStretch();
   p.options->input_manager = p.input;
@@ -243,11 +225,13 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   }
   p.input->keyboardContainer = p.keypad;
   p.input->optionContainer = p.optionContainer;
+}
 
-  // Skip, with three bolts that go out one by one.
+// Skip, with three bolts that go out one by one.
+void BuildSkip(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   SceneObject* skipGroup = SceneObject::CreateUI("SkipGroup", p.inputs);
   skipGroup->transform().SetStretch();
-  auto* skipsCG = skipGroup->AddComponent<CanvasGroup>();
+  p.player->skipsCG = skipGroup->AddComponent<CanvasGroup>();
   auto skip = UIKit::AnimatedButton(skipGroup, "Skip", "Skip", "icon_skip", kBottomLeft,
                                     {L.skip.x - 100, L.skip.y}, {320, 130}, Palette::Purple, Palette::White);
   if (skip.label) {
@@ -256,15 +240,13 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
     skip.label->autoSize = true;
     Localizator::Add(skip.label);
   }
-  {
-    auto* vk = skip.object->AddComponent<VirtualKey>();
-    vk->input_manager = p.input;
-    vk->key = VirtualKeyType::SKIP;
-    Ref<VirtualKey> ref(vk);
-    skip.animated->OnClickFunction.AddListener([ref] {
-      if (ref) ref->B_OnClick();
-    });
-  }
+  auto* vk = skip.object->AddComponent<VirtualKey>();
+  vk->input_manager = p.input;
+  vk->key = VirtualKeyType::SKIP;
+  Ref<VirtualKey> ref(vk);
+  skip.animated->OnClickFunction.AddListener([ref] {
+    if (ref) ref->B_OnClick();
+  });
   p.skip = skip.object;
   Image* fills[3]{};
   for (int i = 0; i < 3; ++i) {
@@ -274,8 +256,32 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
     fills[i] = SceneKit::Picture(skipGroup, "SkipFill" + std::to_string(i + 1), "sprites/gameplay/bolt.svg",
                                  kBottomLeft, pos, {60, 76});
   }
+  p.player->skipFill1 = fills[0];
+  p.player->skipFill2 = fills[1];
+  p.player->skipFill3 = fills[2];
+}
 
-  // Feedback bubbles, faded in and out by their animator.
+// The right-answer bubble with points and combo side by side, the pair
+// centred (the points alone without a combo).
+SceneObject* ScoreBubble(SceneObject* bubbles, ActivityMessagesController* messages, Vec2 textCentre, Vec2 textBox) {
+  SceneObject* rightScore = Bubble(bubbles, "RightWithScore", "sprites/gameplay/bubble_right.svg");
+  SceneObject* scoreRow = SceneObject::CreateUI("Row", rightScore);
+  scoreRow->transform().SetFixed(kBottomLeft, textCentre, textBox);
+  auto* scoreRowLayout = scoreRow->AddComponent<HorizontalLayoutGroup>();
+  scoreRowLayout->childAlignment = TextAlign::Center;
+  scoreRowLayout->spacing = 6;
+  messages->scoreBaseText = BubbleText(scoreRow, "Points", "+10", 72, {0, 0}, {180, textBox.y});
+  SceneObject* combo = SceneObject::CreateUI("Combo", scoreRow);
+  combo->transform().SetFixed(kBottomLeft, {0, 0}, {150, textBox.y});
+  Text* comboText = BubbleText(combo, "Count", "X2", 72, {75, textBox.y / 2}, {150, textBox.y});
+  comboText->color = Palette::Yellow;
+  messages->comboCounterGO = combo;
+  messages->comboCountText = comboText;
+  return rightScore;
+}
+
+// Feedback bubbles, faded in and out by their animator.
+void BuildBubbles(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   SceneObject* bubbles = SceneObject::CreateUI("Bubbles", p.root);
   bubbles->transform().SetFixed(kBottomLeft, L.bubble, {460, 180});
   auto* bubblesCG = bubbles->AddComponent<CanvasGroup>();
@@ -290,18 +296,7 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   const Vec2 textCentre{272, 100}, textBox{320, 130};
   SceneObject* right = Bubble(bubbles, "Right", "sprites/gameplay/bubble_right.svg");
   Localizator::Add(BubbleText(right, "Text", "Well done!", 60, textCentre, textBox, true));
-  SceneObject* rightScore = Bubble(bubbles, "RightWithScore", "sprites/gameplay/bubble_right.svg");
-  // Points and combo side by side, the pair centred (the points alone without a combo).
-  SceneObject* scoreRow = SceneObject::CreateUI("Row", rightScore);
-  scoreRow->transform().SetFixed(kBottomLeft, textCentre, textBox);
-  auto* scoreRowLayout = scoreRow->AddComponent<HorizontalLayoutGroup>();
-  scoreRowLayout->childAlignment = TextAlign::Center;
-  scoreRowLayout->spacing = 6;
-  Text* base = BubbleText(scoreRow, "Points", "+10", 72, {0, 0}, {180, textBox.y});
-  SceneObject* combo = SceneObject::CreateUI("Combo", scoreRow);
-  combo->transform().SetFixed(kBottomLeft, {0, 0}, {150, textBox.y});
-  Text* comboText = BubbleText(combo, "Count", "X2", 72, {75, textBox.y / 2}, {150, textBox.y});
-  comboText->color = Palette::Yellow;
+  SceneObject* rightScore = ScoreBubble(bubbles, p.messages, textCentre, textBox);
   SceneObject* wrong = Bubble(bubbles, "Wrong", "sprites/gameplay/bubble_wrong.svg");
   Localizator::Add(BubbleText(wrong, "Text", "Try again!", 60, textCentre, textBox, true));
   SceneObject* wrongShown = Bubble(bubbles, "WrongAnswerShown", "sprites/gameplay/bubble_wrong.svg");
@@ -310,17 +305,17 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   Text* timeText = BubbleText(wrongTime, "Time", "", 60, textCentre, textBox);
   p.messages->rightMessageGO = right;
   p.messages->rightMessageWithScoreGO = rightScore;
-  p.messages->comboCounterGO = combo;
   p.messages->wrongMessageGO = wrong;
   p.messages->wrongMessageWithTimeGO = wrongTime;
   p.messages->wrongAnswerShownMessageGO = wrongShown;
   p.messages->timeText = timeText;
-  p.messages->scoreBaseText = base;
-  p.messages->comboCountText = comboText;
   p.messages->rightFractionSound = AudioEffects::Get("right");
   p.messages->wrongFractionSound = AudioEffects::Get("wrong");
+}
 
-  // Wiring.
+// The exercise's logic, its sequencer and the player, each told of the others.
+void WireParts(PlayerPrefab::Parts& p, GameStatus* status, GameSettingsSO* settings, const ExerciseRow& normal,
+               const ExerciseRow& missing) {
   p.multiplicacion->game_settings = settings;
   p.multiplicacion->game_status = status;
   p.multiplicacion->option_manager = p.options;
@@ -345,22 +340,53 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   pl->multiplicationManager = p.sequencer;
   pl->multiplicacion = p.multiplicacion;
   pl->activityMessagesController = p.messages;
-  pl->skipsCG = skipsCG;
-  pl->skipFill1 = fills[0];
-  pl->skipFill2 = fills[1];
-  pl->skipFill3 = fills[2];
+}
 
-  if (withKeyboard) {
-    p.keyboard = p.root->AddComponent<KeyboardAlternativeInput>();
-    for (int d = 0; d < 10; ++d) {
-      p.keyboard->button[d] = digits[d];
-      if (auto* s = digits[d]->GetComponent<Selectable>()) p.keyboard->keyboardButtons.push_back(s);
-    }
-    p.keyboard->buttonCheck = check.object;
-    p.keyboard->buttonErase = erase.object;
-    p.keyboard->keyboardButtons.push_back(check.animated);
-    p.keyboard->keyboardButtons.push_back(erase.animated);
+// The hardware keyboard presses the keypad's keys.
+void AddKeyboard(PlayerPrefab::Parts& p, const KeypadKeys& keys) {
+  p.keyboard = p.root->AddComponent<KeyboardAlternativeInput>();
+  for (int d = 0; d < 10; ++d) {
+    p.keyboard->button[d] = keys.digits[d];
+    if (auto* s = keys.digits[d]->GetComponent<Selectable>()) p.keyboard->keyboardButtons.push_back(s);
   }
+  p.keyboard->buttonCheck = keys.check.object;
+  p.keyboard->buttonErase = keys.erase.object;
+  p.keyboard->keyboardButtons.push_back(keys.check.animated);
+  p.keyboard->keyboardButtons.push_back(keys.erase.animated);
+}
+}  // namespace
+
+PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& name, const Layout& L,
+                                        GameStatus* status, GameSettingsSO* settings, bool withKeyboard) {
+  Parts p;
+  p.root = SceneObject::CreateUI(name, parent);
+  p.root->transform().SetStretch();
+
+  p.input = p.root->AddComponent<InputManager>();
+  p.options = p.root->AddComponent<OptionsManager>();
+  p.multiplicacion = p.root->AddComponent<Multiplicacion>();
+  p.sequencer = p.root->AddComponent<MultiplicationManager>();
+  p.player = p.root->AddComponent<Player>();
+  p.input->gameStatusSO = status;
+  p.input->numberInputEffect = AudioEffects::Get("keyTap");
+
+  // The exercise, on a dark panel so white and green numbers stand out.
+  Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise,
+                                 {L.exerciseWidth, L.exerciseHeight}, kExercisePanel);
+  p.exercise = panel->gameObject();
+  ExerciseRow normal = Row(p.exercise, "Normal", false, L);
+  ExerciseRow missing = Row(p.exercise, "MissingFactor", true, L);
+
+  // Everything the player presses, in one group the scene can fade.
+  p.inputs = SceneObject::CreateUI("Inputs", p.root);
+  p.inputs->transform().SetStretch();
+  p.inputs->AddComponent<CanvasGroup>();
+  const KeypadKeys keys = BuildKeypad(p, L);
+  BuildOfferedAnswers(p, L);
+  BuildSkip(p, L);
+  BuildBubbles(p, L);
+  WireParts(p, status, settings, normal, missing);
+  if (withKeyboard) AddKeyboard(p, keys);
   AccessFeedback::Decorate(p);  // access: ticks and crosses when that option is on
   return p;
 }

@@ -27,6 +27,35 @@ Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprit
   img->raycastTarget = false;
   return img;
 }
+
+// One language's button: its flag and its own name, the ring behind marking
+// the current language.
+void LanguageChoice(SceneObject* panel, LanguagePanelController* controller,
+                    const std::shared_ptr<const LanguageSO>& lang, Vec2 at, Vec2 cell) {
+  auto b = UIKit::AnimatedButton(panel, "Lang_" + lang->langCode, "", "", {0.5f, 0.5f}, at,
+                                 {cell.x - 30, cell.y - 30}, Palette::White);
+  SceneObject* mark = SceneObject::CreateUI("Selected", b.object);
+  mark->transform().SetStretch(-10, -10, -10, -10);
+  Image* ring = mark->AddComponent<Image>();
+  ring->sprite = SceneKit::UiSprite("button");
+  ring->type = Image::Type::Sliced;
+  ring->color = Palette::Yellow;
+  ring->raycastTarget = false;
+  mark->SetSiblingIndex(0);
+  mark->SetActive(false);
+  Flag(b.object, "Flag", lang->langFlagSprite, {0.5f, 1}, {0, -84}, 112);
+  Text* name = SceneKit::Label(b.object, "Name", lang->nativeName, 44, {0.5f, 0}, {0, 50}, {cell.x - 50, 64});
+  name->autoSize = true;
+  name->wrap = false;
+  name->minFontSize = 24;
+  name->raycastTarget = false;
+
+  auto* lb = b.object->AddComponent<LanguageButton>();
+  lb->panelController = controller;
+  lb->languageSO = lang;
+  lb->selectedMarkGO = mark;
+  b.animated->OnClickFunction.AddListener([lb] { lb->B_SelectLang(); });
+}
 }  // namespace
 
 LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 anchor, Vec2 pos,
@@ -75,31 +104,7 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
     const int row = i / perRow, col = i % perRow;
     const int inRow = std::min(perRow, n - row * perRow);
     const Vec2 at{(col - (inRow - 1) / 2.0f) * cell.x, -40 - (row - (rows - 1) / 2.0f) * cell.y};
-    auto b = UIKit::AnimatedButton(panel, "Lang_" + lang->langCode, "", "", {0.5f, 0.5f}, at,
-                                   {cell.x - 30, cell.y - 30}, Palette::White);
-    // The ring behind the flag marks the current language.
-    SceneObject* mark = SceneObject::CreateUI("Selected", b.object);
-    mark->transform().SetStretch(-10, -10, -10, -10);
-    Image* ring = mark->AddComponent<Image>();
-    ring->sprite = SceneKit::UiSprite("button");
-    ring->type = Image::Type::Sliced;
-    ring->color = Palette::Yellow;
-    ring->raycastTarget = false;
-    mark->SetSiblingIndex(0);
-    mark->SetActive(false);
-    Flag(b.object, "Flag", lang->langFlagSprite, {0.5f, 1}, {0, -84}, 112);
-    Text* name =
-        SceneKit::Label(b.object, "Name", lang->nativeName, 44, {0.5f, 0}, {0, 50}, {cell.x - 50, 64});
-    name->autoSize = true;
-    name->wrap = false;
-    name->minFontSize = 24;
-    name->raycastTarget = false;
-
-    auto* lb = b.object->AddComponent<LanguageButton>();
-    lb->panelController = controller;
-    lb->languageSO = lang;
-    lb->selectedMarkGO = mark;
-    b.animated->OnClickFunction.AddListener([lb] { lb->B_SelectLang(); });
+    LanguageChoice(panel, controller, lang, at, cell);
   }
 
   auto* animator = overlay->AddComponent<Animator>();

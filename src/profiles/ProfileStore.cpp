@@ -146,6 +146,22 @@ using Salvage = std::map<int, ChildProfile>;
 
 enum class ListFile { Missing, Loaded, Damaged };
 
+// One child of the list, as much of it as reads; `badEntry` when a field is
+// of the wrong kind or out of range.
+ChildProfile ReadEntry(const nlohmann::json& e, bool& badEntry) {
+  const auto id = IntField(e, "id", badEntry);
+  const auto colour = IntField(e, "colour", badEntry);
+  const auto name = e.find("name");
+  if (name != e.end() && !name->is_string()) badEntry = true;
+  const bool colourFits = colour && *colour >= 0 && *colour < ProfileStore::kMaxProfiles;
+  if (!id || *id <= 0 || (colour && !colourFits)) badEntry = true;
+  ChildProfile p;
+  p.id = id.value_or(0);
+  p.name = name != e.end() && name->is_string() ? ProfileStore::CleanName(name->get<std::string>()) : "";
+  p.colour = colourFits ? *colour : 0;
+  return p;
+}
+
 // Reads the list into S(). `why` says what is wrong with a damaged one;
 // `salvage` keeps what could be read of it.
 ListFile ParseList(const std::string& text, Salvage& salvage, std::string& why) {
@@ -165,16 +181,7 @@ ListFile ParseList(const std::string& text, Salvage& salvage, std::string& why) 
       continue;
     }
     bool badEntry = false;
-    const auto id = IntField(e, "id", badEntry);
-    const auto colour = IntField(e, "colour", badEntry);
-    const auto name = e.find("name");
-    if (name != e.end() && !name->is_string()) badEntry = true;
-    if (!id || *id <= 0 || (colour && (*colour < 0 || *colour >= ProfileStore::kMaxProfiles)))
-      badEntry = true;
-    ChildProfile p;
-    p.id = id.value_or(0);
-    p.name = name != e.end() && name->is_string() ? ProfileStore::CleanName(name->get<std::string>()) : "";
-    p.colour = colour && *colour >= 0 && *colour < ProfileStore::kMaxProfiles ? *colour : 0;
+    const ChildProfile p = ReadEntry(e, badEntry);
     if (p.id > 0 && !salvage.count(p.id)) salvage[p.id] = p;
     if (badEntry || std::any_of(list.begin(), list.end(), [&](auto& q) { return q.id == p.id; })) {
       bad = true;

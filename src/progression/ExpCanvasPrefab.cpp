@@ -214,45 +214,20 @@ Image* TrayPanel(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
   panel->raycastTarget = false;
   return panel;
 }
-}  // namespace
+// The screen's own layer: over the scene it is built in, or a root of its own.
+SceneObject* ExpRoot(SceneObject* parent) {
+  if (!parent) return SceneKit::CanvasRoot("ExpCanvas", ExpCanvasPrefab::kSortingOrder, Color::Clear());
+  SceneObject* root = SceneObject::CreateUI("ExpCanvas", parent);
+  root->transform().SetStretch();
+  Canvas* c = root->AddComponent<Canvas>();
+  c->overrideSorting = true;
+  c->sortingOrder = ExpCanvasPrefab::kSortingOrder;
+  return root;
+}
 
-// ---------------------------------------------------------------- the window
-
-GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
-  SceneObject* root = nullptr;
-  if (parent) {
-    root = SceneObject::CreateUI("ExpCanvas", parent);
-    root->transform().SetStretch();
-    Canvas* c = root->AddComponent<Canvas>();
-    c->overrideSorting = true;
-    c->sortingOrder = kSortingOrder;
-  } else {
-    root = SceneKit::CanvasRoot("ExpCanvas", kSortingOrder, Color::Clear());
-  }
-  root->AddComponent<CanvasGroup>();
-  auto* ctl = root->AddComponent<GiveExpController>();
-
-  // The shade takes every tap: nothing behind the screen can be reached.
-  SceneObject* shade = SceneObject::CreateUI("Shade", root);
-  shade->transform().SetStretch();
-  shade->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.6f);
-
-  // The tray first, so the window is drawn over it while it hides behind.
-  SceneObject* tray = Node(root, "Tray", kTrayHidden, {1340, 210});
-  ctl->endTrayGO = tray;
-  ctl->endTrayHiddenPos = kTrayHidden;
-  ctl->endTrayShownPos = kTrayShown;
+// The news of a new piece: its picture, the line, the way to the robot.
+void NewPieceNews(SceneObject* tray, Image* menuTray, GiveExpController* ctl) {
   Ref<GiveExpController> ref(ctl);
-  Image* menuTray = TrayPanel(tray, "MenuTray", {0, 0}, {620, 210});
-  UIKit::AnimatedButtonParts menu = UIKit::AnimatedButton(menuTray->gameObject(), "MenuButton", "Menu", "icon_back",
-                                                          kCentre, {0, 0}, {440, 130}, Palette::Orange, Palette::TextDark);
-  if (menu.label) Localizator::Add(menu.label);
-  menu.animated->OnClickFunction.AddListener([ref] {
-    if (ref) ref->B_MenuButton();
-  });
-  ctl->menuButtonGO = menu.object;
-
-  // The news of a new piece: its picture, the line, the way to the robot.
   Image* news = TrayPanel(tray, "NewPiece", {-345, 0}, {640, 210});
   auto* announcement = news->gameObject()->AddComponent<NewPieceAnnouncement>();
   announcement->makeRoomGO = menuTray->gameObject();
@@ -279,17 +254,29 @@ GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
   };
   ctl->newPieceAnnouncement = announcement;
   news->gameObject()->SetActive(false);
+}
+
+// The tray under the window: the menu button and the news of a new piece.
+void EndTray(SceneObject* root, GiveExpController* ctl) {
+  SceneObject* tray = Node(root, "Tray", kTrayHidden, {1340, 210});
+  ctl->endTrayGO = tray;
+  ctl->endTrayHiddenPos = kTrayHidden;
+  ctl->endTrayShownPos = kTrayShown;
+  Ref<GiveExpController> ref(ctl);
+  Image* menuTray = TrayPanel(tray, "MenuTray", {0, 0}, {620, 210});
+  UIKit::AnimatedButtonParts menu = UIKit::AnimatedButton(menuTray->gameObject(), "MenuButton", "Menu", "icon_back",
+                                                          kCentre, {0, 0}, {440, 130}, Palette::Orange, Palette::TextDark);
+  if (menu.label) Localizator::Add(menu.label);
+  menu.animated->OnClickFunction.AddListener([ref] {
+    if (ref) ref->B_MenuButton();
+  });
+  ctl->menuButtonGO = menu.object;
+  NewPieceNews(tray, menuTray, ctl);
   tray->SetActive(false);
+}
 
-  SceneObject* window = SceneObject::CreateUI("Window", root);
-  window->transform().SetFixed(kCentre, kWindowPos, kWindowSize);
-  Image* panel = window->AddComponent<Image>();
-  panel->sprite = SceneKit::UiSprite("panel");
-  panel->type = Image::Type::Sliced;
-  panel->color = Palette::Cream;
-  panel->raycastTarget = false;
-
-  // Score: starts in the middle of the window, then moves up.
+// Score: starts in the middle of the window, then moves up.
+void ScoreBlock(SceneObject* window, GiveExpController* ctl) {
   SceneObject* score = Node(window, "Score", {0, 80}, {900, 220});
   // Created first so the sparkles rise behind the texts.
   ParticleEffect* newScoreFx = Sparkles(score, "NewScoreParticles", {0, -40}, Palette::Yellow, Palette::Pink, 30);
@@ -300,8 +287,10 @@ GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
   ctl->scoreTitleText = title;
   ctl->currentScoreText = Bold(SceneKit::Label(score, "Value", "0", 104, kCentre, {0, -35}, {900, 120}, kScoreOrange));
   ctl->scoreRTAnim = Mover(window, score, "expScoreMove", {0, 80}, {0, 315});
+}
 
-  // The framed table columns.
+// The frame of the table columns, fading in and flashing.
+SceneObject* RowsFrame(SceneObject* window, GiveExpController* ctl) {
   SceneObject* frame = Node(window, "Rows", {0, kFrameY}, {1580, 600});
   Image* border = frame->AddComponent<Image>();
   border->sprite = Art("rows_frame");
@@ -327,9 +316,12 @@ GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
   auto* captionSize = frame->AddComponent<TextSizeGroup>();
   captionSize->Add(ctl->timesTablesTextAnim->targetText.get());
   captionSize->Add(ctl->levelsTextAnim->targetText.get());
+  return frame;
+}
 
-  // "Level up!", large, left of the score: it pops at every level-up of any
-  // table while that table's number grows and bursts.
+// "Level up!", large, left of the score: it pops at every level-up of any
+// table while that table's number grows and bursts.
+SceneObject* LevelUpRibbon(SceneObject* window) {
   SceneObject* levelUp = Node(window, "LevelUp", {-590, 315}, {460, 120});
   Image* ribbon = levelUp->AddComponent<Image>();
   ribbon->sprite = SceneKit::UiSprite("button");
@@ -342,9 +334,11 @@ GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
   levelUpText->minFontSize = 30;
   Localizator::Add(levelUpText);
   levelUp->SetActive(false);
-  for (int t = 1; t <= 9; ++t) ctl->giveExpTableList.push_back(Column(frame, t, levelUp));
+  return levelUp;
+}
 
-  // The bonus: drops in beside the score, flies to the rows and melts into them.
+// The bonus: drops in beside the score, flies to the rows and melts into them.
+void BonusBadge(SceneObject* window, GiveExpController* ctl) {
   const Vec2 bonusHigh{640, 560}, bonusBeside{640, 315}, bonusCentre{0, kFrameY};
   SceneObject* bonus = Node(window, "Bonus", bonusHigh, {300, 300});
   ctl->bonusFadeInAnim = Fader(bonus, "expBonusFade");
@@ -353,17 +347,50 @@ GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
   ctl->bonusMultiplierText = Bold(SceneKit::Label(bonus, "Value", "1", 72, kCentre, {18, 2}, {150, 90}, Palette::TextDark));
   ctl->bonusMoveDownAnim = Mover(window, bonus, "expBonusDrop", bonusHigh, bonusBeside);
   ctl->bonusMoveToCenterAnim = Mover(bonus, bonus, "expBonusToCenter", bonusBeside, bonusCentre);
+}
 
-  Animator* anim = root->AddComponent<Animator>();
-  anim->LoadController("anim/expCanvas");
-  ctl->animator = anim;
-
+void ExpSounds(GiveExpController* ctl) {
   ctl->fadeIn = AudioEffects::Get("panelShow");
   ctl->newScoreEffect = AudioEffects::Get("newHighScore");
   ctl->scoreToExpEffect = AudioEffects::Get("expPour");
   ctl->appearMenuButtonEffect = AudioEffects::Get("panelShow");
   ctl->bonusFadeInEffect = AudioEffects::Get("combo");
   ctl->bonusBorderHighlight = AudioEffects::Get("unlockSparkle");
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the window
+
+GiveExpController* ExpCanvasPrefab::Build(SceneObject* parent) {
+  SceneObject* root = ExpRoot(parent);
+  root->AddComponent<CanvasGroup>();
+  auto* ctl = root->AddComponent<GiveExpController>();
+
+  // The shade takes every tap: nothing behind the screen can be reached.
+  SceneObject* shade = SceneObject::CreateUI("Shade", root);
+  shade->transform().SetStretch();
+  shade->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.6f);
+
+  // The tray first, so the window is drawn over it while it hides behind.
+  EndTray(root, ctl);
+
+  SceneObject* window = SceneObject::CreateUI("Window", root);
+  window->transform().SetFixed(kCentre, kWindowPos, kWindowSize);
+  Image* panel = window->AddComponent<Image>();
+  panel->sprite = SceneKit::UiSprite("panel");
+  panel->type = Image::Type::Sliced;
+  panel->color = Palette::Cream;
+  panel->raycastTarget = false;
+  ScoreBlock(window, ctl);
+  SceneObject* frame = RowsFrame(window, ctl);
+  SceneObject* levelUp = LevelUpRibbon(window);
+  for (int t = 1; t <= 9; ++t) ctl->giveExpTableList.push_back(Column(frame, t, levelUp));
+  BonusBadge(window, ctl);
+
+  Animator* anim = root->AddComponent<Animator>();
+  anim->LoadController("anim/expCanvas");
+  ctl->animator = anim;
+  ExpSounds(ctl);
 
   root->SetActive(false);
   return ctl;

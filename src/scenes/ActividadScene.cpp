@@ -63,36 +63,9 @@ Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon
   return t;
 }
 
-}  // namespace
-
-void ActividadScene::Register() {
-  Scenes::Register(kName, [] { Build(); });
-}
-
-void ActividadScene::Build() {
-  SpawnPersistentServices();
-  GameStatus* status = &GameStatus::Get();
-  GameSettingsSO* settings = &GameSettingsSO::Game();
-  if (!status->activity_selected && !ActivitySO::GameList().empty())
-    status->activity_selected = ActivitySO::GameList().front();
-
-  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
-  auto* manager = canvas->AddComponent<ExerciseManager>();
-  manager->gameStatusSO = status;
-  manager->gameSettingsSO = settings;
-
-  // Ground band under the robot and the play area.
-  SceneObject* ground = SceneObject::CreateUI("Ground", canvas);
-  ground->transform().SetFixed({0.5f, 0}, {0, 45}, {1920, 90});
-  ground->AddComponent<Image>()->color = Palette::SkyDeep;
-
-  // The play area: title, exercise, inputs, skip, bubbles.
-  SceneObject* area = SceneObject::CreateUI("Activities", canvas);
-  area->transform().SetStretch();
-  auto* areaCG = area->AddComponent<CanvasGroup>();
-  manager->activitiesContainer = areaCG;
+// Where the exercise, its answers, skip and bubbles sit.
+PlayerPrefab::Layout PlayLayout(bool twoAnswers) {
   PlayerPrefab::Layout layout;
-  const bool twoAnswers = status->activity_selected && status->activity_selected->variant == 1;
   if (twoAnswers) {
     // No keypad on the right: the exercise and its two answers take the middle.
     for (Vec2* at : {&layout.exercise, &layout.options, &layout.skip, &layout.bubble}) at->x = 1120;
@@ -104,12 +77,28 @@ void ActividadScene::Build() {
   // access: the left-handed layout puts the keypad and the play area on the other side.
   for (Vec2* at : {&layout.exercise, &layout.keypad, &layout.options, &layout.skip, &layout.bubble})
     at->x = AccessOptions::HandX(at->x, 1920);
-  PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", layout, status, settings, true);
+  return layout;
+}
+
+// The ground band under the robot and the play area: title, exercise, inputs, skip, bubbles.
+void BuildPlayArea(SceneObject* canvas, ExerciseManager* manager, bool twoAnswers) {
+  SceneObject* ground = SceneObject::CreateUI("Ground", canvas);
+  ground->transform().SetFixed({0.5f, 0}, {0, 45}, {1920, 90});
+  ground->AddComponent<Image>()->color = Palette::SkyDeep;
+
+  SceneObject* area = SceneObject::CreateUI("Activities", canvas);
+  area->transform().SetStretch();
+  auto* areaCG = area->AddComponent<CanvasGroup>();
+  manager->activitiesContainer = areaCG;
+  PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", PlayLayout(twoAnswers), manager->gameStatusSO,
+                                                   manager->gameSettingsSO, true);
   Speech::Build(canvas, player.exercise);  // speech: reads the exercises aloud when that option is on
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);
+}
 
-  // Title, sliding down into place.
+// The title, sliding down into place.
+void BuildTitle(SceneObject* canvas, ExerciseManager* manager) {
   SceneObject* titleObj = SceneObject::CreateUI("Title", canvas);
   titleObj->transform().SetFixed({0.5f, 1}, {-250, -80}, {760, 120});
   RichText* title =
@@ -125,8 +114,10 @@ void ActividadScene::Build() {
   titleMove->modifyY = true;
   titleMove->animSO = AnimationAssets::Get("slideIn");
   manager->titleAnimPlayer = titleMove;
+}
 
-  // Back, timer and score.
+// Back, timer and score.
+void BuildTopChips(SceneObject* canvas, ExerciseManager* manager) {
   auto back =
       UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", kTopLeft, {100, -90}, 140, Palette::Blue);
   manager->backButtonCG = FadeGroup(back.object);
@@ -144,8 +135,10 @@ void ActividadScene::Build() {
   score->SetText("0");
   manager->scoreTMP = score;
   manager->scoreCG = FadeGroup(scoreChip);
+}
 
-  // The table-selection step, over the play area.
+// The table-selection step, over the play area.
+TableSelectorController* BuildTableStep(SceneObject* canvas, ExerciseManager* manager) {
   SceneObject* step = SceneObject::CreateUI("TableSelector", canvas);
   step->transform().SetStretch();
   step->AddComponent<CanvasGroup>();
@@ -169,15 +162,18 @@ void ActividadScene::Build() {
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, 20}).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, 20}).root;
   for (SceneObject* picker : {single, multiple}) picker->transform().SetLocalScale({0.75f, 0.75f, 1});
-  auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, status, single, multiple,
+  auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, manager->gameStatusSO, single, multiple,
                                                   titleSingle->gameObject(), titleMultiple->gameObject());
   selector->exerciseManager = manager;
   manager->tableSelectorController = selector;
+  return selector;
+}
 
-  // The robot beside the play area, walking in when play begins, as large as
-  // its widest reaction allows: every pose stays on the screen and off the
-  // panels (tests/robot/RobotPosesTest.cpp).
-  // access: on the keypad's other side with the left-handed layout, and comes in from there.
+// The robot beside the play area, walking in when play begins, as large as
+// its widest reaction allows: every pose stays on the screen and off the
+// panels (tests/robot/RobotPosesTest.cpp).
+// access: on the keypad's other side with the left-handed layout, and comes in from there.
+void BuildRobot(SceneObject* canvas, ExerciseManager* manager, TableSelectorController* selector, bool twoAnswers) {
   const float robotHeight = twoAnswers ? 600 : 500, robotX = twoAnswers ? 310 : 255;
   RobotAnimatorController* robot = RobotPrefab::Build(
       canvas, kBottomLeft, {AccessOptions::HandX(robotX, 1920), 60 + robotHeight / 2}, robotHeight);
@@ -191,15 +187,17 @@ void ActividadScene::Build() {
   manager->robotMoveInAnim = robotIn;
   selector->robotAnimatorController = robot;
   selector->robotContainerGO = robot->gameObject();
+}
 
-  // The plain end panel (two-player mode only; one player sees the experience screen).
+// The plain end panel (two-player mode only; one player sees the experience screen).
+void BuildEndPanel(SceneObject* canvas, ExerciseManager* manager) {
   SceneObject* endPanel = SceneObject::CreateUI("EndOfActivity", canvas);
   endPanel->transform().SetStretch();
   endPanel->AddComponent<CanvasGroup>()->alpha = 0;
   auto* endAnim = endPanel->AddComponent<Animator>();
   endAnim->LoadController("anim/gameplay_panel");
   auto* end = endPanel->AddComponent<EndOfActivityDisplay>();
-  end->gameStatus = status;
+  end->gameStatus = manager->gameStatusSO;
   end->animator = endAnim;
   SceneObject* endContent = SceneObject::CreateUI("Content", endPanel);
   endContent->transform().SetStretch();
@@ -222,13 +220,42 @@ void ActividadScene::Build() {
     if (eref) eref->B_Menu();
   });
   manager->endOfActivityDisplay = end;
+}
 
-  // The experience screen, on top of everything once the time is over; its
-  // news of a new piece shows the robot screen's picture of it.
+// The experience screen, on top of everything once the time is over; its
+// news of a new piece shows the robot screen's picture of it.
+void BuildExperience(SceneObject* canvas, ExerciseManager* manager) {
   manager->giveExpController = BuildExpCanvas(canvas);
   if (auto* news = manager->giveExpController->newPieceAnnouncement.get())
     news->pieceFor = [](int table) {
       RobotPieceRef piece = NewestWearablePiece(table);
       return piece ? piece->GetThumbnail() : SpriteRef();
     };
+}
+
+}  // namespace
+
+void ActividadScene::Register() {
+  Scenes::Register(kName, [] { Build(); });
+}
+
+void ActividadScene::Build() {
+  SpawnPersistentServices();
+  GameStatus* status = &GameStatus::Get();
+  GameSettingsSO* settings = &GameSettingsSO::Game();
+  if (!status->activity_selected && !ActivitySO::GameList().empty())
+    status->activity_selected = ActivitySO::GameList().front();
+
+  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
+  auto* manager = canvas->AddComponent<ExerciseManager>();
+  manager->gameStatusSO = status;
+  manager->gameSettingsSO = settings;
+  const bool twoAnswers = status->activity_selected && status->activity_selected->variant == 1;
+  BuildPlayArea(canvas, manager, twoAnswers);
+  BuildTitle(canvas, manager);
+  BuildTopChips(canvas, manager);
+  TableSelectorController* selector = BuildTableStep(canvas, manager);
+  BuildRobot(canvas, manager, selector, twoAnswers);
+  BuildEndPanel(canvas, manager);
+  BuildExperience(canvas, manager);
 }

@@ -123,8 +123,19 @@ Text* LocalizedLabel(SceneObject* parent, const std::string& name, const std::st
 
 // ---------------------------------------------------------------- one card
 
-ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& activity, bool multiplayer) {
-  // The holder is what two-player mode hides; the card stays enabled inside it.
+// A picture on a nine-slice sprite that lets taps through.
+Image* SlicedImage(SceneObject* obj, SpriteRef sprite, Color color = Palette::White) {
+  Image* img = obj->AddComponent<Image>();
+  img->sprite = std::move(sprite);
+  img->type = Image::Type::Sliced;
+  img->color = color;
+  img->raycastTarget = false;
+  return img;
+}
+
+// The card in its holder (the holder is what two-player mode hides; the card
+// stays enabled inside it), framed in the kind's colour with a white face.
+ActivityInMenu* CardFrame(SceneObject* strip, int index, const ActivitySO::Ref& activity, bool multiplayer) {
   SceneObject* holder = SceneObject::CreateUI("Holder" + std::to_string(index + 1), strip);
   holder->transform().SetFixed({0, 0.5f}, {0, 0}, CardSize(multiplayer));
   SceneObject* cardObj = SceneObject::CreateUI("Card", holder);
@@ -136,26 +147,19 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   player->endAlpha = 1;
   player->animSO = CardOnAnim();
 
-  const Color kind = KindColor(activity->activity_type);
   auto* card = cardObj->AddComponent<ActivityInMenu>();
   card->activitySO = activity;
   card->activityCanvasGroupPlayer = player;
-
-  // Frame in the kind's colour, a white face inside.
-  Image* frame = cardObj->AddComponent<Image>();
-  frame->sprite = SceneKit::UiSprite("card");
-  frame->type = Image::Type::Sliced;
-  frame->color = kind;
-  frame->raycastTarget = false;
-  card->marcoImage = frame;
+  card->marcoImage = SlicedImage(cardObj, SceneKit::UiSprite("card"), KindColor(activity->activity_type));
   SceneObject* face = SceneObject::CreateUI("Face", cardObj);
   face->transform().SetStretch(16, 24, 16, 150);
-  Image* faceImg = face->AddComponent<Image>();
-  faceImg->sprite = SceneKit::UiSprite("card");
-  faceImg->type = Image::Type::Sliced;
-  faceImg->raycastTarget = false;
+  SlicedImage(face, SceneKit::UiSprite("card"));
+  return card;
+}
 
-  // Number and title on the coloured band.
+// Number and title on the coloured band.
+void CardBand(ActivityInMenu* card, int index, bool multiplayer) {
+  SceneObject* cardObj = card->gameObject();
   SceneObject* badge = SceneObject::CreateUI("NumberBadge", cardObj);
   badge->transform().SetFixed({0, 1}, {62, -66}, {92, 92});
   Image* badgeImg = badge->AddComponent<Image>();
@@ -170,21 +174,19 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   // The whole band beside the number holds the title, in either mode (the
   // two players' mark sits beside the play button).
   const float titleWidth = CardSize(multiplayer).x - 140;
-  Text* title = LocalizedLabel(cardObj, "Title", activity->nameInMenu, 44, {0.5f, 1}, {46, -70}, {titleWidth, 116},
-                               Palette::White);
+  Text* title = LocalizedLabel(cardObj, "Title", card->activitySO->nameInMenu, 44, {0.5f, 1}, {46, -70},
+                               {titleWidth, 116}, Palette::White);
   title->bold = true;
   title->minFontSize = 24;
   card->titleText = title;
+}
 
-  // What the activity looks like and how it is answered.
-  SceneObject* block = SceneObject::CreateUI("Exercise", cardObj);
+// What the activity looks like and how it is answered.
+void CardExercise(ActivityInMenu* card) {
+  SceneObject* block = SceneObject::CreateUI("Exercise", card->gameObject());
   block->transform().SetFixed({0.5f, 0.5f}, {0, 36}, {372, 228});
-  Image* blockImg = block->AddComponent<Image>();
-  blockImg->sprite = SceneKit::UiSprite("panel");
-  blockImg->type = Image::Type::Sliced;
-  blockImg->color = Palette::Cream;
-  blockImg->raycastTarget = false;
-  Text* sample = SceneKit::Label(block, "Sample", KindSample(activity->activity_type), 48, {0, 0.5f},
+  SlicedImage(block, SceneKit::UiSprite("panel"), Palette::Cream);
+  Text* sample = SceneKit::Label(block, "Sample", KindSample(card->activitySO->activity_type), 48, {0, 0.5f},
                                  {128, 0}, {230, 214}, Palette::Night);
   sample->bold = true;
   sample->wrap = false;  // a sum is one line: it shrinks rather than break after "="
@@ -199,9 +201,11 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
           ->gameObject();
   card->exercesiceUIGO = block;
   card->yPosWithoutHighScore = 0;
+}
 
-  // The best score (one player only).
-  SceneObject* best = SceneObject::CreateUI("HighScore", cardObj);
+// The best score (one player only).
+void CardBestScore(ActivityInMenu* card) {
+  SceneObject* best = SceneObject::CreateUI("HighScore", card->gameObject());
   best->transform().SetFixed({0.5f, 0}, {0, 200}, {372, 64});
   Sprite(best, "Star", "sprites/ui/icon_star.svg", {0, 0.5f}, {36, 0}, {56, 56}, Palette::Yellow);
   LocalizedLabel(best, "Caption", "Best score", 34, {0, 0.5f}, {70 + 120, 0}, {240, 56}, Palette::SkyDeep,
@@ -216,71 +220,76 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   score->raycastTarget = false;
   card->maxScoreText = score;
   card->highScoreGO = best;
+}
 
-  // Lit while the big start button would start this card (white: the two
-  // players' mark is yellow).
-  SceneObject* startGlow = SceneObject::CreateUI("StartGlow", cardObj);
+// The start glow, lit while the big start button would start this card
+// (white: the two players' mark is yellow), and where the flying battery
+// lands: the middle of the coloured band.
+void CardGlowAndLanding(ActivityInMenu* card) {
+  SceneObject* startGlow = SceneObject::CreateUI("StartGlow", card->gameObject());
   startGlow->transform().SetStretch(-20, -20, -20, -20);
-  Image* startGlowImg = startGlow->AddComponent<Image>();
-  startGlowImg->sprite = LoadSprite("sprites/selector/start_glow.svg", {48, 48, 48, 48});
-  startGlowImg->type = Image::Type::Sliced;
-  startGlowImg->raycastTarget = false;
+  Image* startGlowImg = SlicedImage(startGlow, LoadSprite("sprites/selector/start_glow.svg", {48, 48, 48, 48}));
   startGlowImg->SetEnabled(false);
   card->startTargetGlow = startGlowImg;
 
-  // Where the flying battery lands: the middle of the coloured band.
-  SceneObject* landing = SceneObject::CreateUI("BatteryPos", cardObj);
+  SceneObject* landing = SceneObject::CreateUI("BatteryPos", card->gameObject());
   landing->transform().SetFixed({0.5f, 1}, {0, -70}, {10, 10});
   card->batteryPos = landing;
+}
 
-  // Two players: the play button makes room for their mark on its right.
-  auto play = multiplayer ? UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0},
-                                                  {-67, 100}, {310, 132}, kind)
-                          : UIKit::AnimatedButton(cardObj, "PlayButton", "Play", "icon_play", {0.5f, 0},
-                                                  {0, 100}, {320, 132}, kind);
+// Two players: the play button makes room for their mark on its right.
+void CardPlayButton(ActivityInMenu* card, bool multiplayer) {
+  const Color kind = KindColor(card->activitySO->activity_type);
+  auto play = multiplayer ? UIKit::AnimatedButton(card->gameObject(), "PlayButton", "Play", "icon_play",
+                                                  {0.5f, 0}, {-67, 100}, {310, 132}, kind)
+                          : UIKit::AnimatedButton(card->gameObject(), "PlayButton", "Play", "icon_play",
+                                                  {0.5f, 0}, {0, 100}, {320, 132}, kind);
   Localizator::Add(play.label);
   play.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the first card shown
   Ref<ActivityInMenu> cardRef(card);
   play.animated->OnClickFunction.AddListener([cardRef] {
     if (cardRef) cardRef->B_PlayGame();
   });
+}
 
-  // Two players mark the kinds they like to race in (the glow is the mark).
-  if (multiplayer) {
-    SceneObject* glow = SceneObject::CreateUI("TwoPlayerGlow", cardObj);
-    glow->transform().SetStretch(-14, -14, -14, -14);
-    auto* glowCanvas = glow->AddComponent<Canvas>();
-    auto* glowCG = glow->AddComponent<CanvasGroup>();
-    glowCG->blocksRaycasts = false;
-    Image* glowImg = glow->AddComponent<Image>();
-    glowImg->sprite = LoadSprite("sprites/selector/glow.svg", {44, 44, 44, 44});
-    glowImg->type = Image::Type::Sliced;
-    glowImg->raycastTarget = false;
-    glowCanvas->SetEnabled(false);
-    glowCG->alpha = 0;
-    auto mark = UIKit::AnimatedRoundButton(cardObj, "TwoPlayerToggle", "icon_star", {1, 0}, {-88, 100}, 124,
-                                           Palette::Purple);
-    mark.icon->sprite = LoadSprite("sprites/selector/two_players.svg");
-    auto* toggle = mark.object->AddComponent<ActivityToggleButton>();
-    toggle->selectedCanvas = glowCanvas;
-    toggle->selectedCanvasGroup = glowCG;
-    toggle->activity = card;
-    Ref<ActivityToggleButton> toggleRef(toggle);
-    mark.animated->OnClickFunction.AddListener([toggleRef] {
-      if (toggleRef) toggleRef->B_SelectToggle();
-    });
-  }
+// Two players mark the kinds they like to race in (the glow is the mark).
+void CardTwoPlayerMark(ActivityInMenu* card) {
+  SceneObject* cardObj = card->gameObject();
+  SceneObject* glow = SceneObject::CreateUI("TwoPlayerGlow", cardObj);
+  glow->transform().SetStretch(-14, -14, -14, -14);
+  auto* glowCanvas = glow->AddComponent<Canvas>();
+  auto* glowCG = glow->AddComponent<CanvasGroup>();
+  glowCG->blocksRaycasts = false;
+  SlicedImage(glow, LoadSprite("sprites/selector/glow.svg", {44, 44, 44, 44}));
+  glowCanvas->SetEnabled(false);
+  glowCG->alpha = 0;
+  auto mark = UIKit::AnimatedRoundButton(cardObj, "TwoPlayerToggle", "icon_star", {1, 0}, {-88, 100}, 124,
+                                         Palette::Purple);
+  mark.icon->sprite = LoadSprite("sprites/selector/two_players.svg");
+  auto* toggle = mark.object->AddComponent<ActivityToggleButton>();
+  toggle->selectedCanvas = glowCanvas;
+  toggle->selectedCanvasGroup = glowCG;
+  toggle->activity = card;
+  Ref<ActivityToggleButton> toggleRef(toggle);
+  mark.animated->OnClickFunction.AddListener([toggleRef] {
+    if (toggleRef) toggleRef->B_SelectToggle();
+  });
+}
+
+ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& activity, bool multiplayer) {
+  ActivityInMenu* card = CardFrame(strip, index, activity, multiplayer);
+  CardBand(card, index, multiplayer);
+  CardExercise(card);
+  CardBestScore(card);
+  CardGlowAndLanding(card);
+  CardPlayButton(card, multiplayer);
+  if (multiplayer) CardTwoPlayerMark(card);
   return card;
 }
 
 // ---------------------------------------------------------------- the scene
 
-void Build() {
-  SpawnPersistentServices();
-  GameStatus& status = GameStatus::Get();
-  const bool multiplayer = status.multiplayerMode;
-
-  SceneObject* root = SceneKit::CanvasRoot("Canvas");
+ActivitySelectorManager* BuildManager(SceneObject* root, GameStatus& status) {
   auto* manager = root->AddComponent<ActivitySelectorManager>();
   manager->gameStatusSO = &status;
   manager->centerBGImage = root->Find("Background")->GetComponent<Image>();
@@ -290,9 +299,19 @@ void Build() {
   manager->turnOnActivitySelectorAnim = CardOnAnim();
   manager->batteryExplosionAudio = AudioEffects::Get("batteryExplode");
   manager->batteryMoveAudio = AudioEffects::Get("batteryFly");
-  Ref<ActivitySelectorManager> m(manager);
+  return manager;
+}
 
-  // ---- the strip of cards in a scroll view
+// Two players see fewer cards; when they fit the screen they sit in its middle.
+void CentreTwoPlayerCards(HorizontalLayoutGroup* row, const ActivitySO::List& activities) {
+  size_t shown = 0;
+  for (const auto& a : activities) shown += a->canBePlayedInMultiplayer ? 1 : 0;
+  const float cards = shown * CardSize(true).x + (shown > 0 ? shown - 1 : 0) * kCardGap;
+  if (cards + 2 * kStripMargin <= 1920) row->padding.left = row->padding.right = (1920 - cards) / 2;
+}
+
+// The strip of cards in a scroll view.
+void BuildStrip(SceneObject* root, ActivitySelectorManager* manager, bool multiplayer) {
   SceneObject* view = SceneObject::CreateUI("Strip", root);
   view->transform().SetStretch(0, 210, 0, 200);
   SceneObject* viewport = SceneObject::CreateUI("Viewport", view);
@@ -311,13 +330,7 @@ void Build() {
   const ActivitySO::List& activities = ActivitySO::GameList();
   content->transform().SetSizeDelta(
       {2 * kStripMargin + activities.size() * CardSize(multiplayer).x + (activities.size() - 1) * kCardGap, 0});
-  // Two players see fewer cards; when they fit the screen they sit in its middle.
-  if (multiplayer) {
-    size_t shown = 0;
-    for (const auto& a : activities) shown += a->canBePlayedInMultiplayer ? 1 : 0;
-    const float cards = shown * CardSize(multiplayer).x + (shown > 0 ? shown - 1 : 0) * kCardGap;
-    if (cards + 2 * kStripMargin <= 1920) row->padding.left = row->padding.right = (1920 - cards) / 2;
-  }
+  if (multiplayer) CentreTwoPlayerCards(row, activities);
   // The cards' titles share one size, and so do their sums: neighbours never jump.
   auto* titleSize = content->AddComponent<TextSizeGroup>();
   auto* sampleSize = content->AddComponent<TextSizeGroup>();
@@ -331,7 +344,10 @@ void Build() {
   scroll->viewport = viewport;
   manager->activitiesContainer = content;
   manager->_scrollRect = scroll;
+}
 
+void BuildArrows(SceneObject* root, ActivitySelectorManager* manager) {
+  Ref<ActivitySelectorManager> m(manager);
   auto left =
       UIKit::AnimatedRoundButton(root, "LeftArrow", "icon_play", {0, 0.5f}, {86, 5}, 130, Palette::Blue);
   left.icon->sprite = LoadSprite("sprites/selector/arrow.svg");
@@ -347,24 +363,24 @@ void Build() {
   });
   manager->leftArrowGO = left.object;
   manager->rightArrowGO = right.object;
+}
 
-  // ---- the top bar
-  SceneObject* top = SceneObject::CreateUI("TopBar", root);
-  top->transform().SetFixed({0.5f, 1}, {0, -100}, {1920, 200});
-  auto* topCG = top->AddComponent<CanvasGroup>();
-  auto* topPlayer = top->AddComponent<AnimCanvasGroupPlayer>();
-  topPlayer->targetCG = topCG;
-  topPlayer->startAlpha = 0;
-  topPlayer->endAlpha = 1;
-  topPlayer->animSO = AnimationAssets::Get("fadeIn");
-  manager->hudSuperiorAnimPlayer = topPlayer;
+// A bar that fades in with the screen.
+AnimCanvasGroupPlayer* FadingBar(SceneObject* root, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                                 SceneObject*& bar) {
+  bar = SceneObject::CreateUI(name, root);
+  bar->transform().SetFixed(anchor, pos, size);
+  auto* cg = bar->AddComponent<CanvasGroup>();
+  auto* player = bar->AddComponent<AnimCanvasGroupPlayer>();
+  player->targetCG = cg;
+  player->startAlpha = 0;
+  player->endAlpha = 1;
+  player->animSO = AnimationAssets::Get("fadeIn");
+  return player;
+}
 
-  auto back =
-      UIKit::AnimatedRoundButton(top, "BackButton", "icon_back", {0, 0.5f}, {100, 0}, 140, Palette::Red);
-  back.animated->OnClickFunction.AddListener([m] {
-    if (m) m->B_BackToMenu();
-  });
-
+// The screen's title: one player's words, or the two players' pill.
+void BuildTopHuds(SceneObject* top, ActivitySelectorManager* manager) {
   SceneObject* single = SceneObject::CreateUI("SinglePlayerHud", top);
   single->transform().SetStretch();
   LocalizedLabel(single, "Title", "Choose an activity", 68, {0.5f, 0.5f}, {-170, 0}, {860, 120},
@@ -380,15 +396,10 @@ void Build() {
       ->bold = true;
   manager->singlePlayerTopHud = single;
   manager->multiplayerTopHud = multi;
+}
 
-  auto levels = UIKit::AnimatedButton(top, "LevelsButton", "Levels", "icon_star", {1, 0.5f}, {-440, 0},
-                                      {330, 132}, Palette::Yellow, Palette::Night);
-  Localizator::Add(levels.label);
-  levels.animated->OnClickFunction.AddListener([m] {
-    if (m) m->B_LevelDropdown();
-  });
-
-  // The robot button; its highlight pulses while a new piece waits.
+// The robot button; its highlight pulses while a new piece waits.
+void BuildRobotButton(SceneObject* top, GameStatus& status) {
   SceneObject* robotSpot = SceneObject::CreateUI("Robot", top);
   robotSpot->transform().SetFixed({1, 0.5f}, {-130, 0}, {190, 190});
   SceneObject* highlight = SceneObject::CreateUI("Highlight", robotSpot);
@@ -408,17 +419,34 @@ void Build() {
   robot.animated->OnClickFunction.AddListener([goRobotRef] {
     if (goRobotRef) goRobotRef->B_RobotCustomize();
   });
+}
 
-  // The new-piece hint: a bubble and a pointing hand by the robot button.
+void BuildTopBar(SceneObject* root, ActivitySelectorManager* manager, GameStatus& status) {
+  Ref<ActivitySelectorManager> m(manager);
+  SceneObject* top = nullptr;
+  manager->hudSuperiorAnimPlayer = FadingBar(root, "TopBar", {0.5f, 1}, {0, -100}, {1920, 200}, top);
+  auto back =
+      UIKit::AnimatedRoundButton(top, "BackButton", "icon_back", {0, 0.5f}, {100, 0}, 140, Palette::Red);
+  back.animated->OnClickFunction.AddListener([m] {
+    if (m) m->B_BackToMenu();
+  });
+  BuildTopHuds(top, manager);
+  auto levels = UIKit::AnimatedButton(top, "LevelsButton", "Levels", "icon_star", {1, 0.5f}, {-440, 0},
+                                      {330, 132}, Palette::Yellow, Palette::Night);
+  Localizator::Add(levels.label);
+  levels.animated->OnClickFunction.AddListener([m] {
+    if (m) m->B_LevelDropdown();
+  });
+  BuildRobotButton(top, status);
+}
+
+// The new-piece hint: a bubble and a pointing hand by the robot button.
+void BuildNewPieceHint(SceneObject* root, ActivitySelectorManager* manager) {
   SceneObject* hint = SceneObject::CreateUI("NewPieceHint", root);
   hint->transform().SetFixed({1, 1}, {-400, -300}, {600, 130});
   auto* hintCG = hint->AddComponent<CanvasGroup>();
   hintCG->blocksRaycasts = false;
-  Image* bubble = hint->AddComponent<Image>();
-  bubble->sprite = SceneKit::UiSprite("panel");
-  bubble->type = Image::Type::Sliced;
-  bubble->color = Palette::White;
-  bubble->raycastTarget = false;
+  SlicedImage(hint, SceneKit::UiSprite("panel"));
   LocalizedLabel(hint, "Text", "A new piece is waiting for your robot!", 38, {0.5f, 0.5f}, {-30, 0},
                  {540, 110}, Palette::Night);
   Image* finger = Sprite(hint, "Finger", "sprites/selector/finger.svg", {1, 0.5f}, {30, 70}, {100, 116});
@@ -427,20 +455,12 @@ void Build() {
   hint->SetActive(false);
   manager->tutorialGO = hint;
   manager->tutorialCG = hintCG;
+}
 
-  // ---- the start-button display at the bottom
-  SceneObject* bottom = SceneObject::CreateUI("BottomBar", root);
-  bottom->transform().SetFixed({0.5f, 0}, {0, 105}, {1920, 210});
-  auto* bottomCG = bottom->AddComponent<CanvasGroup>();
-  auto* bottomPlayer = bottom->AddComponent<AnimCanvasGroupPlayer>();
-  bottomPlayer->targetCG = bottomCG;
-  bottomPlayer->startAlpha = 0;
-  bottomPlayer->endAlpha = 1;
-  bottomPlayer->animSO = AnimationAssets::Get("fadeIn");
-  manager->hudInferiorAnimPlayer = bottomPlayer;
-
-  SceneObject* display = SceneObject::CreateUI("StartDisplay", bottom);
-  display->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {560, 160});
+// The big start button's frame and word; it plays the card in the middle of
+// the screen, which wears the start glow meanwhile.
+StartButtonUI* StartButton(SceneObject* display, ActivitySelectorManager* manager) {
+  Ref<ActivitySelectorManager> m(manager);
   auto* startUI = display->AddComponent<StartButtonUI>();
   SceneObject* frameObj = SceneObject::CreateUI("Frame", display);
   frameObj->transform().SetStretch();
@@ -457,12 +477,20 @@ void Build() {
   startLabel->bold = true;
   startUI->startButtonAnimated = UIKit::MakeAnimated(display);
   startUI->startButtonAnimated->interactable = false;  // the display lights up when the screen is ready
-  // The big start button plays the card in the middle of the screen, which
-  // wears the start glow meanwhile.
   startUI->startButtonAnimated->OnClickFunction.AddListener([m] {
     if (!m) return;
     if (ActivityInMenu* card = m->CardForStartButton()) card->B_PlayGame();
   });
+  return startUI;
+}
+
+// The start-button display at the bottom, with the batteries it counts.
+void BuildStartDisplay(SceneObject* root, ActivitySelectorManager* manager) {
+  SceneObject* bottom = nullptr;
+  manager->hudInferiorAnimPlayer = FadingBar(root, "BottomBar", {0.5f, 0}, {0, 105}, {1920, 210}, bottom);
+  SceneObject* display = SceneObject::CreateUI("StartDisplay", bottom);
+  display->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {560, 160});
+  StartButtonUI* startUI = StartButton(display, manager);
   auto* startTarget = display->AddComponent<StartTargetGlow>();
   startTarget->manager = manager;
   startTarget->startButtonUI = startUI;
@@ -476,8 +504,10 @@ void Build() {
   auto* batteries = display->AddComponent<BatteryManager>();
   batteries->startButtonUI = startUI;
   manager->batteryManager = batteries;
+}
 
-  // ---- particles: the battery's burst and the intro's sparkles
+// Particles: the battery's burst and the intro's sparkles.
+void BuildParticles(SceneObject* root, ActivitySelectorManager* manager) {
   SceneObject* burstObj = SceneObject::CreateUI("BatteryExplosion", root);
   burstObj->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {10, 10});
   auto* burst = burstObj->AddComponent<ParticleEffect>();
@@ -510,8 +540,28 @@ void Build() {
   sp->alphaOverLife = AnimationCurve::Linear(0, 1, 1, 0);
   sparkles->SetActive(false);
   manager->introParticlesGO = sparkles;
+}
 
-  // ---- the level dropdown under the levels button (its own layer)
+// The list of the tables' levels, with its pointer up to the levels button.
+SceneObject* LevelList(SceneObject* dropdown) {
+  SceneObject* body = SceneObject::CreateUI("Body", dropdown);
+  body->transform().SetFixed({1, 1}, {-480, -230}, {880, 780}, {0.5f, 1});
+  Image* bodyImg = body->AddComponent<Image>();
+  bodyImg->sprite = SceneKit::UiSprite("panel");
+  bodyImg->type = Image::Type::Sliced;
+  bodyImg->color = Palette::Cream;
+  LocalizedLabel(body, "Title", "Levels", 56, {0.5f, 1}, {0, -60}, {700, 80}, Palette::Night)->bold = true;
+  const Vec2 badge{250, 196};
+  for (int t = 1; t <= 9; ++t) {
+    const int r = (t - 1) / 3, c = (t - 1) % 3;
+    TablePickerPrefab::LevelBadge(body, "Table" + std::to_string(t), t, {0.5f, 1},
+                                  {(c - 1) * (badge.x + 22), -230 - r * (badge.y + 20)}, badge);
+  }
+  return body;
+}
+
+// The level dropdown under the levels button (its own layer).
+void BuildLevelDropdown(SceneObject* root, ActivitySelectorManager* manager) {
   SceneObject* dropdown = SceneObject::CreateUI("LevelDropdown", root);
   dropdown->transform().SetStretch();
   auto* ddCanvas = dropdown->AddComponent<Canvas>();
@@ -534,26 +584,15 @@ void Build() {
   arrowImg->sprite = LoadSprite("sprites/selector/dropdown_pointer.svg");
   arrowImg->color = Palette::Cream;
   arrowImg->raycastTarget = false;
-  SceneObject* body = SceneObject::CreateUI("Body", dropdown);
-  body->transform().SetFixed({1, 1}, {-480, -230}, {880, 780}, {0.5f, 1});
-  Image* bodyImg = body->AddComponent<Image>();
-  bodyImg->sprite = SceneKit::UiSprite("panel");
-  bodyImg->type = Image::Type::Sliced;
-  bodyImg->color = Palette::Cream;
-  LocalizedLabel(body, "Title", "Levels", 56, {0.5f, 1}, {0, -60}, {700, 80}, Palette::Night)->bold = true;
-  const Vec2 badge{250, 196};
-  for (int t = 1; t <= 9; ++t) {
-    const int r = (t - 1) / 3, c = (t - 1) % 3;
-    TablePickerPrefab::LevelBadge(body, "Table" + std::to_string(t), t, {0.5f, 1},
-                                  {(c - 1) * (badge.x + 22), -230 - r * (badge.y + 20)}, badge);
-  }
   dd->dropdownCanvas = ddCanvas;
   dd->dropdownCanvasGroup = ddCG;
-  dd->dropdownGO = body;
+  dd->dropdownGO = LevelList(dropdown);
   dd->arrowGO = arrow;
   manager->LevelDropdownController = dd;
+}
 
-  // ---- the input blocker over everything of this screen
+// The input blocker over everything of this screen.
+void BuildInputBlocker(SceneObject* root, ActivitySelectorManager* manager) {
   SceneObject* blocker = SceneObject::CreateUI("InputBlocker", root);
   blocker->transform().SetStretch();
   auto* blockerCanvas = blocker->AddComponent<Canvas>();
@@ -562,6 +601,23 @@ void Build() {
   blocker->AddComponent<Image>()->color = Color::Clear();
   blocker->SetActive(false);
   manager->inputBlocker = blocker;
+}
+
+void Build() {
+  SpawnPersistentServices();
+  GameStatus& status = GameStatus::Get();
+  const bool multiplayer = status.multiplayerMode;
+
+  SceneObject* root = SceneKit::CanvasRoot("Canvas");
+  ActivitySelectorManager* manager = BuildManager(root, status);
+  BuildStrip(root, manager, multiplayer);
+  BuildArrows(root, manager);
+  BuildTopBar(root, manager, status);
+  BuildNewPieceHint(root, manager);
+  BuildStartDisplay(root, manager);
+  BuildParticles(root, manager);
+  BuildLevelDropdown(root, manager);
+  BuildInputBlocker(root, manager);
 }
 
 }  // namespace

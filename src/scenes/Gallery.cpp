@@ -70,36 +70,8 @@ class GalleryMotion : public Component {
   Ref<Text> label_;
 };
 
-}  // namespace
-
-void BuildGallery() {
-  const GalleryLayout layout{Screen::orientation() == ScreenOrientation::Portrait};
-  SceneObject* root = SceneKit::CanvasRoot("Canvas");
-  SceneKit::Label(root, "Title", "Robotablas gallery", 72, {0.5f, 1}, {0, -90}, {1000, 110}, Palette::White);
-
-  // ---------------------------------------------------------------- widgets
-  SceneObject* widgets = ColumnPanel(root, "Widgets", layout, 0)->gameObject();
-  const bool portrait = layout.portrait;
-  Text* counter = SceneKit::Label(widgets, "Counter", "Taps: 0", 44, {0, 1}, {150, -60}, {260, 70});
-  auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1},
-                                 {portrait ? 220.0f : 290.0f, -170}, {380, 140});
-  auto taps = std::make_shared<int>(0);
-  big.button->onClick.AddListener([counter, taps] { Counter(counter, ++*taps); });
-  SceneKit::RoundButton(widgets, "BackButton", "icon_back", {0, 1},
-                        {portrait ? 520.0f : 110.0f, portrait ? -170.0f : -330.0f});
-  // Turns the screen upright or flat and builds the gallery again for it.
-  auto turn =
-      SceneKit::RoundButton(widgets, "TurnButton", "icon_rotate", {0, 1},
-                            {portrait ? 690.0f : 290.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Purple);
-  turn.button->onClick.AddListener([] {
-    const bool upright = Screen::orientation() == ScreenOrientation::Portrait;
-    Device::SetOrientation(upright ? Device::Orientation::LandscapeLeft : Device::Orientation::Portrait);
-    Scenes::Load(kGallerySceneName);
-  });
-  SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1},
-                        {portrait ? 860.0f : 470.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Green);
-
-  // Three toggles in a group: exactly one on.
+// Three toggles in a group: exactly one on.
+void ToggleChoices(SceneObject* widgets, bool portrait) {
   SceneObject* groupObj = SceneObject::CreateUI("Choices", widgets);
   groupObj->transform().SetFixed({0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -330.0f : -490.0f},
                                  {520, 140});
@@ -123,6 +95,30 @@ void BuildGallery() {
     toggle->group = group;
     toggle->InitIsOn(i == 0);
   }
+}
+
+void GalleryWidgets(SceneObject* root, const GalleryLayout& layout) {
+  SceneObject* widgets = ColumnPanel(root, "Widgets", layout, 0)->gameObject();
+  const bool portrait = layout.portrait;
+  Text* counter = SceneKit::Label(widgets, "Counter", "Taps: 0", 44, {0, 1}, {150, -60}, {260, 70});
+  auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1},
+                                 {portrait ? 220.0f : 290.0f, -170}, {380, 140});
+  auto taps = std::make_shared<int>(0);
+  big.button->onClick.AddListener([counter, taps] { Counter(counter, ++*taps); });
+  SceneKit::RoundButton(widgets, "BackButton", "icon_back", {0, 1},
+                        {portrait ? 520.0f : 110.0f, portrait ? -170.0f : -330.0f});
+  // Turns the screen upright or flat and builds the gallery again for it.
+  auto turn =
+      SceneKit::RoundButton(widgets, "TurnButton", "icon_rotate", {0, 1},
+                            {portrait ? 690.0f : 290.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Purple);
+  turn.button->onClick.AddListener([] {
+    const bool upright = Screen::orientation() == ScreenOrientation::Portrait;
+    Device::SetOrientation(upright ? Device::Orientation::LandscapeLeft : Device::Orientation::Portrait);
+    Scenes::Load(kGallerySceneName);
+  });
+  SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1},
+                        {portrait ? 860.0f : 470.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Green);
+  ToggleChoices(widgets, portrait);
   auto bar = SceneKit::Bar(widgets, "Progress", {0, 1},
                            {portrait ? 380.0f : 290.0f, portrait ? -460.0f : -630.0f}, {500, 60});
   bar.SetValue(0.65f);
@@ -133,8 +129,10 @@ void BuildGallery() {
   CanvasGroup* offGroup = off.object->AddComponent<CanvasGroup>();
   offGroup->alpha = 0.5f;
   offGroup->interactable = false;
+}
 
-  // ---------------------------------------------------------------- text
+void GalleryTexts(SceneObject* root, const GalleryLayout& layout) {
+  const bool portrait = layout.portrait;
   SceneObject* text = ColumnPanel(root, "Texts", layout, 1)->gameObject();
   const Vec2 ts = layout.columnSize();
   SceneKit::Label(text, "Latin", "¡Qué rápido! Ça déjà vu, Ærø, Größe, ñandú", 34, {0.5f, 1},
@@ -155,11 +153,11 @@ void BuildGallery() {
       "Long lines wrap inside their box, so a sentence in any of the eight languages stays readable.", 32,
       {0.5f, 1}, {0, portrait ? -445.0f : -600.0f}, {ts.x - 60, portrait ? 110.0f : 200.0f},
       Palette::TextDark, TextAlign::Center);
+}
 
-  // ---------------------------------------------------------------- pictures
-  SceneObject* pics = ColumnPanel(root, "Pictures", layout, 2)->gameObject();
-  // The robot stands in a rig whose animator bobs it ("Idle") and waves it
-  // when tapped ("Wave", then back to "Idle").
+// The robot stands in a rig whose animator bobs it ("Idle") and waves it
+// when tapped ("Wave", then back to "Idle"); a label under it shows the state.
+Animator* RobotRig(SceneObject* pics, bool portrait, Text*& state) {
   SceneObject* rig = SceneObject::CreateUI("RobotRig", pics);
   rig->transform().SetFixed({0.5f, 1}, {portrait ? -270.0f : 0.0f, portrait ? -190.0f : -180.0f}, {300, 300});
   Image* robot =
@@ -177,11 +175,14 @@ void BuildGallery() {
   shine->SetVector("_Rect", {0, 0, 1, 1});
   shine->SetFloat("_ShowShine", 1);
   robot->material = shine;
-  Text* state = SceneKit::Label(pics, "AnimatorState", "Idle", 30, {0.5f, 1},
+  state = SceneKit::Label(pics, "AnimatorState", "Idle", 30, {0.5f, 1},
                                 {portrait ? -270.0f : 0.0f, portrait ? -380.0f : -360.0f}, {300, 50});
+  return animator;
+}
 
-  // A star that pulses with a ping-pong tween and sprinkles a stream of
-  // small stars; the burst button throws a handful at once.
+// A star that pulses with a ping-pong tween and sprinkles a stream of
+// small stars; the burst button throws a handful at once.
+Image* PulsingStar(SceneObject* pics, bool portrait) {
   Image* star = SceneKit::Picture(pics, "Star", "sprites/ui/icon_star.svg", {0.5f, 1},
                                   {portrait ? 40.0f : -140.0f, portrait ? -150.0f : -480.0f}, {130, 130},
                                   true, Palette::Yellow);
@@ -205,12 +206,11 @@ void BuildGallery() {
       SceneKit::RoundButton(pics, "BurstButton", "icon_star", {0.5f, 1},
                             {portrait ? 200.0f : 20.0f, portrait ? -150.0f : -480.0f}, 120, Palette::Orange);
   burst.button->onClick.AddListener([fx] { fx->Emit(30); });
+  return star;
+}
 
-  // A file that is not there: drawn as the placeholder.
-  SceneKit::Picture(pics, "Missing", "sprites/ui/not_drawn_yet.svg", {0.5f, 1},
-                    {portrait ? 380.0f : 180.0f, portrait ? -150.0f : -480.0f}, {100, 100});
-
-  // A horizontal scroll view of table cards, clipped to its viewport.
+// A horizontal scroll view of table cards, clipped to its viewport.
+SceneObject* TablesScroll(SceneObject* pics, bool portrait) {
   const Vec2 viewSize = portrait ? Vec2{560, 170} : Vec2{520, 170};
   SceneObject* view = SceneObject::CreateUI("Tables", pics);
   view->transform().SetFixed({0.5f, 1}, {portrait ? 180.0f : 0.0f, portrait ? -380.0f : -690.0f}, viewSize);
@@ -240,8 +240,31 @@ void BuildGallery() {
   ScrollRect* scroll = view->AddComponent<ScrollRect>();
   scroll->content = content;
   scroll->viewport = viewport;
+  return view;
+}
 
+void GalleryPictures(SceneObject* root, const GalleryLayout& layout) {
+  const bool portrait = layout.portrait;
+  SceneObject* pics = ColumnPanel(root, "Pictures", layout, 2)->gameObject();
+  Text* state = nullptr;
+  Animator* animator = RobotRig(pics, portrait, state);
+  Image* star = PulsingStar(pics, portrait);
+  // A file that is not there: drawn as the placeholder.
+  SceneKit::Picture(pics, "Missing", "sprites/ui/not_drawn_yet.svg", {0.5f, 1},
+                    {portrait ? 380.0f : 180.0f, portrait ? -150.0f : -480.0f}, {100, 100});
+  SceneObject* view = TablesScroll(pics, portrait);
   view->AddComponent<GalleryMotion>()->Setup(star->gameObject(), animator, state);
+}
+
+}  // namespace
+
+void BuildGallery() {
+  const GalleryLayout layout{Screen::orientation() == ScreenOrientation::Portrait};
+  SceneObject* root = SceneKit::CanvasRoot("Canvas");
+  SceneKit::Label(root, "Title", "Robotablas gallery", 72, {0.5f, 1}, {0, -90}, {1000, 110}, Palette::White);
+  GalleryWidgets(root, layout);
+  GalleryTexts(root, layout);
+  GalleryPictures(root, layout);
 }
 
 void RegisterGalleryScene() {

@@ -67,13 +67,23 @@ void SameSize(SceneObject* host, std::initializer_list<TextGraphic*> labels) {
   for (TextGraphic* t : labels) group->Add(t);
 }
 
-}  // namespace
+// What the wiring needs of the screen and its panels.
+struct MenuParts {
+  SceneObject* canvas = nullptr;
+  SceneObject* settings = nullptr;
+  SceneObject* mainPage = nullptr;
+  UIKit::AnimatedButtonParts one, two, gear, closeSettings, music, effects, access;
+  UIKit::AnimatedButtonParts credits, review, moreGames, privacy, closeCredits;
+  UIKit::CheckRowParts flicker, tutorials, timer;
+  LanguagePanelPrefab::Parts language;
+  AccessSettings* accessPage = nullptr;
+  Canvas* creditsCanvas = nullptr;
+};
 
-void BuildMenuScene() {
-  SpawnPersistentServices();
+// ---------------------------------------------------------------- the menu screen
 
-  // ---------------------------------------------------------------- the menu screen
-  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
+void BuildMenuScreen(MenuParts& p) {
+  SceneObject* canvas = p.canvas;
   Image* backdrop = SceneKit::Picture(canvas, "Backdrop", "sprites/shell/menu_backdrop.svg", {0.5f, 0.5f}, {0, 0},
                                       {1920, 1080}, false);
   backdrop->transform().SetStretch();
@@ -82,19 +92,19 @@ void BuildMenuScene() {
   title->bold = true;
   Localized(SceneKit::Label(canvas, "Subtitle", "Multiplication tables", 60, {0.68f, 1}, {0, -375}, {1000, 90},
                             Palette::Night));
-  auto one = MenuButton(canvas, "OnePlayerButton", "1 Player", "icon_one_player", {0.68f, 0.5f}, {0, -10}, {660, 180},
-                    Palette::Orange);
-  one.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the main action
+  p.one = MenuButton(canvas, "OnePlayerButton", "1 Player", "icon_one_player", {0.68f, 0.5f}, {0, -10}, {660, 180},
+                     Palette::Orange);
+  p.one.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the main action
   // The main action glints now and then to draw the eye.
-  one.image->material = std::make_shared<Material>("UI/Shine");
-  auto* shine = one.object->AddComponent<ShineEffect>();
+  p.one.image->material = std::make_shared<Material>("UI/Shine");
+  auto* shine = p.one.object->AddComponent<ShineEffect>();
   shine->firstWait = 1.0f;
   shine->waitBetweenShines = 3.0f;
-  auto two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230},
-                    {660, 180}, Palette::Purple);
-  SameSize(canvas, {one.label, two.label});
-  auto gear = UIKit::AnimatedRoundButton(canvas, "SettingsButton", "icon_gear", {1, 1}, {-110, -100}, 150);
-  auto language = LanguagePanelPrefab::Build(canvas, {1, 1}, {-300, -100}, 130);
+  p.two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230},
+                     {660, 180}, Palette::Purple);
+  SameSize(canvas, {p.one.label, p.two.label});
+  p.gear = UIKit::AnimatedRoundButton(canvas, "SettingsButton", "icon_gear", {1, 1}, {-110, -100}, 150);
+  p.language = LanguagePanelPrefab::Build(canvas, {1, 1}, {-300, -100}, 130);
   SceneObject* version = SceneObject::CreateUI("Version", canvas);
   version->transform().SetFixed({1, 0}, {-150, 45}, {260, 60});
   Text* versionLabel = version->AddComponent<Text>();
@@ -103,64 +113,45 @@ void BuildMenuScene() {
   versionLabel->color = Palette::White;
   versionLabel->alignment = TextAlign::Right;
   version->AddComponent<AppVersionUI>()->versionText = versionLabel;
+}
 
-  // ---------------------------------------------------------------- the settings panel
-  SceneObject* settings = SceneObject::CreateUI("Settings");
-  settings->AddComponent<Canvas>()->sortingOrder = 100;
-  SceneObject* panel = SceneObject::CreateUI("Panel", settings);
-  panel->transform().SetStretch();
-  panel->AddComponent<CanvasGroup>();
-  Image* dim = panel->AddComponent<Image>();  // taps outside the card do nothing
-  dim->color = Palette::Night.WithAlpha(0.55f);
-  // The card has two pages: the main one (sound, the game's options, the
-  // links) and the access options, opened by a button of the main page.
-  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->gameObject();
-  auto closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
-                                                  Palette::Red);
-  SceneObject* mainPage = SceneObject::CreateUI("MainPage", card);
-  mainPage->transform().SetStretch();
-  // Narrow enough to stay clear of "For parents" at the top left.
-  Text* settingsTitle =
-      Localized(SceneKit::Label(mainPage, "Title", "Settings", 76, {0.5f, 1}, {0, -85}, {540, 110}));
-  settingsTitle->autoSize = true;
-  settingsTitle->minFontSize = 48;
-  // Left column: the two audio buttons with their captions, the access button under them.
-  auto music = AudioButton(mainPage, "MusicButton", "Music", -530, Palette::Pink);
-  auto effects = AudioButton(mainPage, "EffectsButton", "Sounds", -270, Palette::Blue);
-  auto access = MenuButton(mainPage, "AccessButton", "Access", "", {0.5f, 0.5f}, {-400, -30}, {520, 124},
-                           Palette::Purple);
-  access.icon->sprite = SceneKit::UiSprite("icon_access");
-  // Right column: the game's options, level with the left column's rows.
-  SceneObject* options = SceneObject::CreateUI("Options", mainPage);
+// ---------------------------------------------------------------- the settings panel
+
+// Right column: the game's options, level with the left column's rows.
+void SettingsOptions(MenuParts& p) {
+  SceneObject* options = SceneObject::CreateUI("Options", p.mainPage);
   options->transform().SetFixed({1, 0.5f}, {-430, 110}, {760, 440});
   auto option = [options](const std::string& name, const std::string& label, float y) {
     auto r = UIKit::CheckRow(options, name, label, {0.5f, 1}, {0, y}, {740, 120}, 50);
     Localizator::Add(r.label);
     return r;
   };
-  auto flicker = option("ReduceFlicker", "Reduce flicker", -80);
-  auto tutorials = option("ShowTutorials", "Show tutorials", -220);
-  auto timer = option("ShowTimer", "Show timer", -360);
-  AccessSettings* accessPage = AccessSettings::Build(card, mainPage);
-  // Two rows of two under both columns, wide enough for the longer languages' labels.
-  auto credits = MenuButton(mainPage, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 295}, {540, 124},
-                            Palette::SkyDeep);
-  auto review = UIKit::AnimatedButton(mainPage, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 295},
-                                      {540, 124}, Palette::Yellow, Palette::TextDark);
-  Localizator::Add(review.label);
-  auto moreGames = MenuButton(mainPage, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 145},
-                              {540, 124}, Palette::Green);
-  auto privacy = MenuButton(mainPage, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 145},
-                            {540, 124}, Palette::Grey);
-  privacy.label->color = Palette::TextDark;
-  privacy.icon->color = Palette::TextDark;
-  // Only the links this build has get a button; the buttons shown fill the two
-  // rows in order, an odd last one in the middle of its row, and a single row
-  // sits between the two.
-  std::vector<SceneObject*> shown = {credits.object};
-  for (auto [b, has] : {std::pair{review.object, PelimboGameStatic::HasAppReviewPage()},
-                        std::pair{moreGames.object, PelimboGameStatic::HasAppMoreGamesPage()},
-                        std::pair{privacy.object, PelimboGameStatic::HasGamePrivacyPolicy()}}) {
+  p.flicker = option("ReduceFlicker", "Reduce flicker", -80);
+  p.tutorials = option("ShowTutorials", "Show tutorials", -220);
+  p.timer = option("ShowTimer", "Show timer", -360);
+}
+
+// Two rows of two under both columns, wide enough for the longer languages'
+// labels. Only the links this build has get a button; the buttons shown fill
+// the two rows in order, an odd last one in the middle of its row, and a
+// single row sits between the two.
+void SettingsLinks(MenuParts& p) {
+  SceneObject* page = p.mainPage;
+  p.credits = MenuButton(page, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 295}, {540, 124},
+                         Palette::SkyDeep);
+  p.review = UIKit::AnimatedButton(page, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 295},
+                                   {540, 124}, Palette::Yellow, Palette::TextDark);
+  Localizator::Add(p.review.label);
+  p.moreGames = MenuButton(page, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 145},
+                           {540, 124}, Palette::Green);
+  p.privacy = MenuButton(page, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 145},
+                         {540, 124}, Palette::Grey);
+  p.privacy.label->color = Palette::TextDark;
+  p.privacy.icon->color = Palette::TextDark;
+  std::vector<SceneObject*> shown = {p.credits.object};
+  for (auto [b, has] : {std::pair{p.review.object, PelimboGameStatic::HasAppReviewPage()},
+                        std::pair{p.moreGames.object, PelimboGameStatic::HasAppMoreGamesPage()},
+                        std::pair{p.privacy.object, PelimboGameStatic::HasGamePrivacyPolicy()}}) {
     if (has) shown.push_back(b);
     else b->SetActive(false);
   }
@@ -169,26 +160,46 @@ void BuildMenuScene() {
     const float y = shown.size() <= 2 ? 220.f : i < 2 ? 295.f : 145.f;
     shown[i]->transform().SetAnchoredPosition({alone ? 0.f : i % 2 == 0 ? -290.f : 290.f, y});
   }
-  SameSize(mainPage, {music.label, effects.label});
-  SameSize(mainPage, {flicker.label, tutorials.label, timer.label});
-  SameSize(mainPage, {credits.label, review.label, moreGames.label, privacy.label});
-  panel->SetActive(false);
+}
 
-  // ---------------------------------------------------------------- the credits panel
-  SceneObject* creditsObj = SceneObject::CreateUI("Credits", settings);
-  creditsObj->transform().SetStretch();
-  auto* creditsCanvas = creditsObj->AddComponent<Canvas>();
-  creditsCanvas->overrideSorting = true;
-  creditsCanvas->sortingOrder = 150;
-  SceneObject* creditsPanel = SceneObject::CreateUI("Panel", creditsObj);
-  creditsPanel->transform().SetStretch();
-  creditsPanel->AddComponent<CanvasGroup>();
-  Image* creditsDim = creditsPanel->AddComponent<Image>();
-  creditsDim->color = Palette::Night.WithAlpha(0.6f);
-  SceneObject* creditsCard = SceneKit::Panel(creditsPanel, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 960})->gameObject();
-  Localized(SceneKit::Label(creditsCard, "Title", "Credits", 72, {0.5f, 1}, {0, -80}, {900, 100}));
-  auto closeCredits = UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
-                                                 Palette::Red);
+void BuildSettingsPanel(MenuParts& p) {
+  p.settings = SceneObject::CreateUI("Settings");
+  p.settings->AddComponent<Canvas>()->sortingOrder = 100;
+  SceneObject* panel = SceneObject::CreateUI("Panel", p.settings);
+  panel->transform().SetStretch();
+  panel->AddComponent<CanvasGroup>();
+  Image* dim = panel->AddComponent<Image>();  // taps outside the card do nothing
+  dim->color = Palette::Night.WithAlpha(0.55f);
+  // The card has two pages: the main one (sound, the game's options, the
+  // links) and the access options, opened by a button of the main page.
+  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->gameObject();
+  p.closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
+                                               Palette::Red);
+  p.mainPage = SceneObject::CreateUI("MainPage", card);
+  p.mainPage->transform().SetStretch();
+  // Narrow enough to stay clear of "For parents" at the top left.
+  Text* settingsTitle =
+      Localized(SceneKit::Label(p.mainPage, "Title", "Settings", 76, {0.5f, 1}, {0, -85}, {540, 110}));
+  settingsTitle->autoSize = true;
+  settingsTitle->minFontSize = 48;
+  // Left column: the two audio buttons with their captions, the access button under them.
+  p.music = AudioButton(p.mainPage, "MusicButton", "Music", -530, Palette::Pink);
+  p.effects = AudioButton(p.mainPage, "EffectsButton", "Sounds", -270, Palette::Blue);
+  p.access = MenuButton(p.mainPage, "AccessButton", "Access", "", {0.5f, 0.5f}, {-400, -30}, {520, 124},
+                        Palette::Purple);
+  p.access.icon->sprite = SceneKit::UiSprite("icon_access");
+  SettingsOptions(p);
+  p.accessPage = AccessSettings::Build(card, p.mainPage);
+  SettingsLinks(p);
+  SameSize(p.mainPage, {p.music.label, p.effects.label});
+  SameSize(p.mainPage, {p.flicker.label, p.tutorials.label, p.timer.label});
+  SameSize(p.mainPage, {p.credits.label, p.review.label, p.moreGames.label, p.privacy.label});
+  panel->SetActive(false);
+}
+
+// ---------------------------------------------------------------- the credits panel
+
+void CreditsLines(SceneObject* creditsCard) {
   struct Line {
     const char* heading;
     const char* text;  // names of people, programs and licences stay as they are in every language
@@ -216,62 +227,101 @@ void BuildMenuScene() {
     t->minFontSize = 20;
     y -= 110;
   }
+}
+
+void BuildCreditsPanel(MenuParts& p) {
+  SceneObject* creditsObj = SceneObject::CreateUI("Credits", p.settings);
+  creditsObj->transform().SetStretch();
+  p.creditsCanvas = creditsObj->AddComponent<Canvas>();
+  p.creditsCanvas->overrideSorting = true;
+  p.creditsCanvas->sortingOrder = 150;
+  SceneObject* creditsPanel = SceneObject::CreateUI("Panel", creditsObj);
+  creditsPanel->transform().SetStretch();
+  creditsPanel->AddComponent<CanvasGroup>();
+  Image* creditsDim = creditsPanel->AddComponent<Image>();
+  creditsDim->color = Palette::Night.WithAlpha(0.6f);
+  SceneObject* creditsCard = SceneKit::Panel(creditsPanel, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 960})->gameObject();
+  Localized(SceneKit::Label(creditsCard, "Title", "Credits", 72, {0.5f, 1}, {0, -80}, {900, 100}));
+  p.closeCredits = UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
+                                              Palette::Red);
+  CreditsLines(creditsCard);
   Localized(SceneKit::Label(creditsCard, "Thanks", "Thank you for playing!", 48, {0.5f, 0}, {0, 60}, {1000, 80},
                             Palette::Orange));
-  creditsCanvas->SetEnabled(false);
+  p.creditsCanvas->SetEnabled(false);
+}
 
-  // ---------------------------------------------------------------- wiring
-  auto* settingsAnimator = settings->AddComponent<Animator>();
+// ---------------------------------------------------------------- wiring
+
+// The settings panel's controller, its animators and the parents' gate.
+SettingsMenuController* WireSettings(const MenuParts& p, ParentalGate*& gate) {
+  auto* settingsAnimator = p.settings->AddComponent<Animator>();
   settingsAnimator->LoadController("anim/settingsPanel");
-  auto* creditsAnimator = settings->AddComponent<Animator>();
+  auto* creditsAnimator = p.settings->AddComponent<Animator>();
   creditsAnimator->LoadController("anim/creditsPanel");
-  ParentalGate* gate = ParentalGate::Build(nullptr, 700);
+  gate = ParentalGate::Build(nullptr, 700);
 
-  auto* sm = settings->AddComponent<SettingsMenuController>();
+  auto* sm = p.settings->AddComponent<SettingsMenuController>();
   sm->onShowEffect = AudioEffects::Get("panelShow");
   sm->onHideEffect = AudioEffects::Get("panelHide");
   sm->m_animator = settingsAnimator;
   sm->creditsPanelAnimator = creditsAnimator;
-  sm->creditsPanelCanvas = creditsCanvas;
-  sm->flickerLightCheckImage = flicker.check;
-  sm->showTutorialsCheckImage = tutorials.check;
-  sm->timerCheckImage = timer.check;
+  sm->creditsPanelCanvas = p.creditsCanvas;
+  sm->flickerLightCheckImage = p.flicker.check;
+  sm->showTutorialsCheckImage = p.tutorials.check;
+  sm->timerCheckImage = p.timer.check;
   sm->musicOn = SceneKit::UiSprite("icon_music");
   sm->musicOff = ShellIcon("icon_music_off");
-  sm->musicImage = music.icon;
+  sm->musicImage = p.music.icon;
   sm->effectsOn = SceneKit::UiSprite("icon_speaker");
   sm->effectsOff = ShellIcon("icon_speaker_off");
-  sm->effectImage = effects.icon;
+  sm->effectImage = p.effects.icon;
   sm->parentalGate = gate;
-  ParentsViewScene::AddSettingsButton(mainPage, gate);  // profiles: the parents' view, behind the gate
+  ParentsViewScene::AddSettingsButton(p.mainPage, gate);  // profiles: the parents' view, behind the gate
+  return sm;
+}
 
-  SceneObject* controllerObj = SceneObject::Create("MenuController", canvas);
-  auto* menu = controllerObj->AddComponent<MenuController>();
-  menu->gameStatus = &GameStatus::Get();
-  menu->languagePanelController = language.controller;
-  menu->settingsMenuController = sm;
-  menu->parentalGate = gate;
-  menu->accessSettings = accessPage;
-
+void WireButtons(const MenuParts& p, MenuController* menu, SettingsMenuController* sm) {
   auto on = [](const UIKit::AnimatedButtonParts& b, auto fn) { b.animated->OnClickFunction.AddListener(fn); };
-  on(one, [menu] { menu->B_1Player(); });
-  on(two, [menu] { menu->B_1vs1Player(); });
-  on(gear, [sm] { sm->B_OpenSettings(); });
-  on(closeSettings, [sm] { sm->B_CloseSettings(); });
-  on(music, [sm] { sm->B_MusicToggle(); });
-  on(effects, [sm] { sm->B_SoundEffectsToggle(); });
-  Ref<AccessSettings> accessRef(accessPage);
-  on(access, [accessRef] {
+  on(p.one, [menu] { menu->B_1Player(); });
+  on(p.two, [menu] { menu->B_1vs1Player(); });
+  on(p.gear, [sm] { sm->B_OpenSettings(); });
+  on(p.closeSettings, [sm] { sm->B_CloseSettings(); });
+  on(p.music, [sm] { sm->B_MusicToggle(); });
+  on(p.effects, [sm] { sm->B_SoundEffectsToggle(); });
+  Ref<AccessSettings> accessRef(p.accessPage);
+  on(p.access, [accessRef] {
     if (accessRef) accessRef->B_Open();
   });
-  flicker.button->OnClickFunction.AddListener([sm] { sm->B_LightFlickerToggle(); });
-  tutorials.button->OnClickFunction.AddListener([sm] { sm->B_ShowTutorialsToggle(); });
-  timer.button->OnClickFunction.AddListener([sm] { sm->B_ShowTimerToggle(); });
-  on(credits, [sm] { sm->B_OpenCredits(); });
-  on(closeCredits, [sm] { sm->B_CloseCredits(); });
-  on(review, [sm] { sm->B_Review(); });
-  on(moreGames, [sm] { sm->B_MoreGames(); });
-  on(privacy, [sm] { sm->B_PrivacyPolicy(); });
+  p.flicker.button->OnClickFunction.AddListener([sm] { sm->B_LightFlickerToggle(); });
+  p.tutorials.button->OnClickFunction.AddListener([sm] { sm->B_ShowTutorialsToggle(); });
+  p.timer.button->OnClickFunction.AddListener([sm] { sm->B_ShowTimerToggle(); });
+  on(p.credits, [sm] { sm->B_OpenCredits(); });
+  on(p.closeCredits, [sm] { sm->B_CloseCredits(); });
+  on(p.review, [sm] { sm->B_Review(); });
+  on(p.moreGames, [sm] { sm->B_MoreGames(); });
+  on(p.privacy, [sm] { sm->B_PrivacyPolicy(); });
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  SpawnPersistentServices();
+  MenuParts p;
+  p.canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
+  BuildMenuScreen(p);
+  BuildSettingsPanel(p);
+  BuildCreditsPanel(p);
+
+  ParentalGate* gate = nullptr;
+  SettingsMenuController* sm = WireSettings(p, gate);
+  SceneObject* controllerObj = SceneObject::Create("MenuController", p.canvas);
+  auto* menu = controllerObj->AddComponent<MenuController>();
+  menu->gameStatus = &GameStatus::Get();
+  menu->languagePanelController = p.language.controller;
+  menu->settingsMenuController = sm;
+  menu->parentalGate = gate;
+  menu->accessSettings = p.accessPage;
+  WireButtons(p, menu, sm);
 }
 
 void RegisterMenuScene() {

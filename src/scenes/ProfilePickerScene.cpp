@@ -121,6 +121,93 @@ void OpenRenamePanel(int id) {
   show();
 }
 
+constexpr Vec2 kCardSize{250, 560};
+
+// Under the card, away from where a child taps to play: rename, and delete
+// when another child stays.
+void ChildCardButtons(SceneObject* card, int id, bool several, const Ref<ParentalGate>& gateRef) {
+  auto rename = UIKit::AnimatedRoundButton(card, "Rename", "icon_erase", {0.5f, 0}, {several ? -60.f : 0.f, -100},
+                                           90, Palette::Night);
+  if (rename.icon) rename.icon->sprite = LoadSprite("sprites/profiles/pencil.svg");
+  rename.animated->OnClickFunction.AddListener([gateRef, id] {
+    if (gateRef) gateRef->Ask([id] { OpenRenamePanel(id); });
+  });
+  if (!several) return;
+  auto del = UIKit::AnimatedRoundButton(card, "Delete", "icon_close", {0.5f, 0}, {60, -100}, 90, Palette::Red);
+  del.animated->OnClickFunction.AddListener([gateRef, id] {
+    if (!gateRef) return;
+    gateRef->Ask([id] {
+      const int before = ProfileStore::ActiveId();
+      if (ProfileStore::Remove(id)) Log::Info("Profiles: child " + std::to_string(id) + " deleted");
+      if (ProfileStore::ActiveId() != before) ApplyChildChoices();
+      Reload();
+    });
+  });
+}
+
+// One child's card: their robot as they dressed it, their name; a tap plays as them.
+void ChildCard(SceneObject* row, const ChildProfile& p, float x, bool several, const Ref<ParentalGate>& gateRef) {
+  const float w = kCardSize.x, h = kCardSize.y;
+  // The child who played last wears a yellow frame.
+  if (p.id == ProfileStore::ActiveId())
+    SceneKit::Panel(row, "Playing", {0.5f, 0.5f}, {x, 0}, {w + 22, h + 22}, Palette::Yellow);
+  Image* face = SceneKit::Panel(row, "Child" + std::to_string(p.id), {0.5f, 0.5f}, {x, 0}, {w, h}, ColourOf(p.colour));
+  SceneObject* card = face->gameObject();
+  SceneKit::Panel(card, "Window", {0.5f, 1}, {0, -200}, {w - 30, 360}, Palette::Cream);
+  RobotAnimatorController* robot = RobotPrefab::Build(card, {0.5f, 1}, {0, -200}, 330, "Robot");
+  auto* dresser = card->AddComponent<ProfileRobotDresser>();
+  dresser->robot = robot;
+  dresser->pieces = ProfileStore::SavedRobotPieces(p.id);
+  Text* name = SceneKit::Label(card, "Name", ProfilePickerScene::DisplayName(p.id), 46, {0.5f, 0}, {0, 70},
+                               {w - 20, 90}, Palette::White);
+  name->bold = true;
+  name->autoSize = true;
+  name->minFontSize = 22;
+  auto* play = card->AddComponent<Button>();
+  play->onClick.AddListener([id = p.id] {
+    AudioManager::PlayButtonForwardEffect();
+    ProfilePickerScene::PlayAs(id);
+    if (CurtainsManager* c = CurtainsManager::Instance())
+      c->ActivateCurtainsAndDo([] { Scenes::Load(kMenuSceneName); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+    else
+      Scenes::Load(kMenuSceneName);
+  });
+  UIKit::AddPressSquash(card);
+  ChildCardButtons(card, p.id, several, gateRef);
+}
+
+// The next colour nobody wears yet.
+int FreeColour() {
+  const auto& ps = ProfileStore::Profiles();
+  for (int c = 0; c < ProfileStore::kMaxProfiles; ++c)
+    if (std::none_of(ps.begin(), ps.end(), [&](const ChildProfile& q) { return q.colour == c; })) return c;
+  return 0;
+}
+
+// The card that adds a child (behind the parents' gate).
+void AddChildCard(SceneObject* row, float x, const Ref<ParentalGate>& gateRef) {
+  Image* face = SceneKit::Panel(row, "AddChild", {0.5f, 0.5f}, {x, 0}, kCardSize, Palette::SkyDeep);
+  SceneObject* card = face->gameObject();
+  SceneKit::Picture(card, "Plus", "sprites/profiles/child.svg", {0.5f, 0.5f}, {0, 60}, {150, 150});
+  Text* add =
+      SceneKit::Label(card, "Label", "Add a child", 40, {0.5f, 0}, {0, 90}, {kCardSize.x - 20, 120}, Palette::White);
+  add->autoSize = true;
+  add->minFontSize = 20;
+  Localizator::Add(add);
+  auto* b = card->AddComponent<Button>();
+  b->onClick.AddListener([gateRef] {
+    if (!gateRef) return;
+    gateRef->Ask([] {
+      const int colour = FreeColour();
+      const std::string name = LocalizationManager::LocalizeString("Child") + " " +
+                               std::to_string(ProfileStore::Profiles().size() + 1);
+      ProfileStore::Add(name, colour);
+      Reload();
+    });
+  });
+  UIKit::AddPressSquash(card);
+}
+
 void BuildPicker() {
   SpawnPersistentServices();
   SceneObject* canvas = SceneKit::CanvasRoot("PickerCanvas", 0, Palette::Sky);
@@ -134,89 +221,13 @@ void BuildPicker() {
   const auto& profiles = ProfileStore::Profiles();
   const bool canAdd = int(profiles.size()) < ProfileStore::kMaxProfiles;
   const int cards = int(profiles.size()) + (canAdd ? 1 : 0);
-  constexpr float w = 250, h = 560, gap = 24;
-  const float first = -(cards - 1) * (w + gap) / 2;
+  constexpr float gap = 24;
+  const float step = kCardSize.x + gap, first = -(cards - 1) * step / 2;
   SceneObject* row = SceneObject::CreateUI("Children", canvas);
   row->transform().SetFixed({0.5f, 0.5f}, {0, -60}, {0, 0});
-
-  for (size_t i = 0; i < profiles.size(); ++i) {
-    const ChildProfile p = profiles[i];
-    const float x = first + float(i) * (w + gap);
-    // The child who played last wears a yellow frame.
-    if (p.id == ProfileStore::ActiveId())
-      SceneKit::Panel(row, "Playing", {0.5f, 0.5f}, {x, 0}, {w + 22, h + 22}, Palette::Yellow);
-    Image* face = SceneKit::Panel(row, "Child" + std::to_string(p.id), {0.5f, 0.5f}, {x, 0}, {w, h}, ColourOf(p.colour));
-    SceneObject* card = face->gameObject();
-    SceneKit::Panel(card, "Window", {0.5f, 1}, {0, -200}, {w - 30, 360}, Palette::Cream);
-    RobotAnimatorController* robot = RobotPrefab::Build(card, {0.5f, 1}, {0, -200}, 330, "Robot");
-    auto* dresser = card->AddComponent<ProfileRobotDresser>();
-    dresser->robot = robot;
-    dresser->pieces = ProfileStore::SavedRobotPieces(p.id);
-    Text* name = SceneKit::Label(card, "Name", ProfilePickerScene::DisplayName(p.id), 46, {0.5f, 0}, {0, 70},
-                                 {w - 20, 90}, Palette::White);
-    name->bold = true;
-    name->autoSize = true;
-    name->minFontSize = 22;
-    auto* play = card->AddComponent<Button>();
-    play->onClick.AddListener([id = p.id] {
-      AudioManager::PlayButtonForwardEffect();
-      ProfilePickerScene::PlayAs(id);
-      if (CurtainsManager* c = CurtainsManager::Instance())
-        c->ActivateCurtainsAndDo([] { Scenes::Load(kMenuSceneName); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
-      else
-        Scenes::Load(kMenuSceneName);
-    });
-    UIKit::AddPressSquash(card);
-    // Under the card, away from where a child taps to play.
-    auto rename = UIKit::AnimatedRoundButton(card, "Rename", "icon_erase", {0.5f, 0},
-                                             {profiles.size() > 1 ? -60.f : 0.f, -100}, 90, Palette::Night);
-    if (rename.icon) rename.icon->sprite = LoadSprite("sprites/profiles/pencil.svg");
-    rename.animated->OnClickFunction.AddListener([gateRef, id = p.id] {
-      if (gateRef) gateRef->Ask([id] { OpenRenamePanel(id); });
-    });
-    if (profiles.size() > 1) {
-      auto del = UIKit::AnimatedRoundButton(card, "Delete", "icon_close", {0.5f, 0}, {60, -100}, 90, Palette::Red);
-      del.animated->OnClickFunction.AddListener([gateRef, id = p.id] {
-        if (!gateRef) return;
-        gateRef->Ask([id] {
-          const int before = ProfileStore::ActiveId();
-          if (ProfileStore::Remove(id)) Log::Info("Profiles: child " + std::to_string(id) + " deleted");
-          if (ProfileStore::ActiveId() != before) ApplyChildChoices();
-          Reload();
-        });
-      });
-    }
-  }
-  if (canAdd) {
-    const float x = first + float(profiles.size()) * (w + gap);
-    Image* face = SceneKit::Panel(row, "AddChild", {0.5f, 0.5f}, {x, 0}, {w, h}, Palette::SkyDeep);
-    SceneObject* card = face->gameObject();
-    SceneKit::Picture(card, "Plus", "sprites/profiles/child.svg", {0.5f, 0.5f}, {0, 60}, {150, 150});
-    Text* add = SceneKit::Label(card, "Label", "Add a child", 40, {0.5f, 0}, {0, 90}, {w - 20, 120}, Palette::White);
-    add->autoSize = true;
-    add->minFontSize = 20;
-    Localizator::Add(add);
-    auto* b = card->AddComponent<Button>();
-    b->onClick.AddListener([gateRef] {
-      if (!gateRef) return;
-      gateRef->Ask([] {
-        // The next colour nobody wears yet.
-        int colour = 0;
-        for (int c = 0; c < ProfileStore::kMaxProfiles; ++c) {
-          const auto& ps = ProfileStore::Profiles();
-          if (std::none_of(ps.begin(), ps.end(), [&](const ChildProfile& q) { return q.colour == c; })) {
-            colour = c;
-            break;
-          }
-        }
-        const std::string name = LocalizationManager::LocalizeString("Child") + " " +
-                                 std::to_string(ProfileStore::Profiles().size() + 1);
-        ProfileStore::Add(name, colour);
-        Reload();
-      });
-    });
-    UIKit::AddPressSquash(card);
-  }
+  for (size_t i = 0; i < profiles.size(); ++i)
+    ChildCard(row, profiles[i], first + float(i) * step, profiles.size() > 1, gateRef);
+  if (canAdd) AddChildCard(row, first + float(profiles.size()) * step, gateRef);
 }
 }  // namespace
 

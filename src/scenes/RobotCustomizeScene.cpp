@@ -184,6 +184,69 @@ UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, 
   return piece;
 }
 
+// One table's column: its number on a badge, then its pieces.
+SceneObject* GridColumn(SceneObject* content, RobotCustomizeManager* manager, const RobotGridColumn& g, size_t i) {
+  SceneObject* col = SceneObject::CreateUI("Column" + std::to_string(g.table), content);
+  col->transform().SetAnchors({0, 0}, {0, 1});
+  col->transform().SetPivot({0.5f, 0.5f});
+  col->transform().SetSizeDelta({kCell - 12, 0});
+  col->transform().SetAnchoredPosition({10 + kCell / 2 + kCell * i, 0});
+  Image* header = SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1}, {0, -52}, {96, 96},
+                                    true, Palette::Orange);
+  header->raycastTarget = false;
+  Text* number = SceneKit::Label(header->gameObject(), "Table", "×" + std::to_string(g.table), 46,
+                                 {0.5f, 0.5f}, {0, 2}, {96, 70}, Palette::White);
+  number->bold = true;
+  for (size_t r = 0; r < g.cells.size(); ++r)
+    manager->buttonList.push_back(PieceButton(col, g.cells[r], g.table, static_cast<int>(r)));
+  return col;
+}
+
+// The tutorial's finger scrolls with the grid, over the column of table 2;
+// the manager moves it (table - 2) columns to the right.
+void TutorialFinger(SceneObject* content, RobotCustomizeManager* manager) {
+  SceneObject* finger = SceneObject::CreateUI("TutorialFinger", content);
+  finger->transform().SetAnchors({0, 1}, {0, 1});
+  finger->transform().SetSizeDelta({130, 160});
+  finger->transform().SetAnchoredPosition({10 + kCell / 2 + 46, -kHeader - 70});
+  manager->tutorialFinger = finger->AddComponent<CanvasGroup>();
+  manager->tutorialFinger->alpha = 0;
+  Image* hand = SceneKit::Picture(finger, "Hand", "sprites/robot/tutorial_finger.svg", {0.5f, 0.5f}, {0, 0},
+                                  {130, 160});
+  hand->raycastTarget = false;
+  Tween::Position(hand->gameObject(), {0, 26}, 0.45f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
+}
+
+// The grid, right: a panel, a clipped viewport and the scrolling content.
+void BuildGrid(SceneObject* root, RobotCustomizeManager* manager) {
+  Image* panel = SceneKit::Panel(root, "Grid", {0, 0}, {1260, 490}, {1250, 860});
+  SceneObject* viewport = SceneObject::CreateUI("Viewport", panel->gameObject());
+  viewport->transform().SetStretch(24, 20, 24, 20);
+  Image* hit = viewport->AddComponent<Image>();
+  hit->color = Color::Clear();  // lets drags between the buttons reach the scroll view
+  viewport->AddComponent<RectMask>();
+  const auto& grid = RobotCustomizeGrid();
+  SceneObject* content = SceneObject::CreateUI("Content", viewport);
+  content->transform().SetAnchors({0, 0}, {0, 1});
+  content->transform().SetPivot({0, 0.5f});
+  content->transform().SetSizeDelta({20 + kCell * grid.size(), 0});
+  content->transform().SetAnchoredPosition({0, 0});
+  auto* scroll = panel->gameObject()->AddComponent<ScrollRect>();
+  scroll->content = content;
+  scroll->viewport = viewport;
+  scroll->movementType = ScrollRect::MovementType::Elastic;
+  manager->scrollRect = scroll;
+
+  Ref<SceneObject>* columnFields[] = {&manager->column2, &manager->column3, &manager->column4,
+                                      &manager->column5, &manager->column6, &manager->column7,
+                                      &manager->column8, &manager->column9};
+  for (size_t i = 0; i < grid.size(); ++i) {
+    SceneObject* col = GridColumn(content, manager, grid[i], i);
+    if (grid[i].table >= 2 && grid[i].table <= 9) *columnFields[grid[i].table - 2] = col;
+  }
+  TutorialFinger(content, manager);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- scene
@@ -220,58 +283,7 @@ void BuildRobotCustomize() {
     if (mref) mref->B_BackButton();
   });
 
-  // The grid, right: a panel, a clipped viewport and the scrolling content.
-  Image* panel = SceneKit::Panel(root, "Grid", {0, 0}, {1260, 490}, {1250, 860});
-  SceneObject* viewport = SceneObject::CreateUI("Viewport", panel->gameObject());
-  viewport->transform().SetStretch(24, 20, 24, 20);
-  Image* hit = viewport->AddComponent<Image>();
-  hit->color = Color::Clear();  // lets drags between the buttons reach the scroll view
-  viewport->AddComponent<RectMask>();
-  const auto& grid = RobotCustomizeGrid();
-  SceneObject* content = SceneObject::CreateUI("Content", viewport);
-  content->transform().SetAnchors({0, 0}, {0, 1});
-  content->transform().SetPivot({0, 0.5f});
-  content->transform().SetSizeDelta({20 + kCell * grid.size(), 0});
-  content->transform().SetAnchoredPosition({0, 0});
-  auto* scroll = panel->gameObject()->AddComponent<ScrollRect>();
-  scroll->content = content;
-  scroll->viewport = viewport;
-  scroll->movementType = ScrollRect::MovementType::Elastic;
-  manager->scrollRect = scroll;
-
-  Ref<SceneObject>* columnFields[] = {&manager->column2, &manager->column3, &manager->column4,
-                                      &manager->column5, &manager->column6, &manager->column7,
-                                      &manager->column8, &manager->column9};
-  for (size_t i = 0; i < grid.size(); ++i) {
-    const RobotGridColumn& g = grid[i];
-    SceneObject* col = SceneObject::CreateUI("Column" + std::to_string(g.table), content);
-    col->transform().SetAnchors({0, 0}, {0, 1});
-    col->transform().SetPivot({0.5f, 0.5f});
-    col->transform().SetSizeDelta({kCell - 12, 0});
-    col->transform().SetAnchoredPosition({10 + kCell / 2 + kCell * i, 0});
-    Image* header = SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1}, {0, -52}, {96, 96},
-                                      true, Palette::Orange);
-    header->raycastTarget = false;
-    Text* number = SceneKit::Label(header->gameObject(), "Table", "×" + std::to_string(g.table), 46,
-                                   {0.5f, 0.5f}, {0, 2}, {96, 70}, Palette::White);
-    number->bold = true;
-    for (size_t r = 0; r < g.cells.size(); ++r)
-      manager->buttonList.push_back(PieceButton(col, g.cells[r], g.table, static_cast<int>(r)));
-    if (g.table >= 2 && g.table <= 9) *columnFields[g.table - 2] = col;
-  }
-
-  // The tutorial's finger scrolls with the grid, over the column of table 2;
-  // the manager moves it (table - 2) columns to the right.
-  SceneObject* finger = SceneObject::CreateUI("TutorialFinger", content);
-  finger->transform().SetAnchors({0, 1}, {0, 1});
-  finger->transform().SetSizeDelta({130, 160});
-  finger->transform().SetAnchoredPosition({10 + kCell / 2 + 46, -kHeader - 70});
-  manager->tutorialFinger = finger->AddComponent<CanvasGroup>();
-  manager->tutorialFinger->alpha = 0;
-  Image* hand = SceneKit::Picture(finger, "Hand", "sprites/robot/tutorial_finger.svg", {0.5f, 0.5f}, {0, 0},
-                                  {130, 160});
-  hand->raycastTarget = false;
-  Tween::Position(hand->gameObject(), {0, 26}, 0.45f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
+  BuildGrid(root, manager);
 }
 
 void RegisterRobotCustomizeScene() {

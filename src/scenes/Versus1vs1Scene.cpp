@@ -110,27 +110,10 @@ ParticleEffect* Sparkles(SceneObject* parent, const std::string& name) {
   fx->spin = {-180, 180};
   return fx;
 }
-}  // namespace
-
-void Versus1vs1Scene::Register() {
-  Scenes::Register(kName, [] { Build(); });
-}
-
-void Versus1vs1Scene::Build() {
-  SpawnPersistentServices();
-  GameStatus* status = &GameStatus::Get();
-  GameSettingsSO* settings = &GameSettingsSO::Game();
-  if (!status->activity_selected)
-    status->activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
-  if (!status->activity_selected && !ActivitySO::GameList().empty())
-    status->activity_selected = ActivitySO::GameList().front();
-  status->multiplayerMode = true;  // this scene is the two-player race whatever led here
-
-  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
-  auto* manager = canvas->AddComponent<ExerciseManager1vs1>();
-  manager->gameStatusSO = status;
-  manager->gameSettingsSO = settings;
-
+// Both players, each on their half, with their counters and sparkles.
+void BuildPlayers(SceneObject* canvas, ExerciseManager1vs1* manager) {
+  GameStatus* status = manager->gameStatusSO;
+  GameSettingsSO* settings = manager->gameSettingsSO;
   SceneObject* bottom = Half(canvas, "Bottom", false);
   SceneObject* upper = Half(canvas, "Upper", true);
   const PlayerPrefab::Layout layout = HalfLayout();
@@ -143,13 +126,12 @@ void Versus1vs1Scene::Build() {
   ParticleEffect* fxBottom = Sparkles(canvas, "SparklesBottom");
   ParticleEffect* fxUpper = Sparkles(canvas, "SparklesUpper");
   pb.player->activityPlayerCounter1vs1 = Counter(bottom, settings, fxBottom);
-  ActivityPlayerCounter1vs1* upperCounter = Counter(upper, settings, fxUpper);
-  pu.player->activityPlayerCounter1vs1 = upperCounter;
+  pu.player->activityPlayerCounter1vs1 = Counter(upper, settings, fxUpper);
+}
 
-  SceneObject* divider =
-      SceneKit::Picture(canvas, "Divider", "sprites/gameplay/divider.svg", kCenter, {0, 0}, {1080, 40}, false)
-          ->gameObject();
-  (void)divider;
+// The divider between the halves and the back button on it.
+void BuildDividerAndBack(SceneObject* canvas, ExerciseManager1vs1* manager) {
+  SceneKit::Picture(canvas, "Divider", "sprites/gameplay/divider.svg", kCenter, {0, 0}, {1080, 40}, false);
   auto back =
       UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", {0, 0.5f}, {90, 0}, 130, Palette::Blue);
   // Above the table step and the countdown: leaving works from every state.
@@ -160,8 +142,10 @@ void Versus1vs1Scene::Build() {
   back.animated->OnClickFunction.AddListener([mref] {
     if (mref) mref->B_BackButton();
   });
+}
 
-  // The 3-2-1 on its own layer over both halves.
+// The 3-2-1 on its own layer over both halves.
+void BuildCountdown(SceneObject* canvas, ExerciseManager1vs1* manager) {
   SceneObject* cdRoot = SceneObject::CreateUI("Countdown", canvas);
   cdRoot->transform().SetStretch();
   auto* cdCanvas = cdRoot->AddComponent<Canvas>();
@@ -199,8 +183,10 @@ void Versus1vs1Scene::Build() {
   countdown->countdownGoffect = AudioEffects::Get("go");
   manager->start1vs1Countdown = countdown;
   cdCG->alpha = 0;
+}
 
-  // The table-selection step over everything, read from the bottom end.
+// The table-selection step over everything, read from the bottom end.
+void BuildTableStep(SceneObject* canvas, ExerciseManager1vs1* manager) {
   SceneObject* step = SceneObject::CreateUI("TableSelector", canvas);
   step->transform().SetStretch();
   auto* stepCanvas = step->AddComponent<Canvas>();
@@ -221,7 +207,7 @@ void Versus1vs1Scene::Build() {
   Text* titleMultiple =
       SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleMultiple);
-  if (settings->nEjercicios == 10) {  // the sentence names the number
+  if (manager->gameSettingsSO->nEjercicios == 10) {  // the sentence names the number
     Text* rule = SceneKit::Label(cardObj, "Rule", "First to 10 right answers wins!", 52, {0.5f, 1}, {0, -220},
                                  {900, 90});
     Localizator::Add(rule);
@@ -229,12 +215,28 @@ void Versus1vs1Scene::Build() {
   // Two rows of tiles fit the upright screen at full size.
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, -80}, 5).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, -80}, 5).root;
-  auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, status, single, multiple,
+  auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, manager->gameStatusSO, single, multiple,
                                                   titleSingle->gameObject(), titleMultiple->gameObject());
   selector->exerciseManager1vs1 = manager;
   manager->tableSelectorController = selector;
+}
 
-  // The end panel: covers both halves so no answer arrives after the win.
+// One side's banner of the end panel (the upper one reads from the far end).
+SceneObject* EndBanner(SceneObject* endContent, const std::string& name, const std::string& sprite,
+                       const std::string& text, bool upperSide) {
+  SceneObject* b = SceneObject::CreateUI(name, endContent);
+  b->transform().SetFixed(kCenter, {0, upperSide ? 480.0f : -480.0f}, {900, 520});
+  if (upperSide) b->transform().SetLocalRotation(180);
+  SceneKit::Picture(b, "Art", sprite, kCenter, {0, 40}, {900, 420});
+  Text* t = SceneKit::Label(b, "Text", text, 64, kCenter, {0, -30}, {680, 120}, Palette::White);
+  t->bold = true;
+  t->autoSize = true;
+  Localizator::Add(t);
+  return b;
+}
+
+// The end panel: covers both halves so no answer arrives after the win.
+void BuildEndPanel(SceneObject* canvas, ExerciseManager1vs1* manager) {
   SceneObject* endRoot = SceneObject::CreateUI("EndOfRace", canvas);
   endRoot->transform().SetStretch();
   auto* endCanvas = endRoot->AddComponent<Canvas>();
@@ -247,21 +249,9 @@ void Versus1vs1Scene::Build() {
   endContent->transform().SetStretch();
   endContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.7f);
   endContent->SetActive(false);
-  auto banner = [&](const std::string& name, const std::string& sprite, const std::string& text,
-                    bool upperSide) {
-    SceneObject* b = SceneObject::CreateUI(name, endContent);
-    b->transform().SetFixed(kCenter, {0, upperSide ? 480.0f : -480.0f}, {900, 520});
-    if (upperSide) b->transform().SetLocalRotation(180);
-    SceneKit::Picture(b, "Art", sprite, kCenter, {0, 40}, {900, 420});
-    Text* t = SceneKit::Label(b, "Text", text, 64, kCenter, {0, -30}, {680, 120}, Palette::White);
-    t->bold = true;
-    t->autoSize = true;
-    Localizator::Add(t);
-    return b;
-  };
   auto* end = endRoot->AddComponent<EndOfActivityDisplay1vs1>();
-  end->winner = banner("Winner", "sprites/gameplay/banner_winner.svg", "Winner!", true);
-  end->loser = banner("Loser", "sprites/gameplay/banner_loser.svg", "So close! Next time!", false);
+  end->winner = EndBanner(endContent, "Winner", "sprites/gameplay/banner_winner.svg", "Winner!", true);
+  end->loser = EndBanner(endContent, "Loser", "sprites/gameplay/banner_loser.svg", "So close! Next time!", false);
   end->_animator = endAnim;
   end->fadeIn = AudioEffects::Get("panelShow");
   end->winnerParticlesEffect = AudioEffects::Get("victory");
@@ -273,5 +263,30 @@ void Versus1vs1Scene::Build() {
     if (eref) eref->B_Menu();
   });
   manager->endOfActivityDisplay1vs1 = end;
-  (void)upperCounter;
+}
+}  // namespace
+
+void Versus1vs1Scene::Register() {
+  Scenes::Register(kName, [] { Build(); });
+}
+
+void Versus1vs1Scene::Build() {
+  SpawnPersistentServices();
+  GameStatus* status = &GameStatus::Get();
+  GameSettingsSO* settings = &GameSettingsSO::Game();
+  if (!status->activity_selected)
+    status->activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
+  if (!status->activity_selected && !ActivitySO::GameList().empty())
+    status->activity_selected = ActivitySO::GameList().front();
+  status->multiplayerMode = true;  // this scene is the two-player race whatever led here
+
+  SceneObject* canvas = SceneKit::CanvasRoot("Canvas", 0, Palette::Sky);
+  auto* manager = canvas->AddComponent<ExerciseManager1vs1>();
+  manager->gameStatusSO = status;
+  manager->gameSettingsSO = settings;
+  BuildPlayers(canvas, manager);
+  BuildDividerAndBack(canvas, manager);
+  BuildCountdown(canvas, manager);
+  BuildTableStep(canvas, manager);
+  BuildEndPanel(canvas, manager);
 }

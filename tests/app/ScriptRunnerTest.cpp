@@ -24,8 +24,8 @@ TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheirLineNumber) {
       {"tapxy 10", "line 1: tapxy needs two numbers X Y"},
       {"tapxy left 20", "line 1: tapxy needs a number for X, not 'left'"},
       {"tapxy 10 20px", "line 1: tapxy needs a number for Y, not '20px'"},
-      {"key F5", "line 1: unknown key 'F5' (0-9, Return, BackSpace, Escape, Up, Down, Left, Right, Tab, ShiftTab, Space)"},
-      {"key 10", "line 1: unknown key '10' (0-9, Return, BackSpace, Escape, Up, Down, Left, Right, Tab, ShiftTab, Space)"},
+      {"key F5", "line 1: unknown key 'F5' (0-9, Return, BackSpace, Escape, Back, Up, Down, Left, Right, Tab, ShiftTab, Shift, Space)"},
+      {"key 10", "line 1: unknown key '10' (0-9, Return, BackSpace, Escape, Back, Up, Down, Left, Right, Tab, ShiftTab, Shift, Space)"},
       {"scene", "line 1: scene needs one scene name"},
       {"screenshot shot.jpg", "line 1: screenshot needs a .png file, not 'shot.jpg'"},
       {"quit now", "line 1: quit needs no arguments"},
@@ -59,6 +59,33 @@ TEST(ScriptRunnerTest, GoodScriptsParseEveryCommand) {
   EXPECT_EQ(c[6].op, ScriptRunner::Op::Screenshot);
   EXPECT_EQ(c[7].op, ScriptRunner::Op::Quit);
   EXPECT_EQ(c[7].line, 9);
+}
+
+// Scripts and the test harness press keys by one table of names.
+TEST(ScriptRunnerTest, ScriptsAndTestsKnowTheSameKeyNames) {
+  const struct {
+    const char* name;
+    Key key;
+    bool withShift;
+  } cases[] = {
+      {"0", Key::D0, false},          {"9", Key::D9, false},         {"Return", Key::Return, false},
+      {"BackSpace", Key::BackSpace, false}, {"Escape", Key::Escape, false}, {"Back", Key::Back, false},
+      {"Up", Key::Up, false},         {"Down", Key::Down, false},    {"Left", Key::Left, false},
+      {"Right", Key::Right, false},   {"Tab", Key::Tab, false},      {"ShiftTab", Key::Tab, true},
+      {"Shift", Key::Shift, false},   {"Space", Key::Space, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto press = ScriptRunner::KeyByName(c.name);
+    ASSERT_TRUE(press.has_value());
+    EXPECT_EQ(press->key, c.key);
+    EXPECT_EQ(press->withShift, c.withShift);
+    ScriptRunner runner;
+    std::string error;
+    EXPECT_TRUE(runner.Load(std::string("key ") + c.name, error)) << error;
+    EXPECT_NE(ScriptRunner::KeyNames().find(c.name[1] ? c.name : "0-9"), std::string::npos);
+  }
+  for (const char* unknown : {"", "10", "F11", "return", "Shift Tab"}) EXPECT_FALSE(ScriptRunner::KeyByName(unknown));
 }
 
 TEST(ScriptRunnerTest, AMissingScriptFileIsAnError) {

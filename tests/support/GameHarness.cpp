@@ -33,28 +33,6 @@ std::filesystem::path FreshDataDir() {
   std::filesystem::remove_all(dir, ec);
   return dir;
 }
-
-bool KeyFromName(const std::string& name, Key& k) {
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    k = Key(int(Key::D0) + (name[0] - '0'));
-    return true;
-  }
-  static const struct {
-    const char* name;
-    Key key;
-  } table[] = {
-      {"Return", Key::Return}, {"BackSpace", Key::BackSpace}, {"Escape", Key::Escape},
-      {"Up", Key::Up},         {"Down", Key::Down},           {"Back", Key::Back},
-      {"Left", Key::Left},     {"Right", Key::Right},         {"Space", Key::Space},
-      {"Tab", Key::Tab},       {"Shift", Key::Shift},
-  };
-  for (auto& e : table)
-    if (name == e.name) {
-      k = e.key;
-      return true;
-    }
-  return false;
-}
 }  // namespace
 
 GameHarness::GameHarness(HarnessOptions options)
@@ -149,21 +127,17 @@ void GameHarness::Drag(Vec2 from, Vec2 to, int steps, int pointerId) {
 }
 
 bool GameHarness::Key(const std::string& name) {
-  if (name == "ShiftTab") {  // Tab with Shift held (back through the focus order)
-    Input::InjectKeyDown(::Key::Shift);
-    Input::InjectKeyDown(::Key::Tab);
-    AdvanceFrames(1);
-    Input::InjectKeyUp(::Key::Tab);
-    Input::InjectKeyUp(::Key::Shift);
-    AdvanceFrames(1);
-    return true;
-  }
-  ::Key k;
-  if (!KeyFromName(name, k)) {
-    ADD_FAILURE() << "GameHarness: unknown key " << name;
+  const auto press = ScriptRunner::KeyByName(name);
+  if (!press) {
+    ADD_FAILURE() << "GameHarness: unknown key " << name << " (" << ScriptRunner::KeyNames() << ")";
     return false;
   }
-  Key(k);
+  if (press->withShift) Input::InjectKeyDown(::Key::Shift);
+  Input::InjectKeyDown(press->key);
+  AdvanceFrames(1);
+  Input::InjectKeyUp(press->key);
+  if (press->withShift) Input::InjectKeyUp(::Key::Shift);
+  AdvanceFrames(1);
   return true;
 }
 

@@ -66,9 +66,8 @@ class GameHarness {
   void TapXY(float x, float y);
   // Press a pointer down, move it in `steps` frames to `to`, release it.
   void Drag(Vec2 from, Vec2 to, int steps = 10, int pointerId = 91);
-  // Key down on one frame, up on the next. Names as in scripts: 0-9, Return,
-  // BackSpace, Escape, Up, Down (also Back, Left, Right, Space, Tab, Shift,
-  // and ShiftTab: Tab with Shift held).
+  // Key down on one frame, up on the next. Names as in scripts
+  // (ScriptRunner::KeyNames(); ShiftTab is Tab with Shift held).
   bool Key(const std::string& name);
   void Key(::Key k);
 
