@@ -11,7 +11,7 @@
 #include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
 #include "robot/RobotPartsSettings.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 #include "uikit/AnimationSO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 
 class AnimationSO;
 class LevelingSystem;

@@ -27,13 +27,13 @@
 #include "progression/NewPieceAnnouncement.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/RobotCustomizeScene.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 const Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};

@@ -23,7 +23,7 @@
 #include "platform/ui/TextSizeGroup.h"
 #include "progression/TableLevelViewer.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/ActivityToggleButton.h"
@@ -39,7 +39,7 @@
 #include "uikit/ButtonAnimated.h"
 #include "uikit/NonDrawingGraphic.h"
 #include "uikit/TapCatcher.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Tween.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 

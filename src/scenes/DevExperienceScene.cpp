@@ -9,7 +9,7 @@
 #include "progression/NewPieceAnnouncement.h"
 #include "scenes/RobotCustomizeScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 // Right answers per table of the pretend activity.

@@ -7,7 +7,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/ui/Image.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 // Opens the panel once the scene runs, so a screenshot shows it.

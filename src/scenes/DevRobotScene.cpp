@@ -11,7 +11,7 @@
 #include "robot/RobotPrefab.h"
 #include "robot/RobotTestButton.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 

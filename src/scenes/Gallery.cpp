@@ -17,7 +17,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/Tween.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 // Sections: layout, widgets, text, pictures, registration.
 

@@ -8,7 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/NeverSleepTimeout.h"
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"

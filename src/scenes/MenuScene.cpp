@@ -22,7 +22,7 @@
 #include "robot/RobotPrefab.h"
 #include "scenes/ParentsViewScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "services/PelimboGameStatic.h"
 #include "shell/AppVersionUI.h"
 #include "shell/MenuController.h"
@@ -30,7 +30,7 @@
 #include "shell/SettingsMenuController.h"
 #include "uikit/ButtonAnimated.h"
 #include "uikit/ShineEffect.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "profiles/ProfileStore.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 Text* Loc(Text* t) {

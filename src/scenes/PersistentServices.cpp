@@ -4,7 +4,7 @@
 #include "services/AskReviewManager.h"
 #include "shell/AutoScreenRotationManager.h"
 #include "shell/CurtainsManager.h"
-#include "uikit/ProcessingIndicator.h"
+#include "look/ProcessingIndicator.h"
 
 void SpawnPersistentServices() {
   if (!AudioManager::Instance()) AudioManager::Spawn();

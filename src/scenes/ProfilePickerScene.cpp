@@ -23,11 +23,11 @@
 #include "robot/RobotPrefab.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 Color ColourOf(int index) {

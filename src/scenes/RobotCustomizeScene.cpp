@@ -23,10 +23,10 @@
 #include "robot/RobotPrefab.h"
 #include "robot/UIRobotPieceButton.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
 #include "uikit/NonDrawingGraphic.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 // Sections: grid data, piece button, scene, registration.
 

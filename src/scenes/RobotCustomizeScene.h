@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 #include "robot/RobotPieceSO.h"
 
 inline constexpr const char* kRobotCustomizeSceneName = "RobotCustomize";

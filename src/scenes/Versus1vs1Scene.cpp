@@ -26,12 +26,12 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 const Vec2 kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};

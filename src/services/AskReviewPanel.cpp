@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "localization/Localizator.h"
 #include "robot/RobotPrefab.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/ParentalGate.h"
 
 SceneObject* AskReviewManager::Spawn() {

@@ -10,7 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 // ---------------------------------------------------------------- one per program
 

@@ -11,12 +11,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "services/DynamicSettings.h"
 #include "services/PelimboGameStatic.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 void StartUpGate::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created)) return;

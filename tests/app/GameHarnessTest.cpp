@@ -16,7 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Gallery.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/GiveExpTable.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {

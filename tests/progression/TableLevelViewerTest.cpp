@@ -8,8 +8,8 @@
 #include "platform/ui/Text.h"
 #include "progression/TableLevelViewer.h"
 #include "progression/UIRobotLevelIndicator.h"
-#include "robot/RobotPieceHorquilla.h"
-#include "scenes/SceneKit.h"
+#include "model/RobotPieceHorquilla.h"
+#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "support/GameHarness.h"
 

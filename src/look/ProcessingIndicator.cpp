@@ -1,4 +1,4 @@
-#include "uikit/ProcessingIndicator.h"
+#include "look/ProcessingIndicator.h"
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 void ProcessingIndicator::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created)) return;
