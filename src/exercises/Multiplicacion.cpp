@@ -3,11 +3,11 @@
 #include <string>
 
 #include "access/Speech.h"
-#include "exercises/Difficulty.h"
-#include "exercises/LevelingSystem.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "model/Difficulty.h"
+#include "model/LevelingSystem.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "profiles/FactRecorder.h"

@@ -2,7 +2,7 @@
 
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/NumberSelection.h"
+#include "answers/NumberSelection.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"

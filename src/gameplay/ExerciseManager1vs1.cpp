@@ -1,11 +1,11 @@
 #include "gameplay/ExerciseManager1vs1.h"
 
 #include "audio/AudioManager.h"
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "exercises/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay1vs1.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/Start1vs1Countdown.h"
 #include "gameplay/TableSelectorController.h"
@@ -14,7 +14,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/ui/Screen.h"
 #include "services/AnalyticsManager.h"
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 #include "shell/AutoScreenRotationManager.h"
 #include "shell/CurtainsManager.h"
 

@@ -8,13 +8,13 @@
 #include "exercises/Multiplicacion.h"
 #include "exercises/MultiplicationManager.h"
 #include "gameplay/ActivityMessagesController.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/KeyboardAlternativeInput.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/KeyboardAlternativeInput.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "gameplay/Player.h"
-#include "gameplay/VirtualKey.h"
+#include "answers/VirtualKey.h"
 #include "localization/Localizator.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
@@ -361,6 +361,6 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
     p.keyboard->keyboardButtons.push_back(check.animated);
     p.keyboard->keyboardButtons.push_back(erase.animated);
   }
-  AccessFeedback::Decorate(p);  // access: ticks and crosses when that option is on
+  AccessFeedback::Decorate(p.root, p.options);  // access: ticks and crosses when that option is on
   return p;
 }

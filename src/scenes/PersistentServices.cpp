@@ -1,7 +1,7 @@
 #include "scenes/PersistentServices.h"
 
 #include "audio/AudioManager.h"
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 #include "shell/AutoScreenRotationManager.h"
 #include "shell/CurtainsManager.h"
 #include "look/ProcessingIndicator.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioEffects.h"
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "localization/Localizator.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"

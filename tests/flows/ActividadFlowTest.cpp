@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "exercises/Multiplicacion.h"
 #include "exercises/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "gameplay/Player.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"

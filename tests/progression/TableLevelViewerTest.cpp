@@ -1,7 +1,7 @@
 // The level badge of a table: level text and the five-segment bar.
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/ui/Image.h"

@@ -2,7 +2,7 @@
 // them off, exclusions, the happy reaction, the unlock sound and the tutorial.
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"

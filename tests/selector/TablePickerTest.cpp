@@ -2,7 +2,7 @@
 // button's highlight and the two-player marks of the cards.
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"

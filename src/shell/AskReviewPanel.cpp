@@ -1,5 +1,5 @@
 // The look of the review prompt (AskReviewManager::Spawn).
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 
 #include "audio/AudioEffects.h"
 #include "platform/ui/Animator.h"

@@ -9,7 +9,7 @@
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "scenes/PersistentServices.h"
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 #include "services/PelimboGameStatic.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/ParentalGate.h"
