@@ -13,7 +13,7 @@
 #include "BenchBoot.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BenchBoot.h"
-#include "exercises/Difficulty.h"
-#include "exercises/LevelingSystem.h"
+#include "model/Difficulty.h"
+#include "model/LevelingSystem.h"
 #include "exercises/MultiplicationManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"

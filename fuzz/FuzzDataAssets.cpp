@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "localization/FuentesIdiomasSO.h"
 #include "model/ActivitySO.h"
 #include "platform/system/DataAssets.h"
