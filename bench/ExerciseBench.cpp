@@ -14,7 +14,7 @@
 #include "BenchBoot.h"
 #include "model/Difficulty.h"
 #include "model/LevelingSystem.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"

@@ -1,7 +1,7 @@
 # Every folder under src/ is a static library of its own, declared lowest first.
 #
 #   robotablas_engine_folder(NAME TARGET target)    the engine, one library today
-#   robotablas_folder(NAME USES folder... [LIBS target...] [SOURCES file...])
+#   robotablas_folder(NAME USES folder... [LIBS target...] [SOURCES file...] [EXCLUDE file...])
 #
 # A folder may name in USES only folders declared before it, so the graph has no
 # cycle by construction. Its include root is a folder of links to itself and to
@@ -51,7 +51,7 @@ function(robotablas_engine_folder name)
 endfunction()
 
 function(robotablas_folder name)
-  cmake_parse_arguments(F "" "" "USES;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(F "" "" "USES;LIBS;SOURCES;EXCLUDE" ${ARGN})
   robotablas_folder_target(target ${name})
   get_property(_declared GLOBAL PROPERTY ROBOTABLAS_FOLDERS)
   set(closure "")
@@ -71,6 +71,9 @@ function(robotablas_folder name)
   _robotablas_include_root(root ${target} "${name};${closure}")
 
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  foreach(x ${F_EXCLUDE})
+    list(REMOVE_ITEM _sources ${CMAKE_SOURCE_DIR}/src/${name}/${x})
+  endforeach()
   list(APPEND _sources ${F_SOURCES})
   if(_sources)
     add_library(${target} STATIC ${_sources})

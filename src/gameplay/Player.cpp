@@ -1,7 +1,7 @@
 #include "gameplay/Player.h"
 
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityMessagesController.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
 #include "gameplay/ExerciseManager.h"

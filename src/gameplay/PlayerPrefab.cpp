@@ -6,7 +6,7 @@
 #include "access/AccessFeedback.h"
 #include "audio/AudioEffects.h"
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityMessagesController.h"
 #include "answers/InputManager.h"
 #include "answers/KeyboardAlternativeInput.h"

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "look/Names.h"
 #include "platform/core/OnePerProgram.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
@@ -53,7 +54,7 @@ void ProcessingIndicator::HideProcessIndicator() {
 
 SceneObject* ProcessingIndicator::Spawn() {
   SceneObject* root = SceneObject::CreateUI("ProcessingIndicator");
-  root->AddComponent<Canvas>()->sortingOrder = 900;  // over the screens, under the curtains
+  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Overlay;  // over the screens, under the curtains
   SceneObject* panel = SceneObject::CreateUI("Panel", root);
   panel->transform().SetStretch();
   panel->AddComponent<CanvasGroup>()->alpha = 0;

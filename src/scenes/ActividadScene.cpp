@@ -11,6 +11,7 @@
 #include "gameplay/PlayerPrefab.h"
 #include "gameplay/TableSelectorController.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
@@ -66,7 +67,7 @@ Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon
 }  // namespace
 
 void ActividadScene::Register() {
-  Scenes::Register(kName, [] { Build(); });
+  Scenes::Register(SceneName::Actividad, [] { Build(); });
 }
 
 void ActividadScene::Build() {
@@ -225,8 +226,11 @@ void ActividadScene::Build() {
 
   // The experience screen, on top of everything once the time is over; its
   // news of a new piece shows the robot screen's picture of it.
-  manager->giveExpController = BuildExpCanvas(canvas);
-  if (auto* news = manager->giveExpController->newPieceAnnouncement.get())
+  Ref<GiveExpController> exp(BuildExpCanvas(canvas));
+  manager->activityFinished.AddListener([exp](bool isNewMaxScore) {
+    if (exp) exp->ShowExpCanvas(isNewMaxScore);
+  });
+  if (auto* news = exp->newPieceAnnouncement.get())
     news->pieceFor = [](int table) {
       RobotPieceRef piece = NewestWearablePiece(table);
       return piece ? piece->GetThumbnail() : SpriteRef();

@@ -1,4 +1,5 @@
 #include "scenes/ActivitySelectorScene.h"
+#include "look/Names.h"
 #include "platform/ui/FocusFirst.h"
 
 // Sections: shared looks and animations, one card, the top bar, the strip,
@@ -516,7 +517,7 @@ void Build() {
   dropdown->transform().SetStretch();
   auto* ddCanvas = dropdown->AddComponent<Canvas>();
   ddCanvas->overrideSorting = true;
-  ddCanvas->sortingOrder = 300;
+  ddCanvas->sortingOrder = SortOrder::SelectorDropdown;
   auto* ddCG = dropdown->AddComponent<CanvasGroup>();
   auto* dd = dropdown->AddComponent<LevelDropdownController>();
   // A tap anywhere outside the list closes it (the list itself covers this).
@@ -558,7 +559,7 @@ void Build() {
   blocker->transform().SetStretch();
   auto* blockerCanvas = blocker->AddComponent<Canvas>();
   blockerCanvas->overrideSorting = true;
-  blockerCanvas->sortingOrder = 900;
+  blockerCanvas->sortingOrder = SortOrder::Overlay;
   blocker->AddComponent<Image>()->color = Color::Clear();
   blocker->SetActive(false);
   manager->inputBlocker = blocker;
@@ -567,7 +568,7 @@ void Build() {
 }  // namespace
 
 void RegisterActivitySelectorScene() {
-  Scenes::Register(kActivitySelectorSceneName, [] { Build(); });
+  Scenes::Register(SceneName::ActivitySelector, [] { Build(); });
   // Developer entry: the selector as two players see it (the menu sets the
   // mode in the game).
   Scenes::Register("DevSelectorTwoPlayers", [] {

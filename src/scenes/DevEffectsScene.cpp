@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -130,5 +131,5 @@ void BuildDevEffects() {
 }
 
 void RegisterDevEffectsScene() {
-  Scenes::Register(kDevEffectsSceneName, [] { BuildDevEffects(); });
+  Scenes::Register(SceneName::DevEffects, [] { BuildDevEffects(); });
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
@@ -41,7 +42,7 @@ void Build(const char* sceneName, int score, bool newBest, bool levelUps = false
   GiveExpController* exp = BuildExpCanvas(root);
   const std::string again = sceneName;
   exp->menuFallback = [again] { Scenes::Load(again); };
-  exp->robotFallback = [] { Scenes::Load(kRobotCustomizeSceneName); };
+  exp->robotFallback = [] { Scenes::Load(SceneName::RobotCustomize); };
   exp->newPieceAnnouncement->pieceFor = [](int table) {
     RobotPieceRef piece = NewestWearablePiece(table);
     return piece ? piece->GetThumbnail() : SpriteRef();

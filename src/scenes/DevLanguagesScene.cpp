@@ -3,6 +3,7 @@
 #include "localization/LanguagePanelController.h"
 #include "localization/LanguagePanelPrefab.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Image.h"
@@ -75,6 +76,6 @@ void Build(bool openPanel) {
 }  // namespace
 
 void RegisterDevLanguagesScene() {
-  Scenes::Register(kDevLanguagesSceneName, [] { Build(true); });
+  Scenes::Register(SceneName::DevLanguages, [] { Build(true); });
   Scenes::Register("DevLanguagesTexts", [] { Build(false); });
 }

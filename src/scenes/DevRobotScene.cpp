@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -115,5 +116,5 @@ void BuildDevRobot() {
 }
 
 void RegisterDevRobotScene() {
-  Scenes::Register(kDevRobotSceneName, [] { BuildDevRobot(); });
+  Scenes::Register(SceneName::DevRobot, [] { BuildDevRobot(); });
 }

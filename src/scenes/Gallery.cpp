@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Device.h"
 #include "platform/ui/Animator.h"
@@ -94,7 +95,7 @@ void BuildGallery() {
   turn.button->onClick.AddListener([] {
     const bool upright = Screen::orientation() == ScreenOrientation::Portrait;
     Device::SetOrientation(upright ? Device::Orientation::LandscapeLeft : Device::Orientation::Portrait);
-    Scenes::Load(kGallerySceneName);
+    Scenes::Load(SceneName::Gallery);
   });
   SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1},
                         {portrait ? 860.0f : 470.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Green);
@@ -245,5 +246,5 @@ void BuildGallery() {
 }
 
 void RegisterGalleryScene() {
-  Scenes::Register(kGallerySceneName, [] { BuildGallery(); });
+  Scenes::Register(SceneName::Gallery, [] { BuildGallery(); });
 }

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEffects.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Animator.h"
@@ -44,5 +45,5 @@ void BuildLaunchScene() {
 }
 
 void RegisterLaunchScene() {
-  Scenes::Register(kLaunchSceneName, [] { BuildLaunchScene(); });
+  Scenes::Register(SceneName::Launch, [] { BuildLaunchScene(); });
 }

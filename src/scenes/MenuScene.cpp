@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "look/Names.h"
 #include "platform/ui/FocusFirst.h"
 
 // Sections: the menu screen, the settings panel, the credits panel, wiring.
@@ -106,7 +107,7 @@ void BuildMenuScene() {
 
   // ---------------------------------------------------------------- the settings panel
   SceneObject* settings = SceneObject::CreateUI("Settings");
-  settings->AddComponent<Canvas>()->sortingOrder = 100;
+  settings->AddComponent<Canvas>()->sortingOrder = SortOrder::MenuSettings;
   SceneObject* panel = SceneObject::CreateUI("Panel", settings);
   panel->transform().SetStretch();
   panel->AddComponent<CanvasGroup>();
@@ -179,7 +180,7 @@ void BuildMenuScene() {
   creditsObj->transform().SetStretch();
   auto* creditsCanvas = creditsObj->AddComponent<Canvas>();
   creditsCanvas->overrideSorting = true;
-  creditsCanvas->sortingOrder = 150;
+  creditsCanvas->sortingOrder = SortOrder::MenuCredits;
   SceneObject* creditsPanel = SceneObject::CreateUI("Panel", creditsObj);
   creditsPanel->transform().SetStretch();
   creditsPanel->AddComponent<CanvasGroup>();
@@ -275,5 +276,5 @@ void BuildMenuScene() {
 }
 
 void RegisterMenuScene() {
-  Scenes::Register(kMenuSceneName, [] { BuildMenuScene(); });
+  Scenes::Register(SceneName::Menu, [] { BuildMenuScene(); });
 }

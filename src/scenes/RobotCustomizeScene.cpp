@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioEffects.h"
+#include "look/Names.h"
 #include "model/LevelingSystem.h"
 #include "localization/Localizator.h"
 #include "model/GameSettingsSO.h"
@@ -275,5 +276,5 @@ void BuildRobotCustomize() {
 }
 
 void RegisterRobotCustomizeScene() {
-  Scenes::Register(kRobotCustomizeSceneName, [] { BuildRobotCustomize(); });
+  Scenes::Register(SceneName::RobotCustomize, [] { BuildRobotCustomize(); });
 }

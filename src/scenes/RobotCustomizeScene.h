@@ -12,8 +12,6 @@
 #include "model/RobotPieceHorquilla.h"
 #include "robot/RobotPieceSO.h"
 
-inline constexpr const char* kRobotCustomizeSceneName = "RobotCustomize";
-
 // One button of the grid: the table whose level unlocks it, the piece and the
 // threshold.
 struct RobotGridCell {

@@ -13,6 +13,7 @@
 #include "gameplay/Start1vs1Countdown.h"
 #include "gameplay/TableSelectorController.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
@@ -113,7 +114,7 @@ ParticleEffect* Sparkles(SceneObject* parent, const std::string& name) {
 }  // namespace
 
 void Versus1vs1Scene::Register() {
-  Scenes::Register(kName, [] { Build(); });
+  Scenes::Register(SceneName::Versus, [] { Build(); });
 }
 
 void Versus1vs1Scene::Build() {
@@ -155,7 +156,7 @@ void Versus1vs1Scene::Build() {
   // Above the table step and the countdown: leaving works from every state.
   auto* backLayer = back.object->AddComponent<Canvas>();
   backLayer->overrideSorting = true;
-  backLayer->sortingOrder = 7;
+  backLayer->sortingOrder = SortOrder::RaceBackButton;
   Ref<ExerciseManager1vs1> mref(manager);
   back.animated->OnClickFunction.AddListener([mref] {
     if (mref) mref->B_BackButton();
@@ -166,7 +167,7 @@ void Versus1vs1Scene::Build() {
   cdRoot->transform().SetStretch();
   auto* cdCanvas = cdRoot->AddComponent<Canvas>();
   cdCanvas->overrideSorting = true;
-  cdCanvas->sortingOrder = 5;
+  cdCanvas->sortingOrder = SortOrder::RaceCountdown;
   auto* cdCG = cdRoot->AddComponent<CanvasGroup>();
   cdCG->blocksRaycasts = false;
   auto* cdFade = cdRoot->AddComponent<AnimCanvasGroupPlayer>();
@@ -205,7 +206,7 @@ void Versus1vs1Scene::Build() {
   step->transform().SetStretch();
   auto* stepCanvas = step->AddComponent<Canvas>();
   stepCanvas->overrideSorting = true;
-  stepCanvas->sortingOrder = 6;
+  stepCanvas->sortingOrder = SortOrder::RaceTableStep;
   step->AddComponent<CanvasGroup>();
   auto* stepAnim = step->AddComponent<Animator>();
   stepAnim->LoadController("anim/gameplay_panel");
@@ -239,7 +240,7 @@ void Versus1vs1Scene::Build() {
   endRoot->transform().SetStretch();
   auto* endCanvas = endRoot->AddComponent<Canvas>();
   endCanvas->overrideSorting = true;
-  endCanvas->sortingOrder = 8;
+  endCanvas->sortingOrder = SortOrder::RaceEnd;
   endRoot->AddComponent<CanvasGroup>()->alpha = 0;
   auto* endAnim = endRoot->AddComponent<Animator>();
   endAnim->LoadController("anim/gameplay_race_end");

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/OnePerProgram.h"
 #include "platform/core/Time.h"
 #include "platform/system/Device.h"
@@ -68,7 +69,7 @@ void StartUpGate::OpenStorePage() {
 
 SceneObject* StartUpGate::Spawn() {
   SceneObject* root = SceneObject::CreateUI("StartUpGate");
-  root->AddComponent<Canvas>()->sortingOrder = 600;  // over the logos
+  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;  // over the logos
   SceneObject* msg = SceneObject::CreateUI("UpdateMessage", root);
   msg->transform().SetStretch();
   msg->AddComponent<CanvasGroup>()->alpha = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
 #include "gameplay/ActivityPlayerCounterFill1vs1.h"
 #include "gameplay/EndOfActivityDisplay1vs1.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ExerciseManager.h"
 #include "answers/InputManager.h"
 #include "answers/NumberSelection.h"

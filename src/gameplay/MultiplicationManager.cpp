@@ -1,4 +1,4 @@
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager1vs1.h"
