@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "access/Speech.h"
 #include "audio/AudioManager.h"
+#include "exercises/ActivitySignals.h"
 #include "look/Names.h"
 #include "model/LevelingSystem.h"
 #include "gameplay/MultiplicationManager.h"
@@ -32,7 +32,7 @@ namespace {
 bool MultiplayerOn(const GameStatus* gs) { return gs && gs->multiplayerMode; }
 
 void LeaveForSelector() {
-  Speech::Stop();  // speech: quiet behind the curtains
+  ActivitySignals::activityEnded();  // quiet behind the curtains
   CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::ActivitySelector); }, TypeOfCourtains::LEFT_RIGHT);
 }
 }  // namespace
@@ -179,7 +179,7 @@ Routine ExerciseManager::StartCountdown() {
 void ExerciseManager::ShowEndOfGamePanel() {
   if (playEnded) return;  // one end per activity, however many players report it
   playEnded = true;
-  Speech::Stop();  // speech: no exercise is read over the end of play
+  ActivitySignals::activityEnded();  // no exercise is read over the end of play
   const int pointsPerRight =
       gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
@@ -230,7 +230,7 @@ void ExerciseManager::GoToSelectorFromEndOfGamePanel() {
 
 void ExerciseManager::GoToRobotFromEndOfGamePanel() {
   if (!exit_.FromEndPanel(showReview)) return;
-  Speech::Stop();  // speech: quiet behind the curtains
+  ActivitySignals::activityEnded();  // quiet behind the curtains
   CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::RobotCustomize); }, TypeOfCourtains::RIGHT_LEFT);
 }
 
