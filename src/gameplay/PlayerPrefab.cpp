@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "access/AccessFeedback.h"
 #include "audio/AudioEffects.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/MultiplicationManager.h"
@@ -361,6 +360,5 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
     p.keyboard->keyboardButtons.push_back(check.animated);
     p.keyboard->keyboardButtons.push_back(erase.animated);
   }
-  AccessFeedback::Decorate(p.root, p.options);  // access: ticks and crosses when that option is on
   return p;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/AccessFeedback.h"
 #include "access/AccessOptions.h"
 #include "access/Speech.h"
 #include "audio/AudioEffects.h"
@@ -106,6 +107,7 @@ void ActividadScene::Build() {
   for (Vec2* at : {&layout.exercise, &layout.keypad, &layout.options, &layout.skip, &layout.bubble})
     at->x = AccessOptions::HandX(at->x, 1920);
   PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", layout, status, settings, true);
+  AccessFeedback::Decorate(player.root, player.options);  // ticks and crosses when that option is on
   Speech::Build(canvas, player.exercise);  // speech: reads the exercises aloud when that option is on
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);

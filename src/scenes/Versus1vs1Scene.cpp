@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/AccessFeedback.h"
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
@@ -137,6 +138,7 @@ void Versus1vs1Scene::Build() {
   const PlayerPrefab::Layout layout = HalfLayout();
   PlayerPrefab::Parts pb = PlayerPrefab::Build(bottom, "Player", layout, status, settings, true);
   PlayerPrefab::Parts pu = PlayerPrefab::Build(upper, "Player", layout, status, settings, false);
+  for (const PlayerPrefab::Parts* p : {&pb, &pu}) AccessFeedback::Decorate(p->root, p->options);
   pu.player->uppperPlayer = true;
   // The first player's sequencer makes the shared list.
   manager->players.push_back(pb.player);
