@@ -38,7 +38,7 @@ GameStatus& ActivitySelectorManager::Status() const {
 }
 bool ActivitySelectorManager::multiplayer() const { return Status().multiplayerMode; }
 const char* ActivitySelectorManager::ActivitySceneName() const {
-  return multiplayer() ? "1VS1" : "Actividad";
+  return multiplayer() ? SceneName::Versus : SceneName::Actividad;
 }
 
 // ---------------------------------------------------------------- creation and start
