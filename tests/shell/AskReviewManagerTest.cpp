@@ -49,6 +49,7 @@ TEST(AskReviewManager, TheCheckOpensThePanelWithItsSoundAndAskLaterKeepsThePromp
   SceneObject* panel = game.Object("AskReviewManager/Panel");
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(game.Object("AskReviewManager/Panel/Card/Robot"));  // the robot asks
 
   AskReviewManager::CheckForOpenAskForReview();
   EXPECT_TRUE(r->m_animator->IsInState("FadeIn"));
