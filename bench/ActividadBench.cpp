@@ -13,7 +13,7 @@
 #include "BenchBoot.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"
@@ -38,6 +38,7 @@ void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
     GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_RANDOM, 0);
     Scenes::Load("Actividad");
     World::Get().Tick(kStep);
+    Ref<GiveExpController> exp(World::Get().FindObjectOfType<GiveExpController>(true));
     const auto start = std::chrono::steady_clock::now();
     ExerciseManager* m = ExerciseManager::Instance();
     m->tableSelectorController->B_GO();
@@ -54,7 +55,7 @@ void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
           p->input_manager->HandleInput(static_cast<VirtualKeyType>(c - '0'));
         p->input_manager->HandleInput(VirtualKeyType::CHECK);
       }
-      if (m->PlayEnded() && m->giveExpController && m->giveExpController->sequenceDone()) break;
+      if (m->PlayEnded() && exp && exp->sequenceDone()) break;
     }
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!m->PlayEnded()) state.SkipWithError("the activity never ended");

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "BenchBoot.h"
-#include "exercises/Difficulty.h"
-#include "exercises/LevelingSystem.h"
-#include "exercises/MultiplicationManager.h"
+#include "model/Difficulty.h"
+#include "model/LevelingSystem.h"
+#include "gameplay/MultiplicationManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"

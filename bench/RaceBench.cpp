@@ -13,7 +13,7 @@
 
 #include "BenchBoot.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"

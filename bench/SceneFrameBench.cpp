@@ -35,7 +35,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "scenes/RegisterScenes.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "localization/FuentesIdiomasSO.h"
 #include "model/ActivitySO.h"
 #include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
 #include "robot/RobotPartsSettings.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 #include "uikit/AnimationSO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

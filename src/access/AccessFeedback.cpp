@@ -1,8 +1,8 @@
 #include "access/AccessFeedback.h"
 
 #include "access/AccessOptions.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Image.h"
 
@@ -15,14 +15,14 @@ void SetArt(SceneObject* root, const char* path, const char* sprite) {
 }
 }  // namespace
 
-void AccessFeedback::Decorate(const PlayerPrefab::Parts& p) {
+void AccessFeedback::Decorate(SceneObject* playArea, OptionsManager* options) {
   if (!AccessOptions::ShapeFeedback()) return;
-  SetArt(p.root, "Bubbles/Right", "sprites/access/bubble_right_tick.svg");
-  SetArt(p.root, "Bubbles/RightWithScore", "sprites/access/bubble_right_tick.svg");
-  SetArt(p.root, "Bubbles/Wrong", "sprites/access/bubble_wrong_cross.svg");
-  SetArt(p.root, "Bubbles/WrongWithTime", "sprites/access/bubble_wrong_cross.svg");
-  if (!p.options) return;
-  for (const auto& op : p.options->options) {
+  SetArt(playArea, "Bubbles/Right", "sprites/access/bubble_right_tick.svg");
+  SetArt(playArea, "Bubbles/RightWithScore", "sprites/access/bubble_right_tick.svg");
+  SetArt(playArea, "Bubbles/Wrong", "sprites/access/bubble_wrong_cross.svg");
+  SetArt(playArea, "Bubbles/WrongWithTime", "sprites/access/bubble_wrong_cross.svg");
+  if (!options) return;
+  for (const auto& op : options->options) {
     if (!op) continue;
     if (op->shineCorrect) op->shineCorrect->sprite = LoadSprite("sprites/access/glow_right_tick.svg");
     if (op->shineWrong) op->shineWrong->sprite = LoadSprite("sprites/access/glow_wrong_cross.svg");

@@ -10,10 +10,10 @@
 #include "platform/ui/FocusFirst.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "services/AnalyticsManager.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 

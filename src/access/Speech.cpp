@@ -15,9 +15,9 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/SpeechSynth.h"
 #include "platform/system/Log.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 

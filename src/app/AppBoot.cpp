@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "access/AccessOptions.h"
+#include "access/Speech.h"
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "exercises/ActivitySignals.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
@@ -38,6 +40,24 @@ std::string& DataDir() {
 }  // namespace
 
 const std::string& GameDataDir() { return DataDir(); }
+
+// What the activities report, to the features that follow them; once per
+// boot (a second boot in the same process starts from no listeners).
+static void ListenToActivities() {
+  ActivitySignals::Clear();
+  ActivitySignals::exerciseShown.AddListener([](const void* board, EjercicioRef e) {
+    FactRecorder::Shown(board, e);    // answer times start here
+    if (e) Speech::ExerciseShown(*e);  // read aloud as it shows
+  });
+  ActivitySignals::answered.AddListener(
+      [](const void* board, EjercicioRef e, FactOutcome outcome, int variant, int players) {
+        FactRecorder::Answered(board, e, outcome, variant, players);
+      });
+  ActivitySignals::bubbleRight.AddListener([] { Speech::AnswerRight(); });
+  ActivitySignals::bubbleWrong.AddListener([] { Speech::AnswerWrong(); });
+  ActivitySignals::bubbleAnswerShown.AddListener([](int answer) { Speech::AnswerShown(answer); });
+  ActivitySignals::activityEnded.AddListener([] { Speech::Stop(); });
+}
 
 void BootGameServices(const BootOptions& o) {
   std::error_code ec;
@@ -81,6 +101,7 @@ void BootGameServices(const BootOptions& o) {
   FocusNavigator::onMoved = [] { AudioManager::PlayEffect(AudioEffects::Get("focusMove")); };
   FocusNavigator::holdWhile = [] { return CurtainsManager::AreCurtainsCurrentlyActive(); };
   RegisterGameScenes();
+  ListenToActivities();
   // The language from saved data (after the store is open), before any scene.
   LocalizationManager::ResetState();
   LocalizationManager::OnRuntimeMethodLoad();
@@ -95,6 +116,7 @@ void BootGameServices(const BootOptions& o) {
 }
 
 void ShutdownGameServices() {
+  ActivitySignals::Clear();
   TextGraphic::sizeScale = 1;  // access: the next boot reads the option again
   World::Get().Reset();
   LocalizationManager::ResetState();

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "access/Speech.h"
-#include "exercises/Difficulty.h"
-#include "exercises/LevelingSystem.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "exercises/ActivitySignals.h"
+#include "model/Difficulty.h"
+#include "model/LevelingSystem.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
-#include "profiles/FactRecorder.h"
 #include "model/GameStatus.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Text.h"
@@ -71,8 +70,7 @@ void Multiplicacion::SetEjercicioMultiplicacionToUI(const std::shared_ptr<Ejerci
     current_editableNumber->Select();
   }
   current_ejercicio = em;
-  FactRecorder::Shown(this, em);  // profiles: answer times start here
-  Speech::ExerciseShown(*em);     // speech: read aloud as it shows
+  ActivitySignals::exerciseShown(this, em);
   if (game_status && game_status->activity_selected && game_status->activity_selected->variant == 1 &&
       option_manager && option_manager->options.size() >= 2) {
     if (option_manager->options[0]) option_manager->options[0]->SetOption(em->possibleSolA);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "access/Speech.h"
+#include "exercises/ActivitySignals.h"
 #include "audio/AudioManager.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
@@ -23,7 +23,7 @@ void ActivityMessagesController::ShowMessageRight() {
   DeactivateAllMessages();
   Play("FadeIn");
   Show(rightMessageGO, true);
-  Speech::AnswerRight();  // speech: the bubble said aloud
+  ActivitySignals::bubbleRight();
 }
 
 void ActivityMessagesController::ShowMessageRightWithScore(int baseScore, int comboCount) {
@@ -34,7 +34,7 @@ void ActivityMessagesController::ShowMessageRightWithScore(int baseScore, int co
   Show(comboCounterGO, comboCount != 1);
   Play("FadeIn");
   Show(rightMessageWithScoreGO, true);
-  Speech::AnswerRight();  // speech: the bubble said aloud
+  ActivitySignals::bubbleRight();
 }
 
 void ActivityMessagesController::ShowMessageWrong(float /*time*/) {
@@ -42,7 +42,7 @@ void ActivityMessagesController::ShowMessageWrong(float /*time*/) {
   PlaySound(wrongFractionSound);
   Play("FadeIn");
   Show(wrongMessageGO, true);
-  Speech::AnswerWrong();  // speech: the bubble said aloud
+  ActivitySignals::bubbleWrong();
 }
 
 void ActivityMessagesController::ShowMessageWrongAnswerShown(int answer) {
@@ -50,7 +50,7 @@ void ActivityMessagesController::ShowMessageWrongAnswerShown(int answer) {
   PlaySound(wrongFractionSound);
   Play("FadeIn");
   Show(wrongAnswerShownMessageGO, true);
-  Speech::AnswerShown(answer);  // speech: the bubble said aloud
+  ActivitySignals::bubbleAnswerShown(answer);
 }
 
 void ActivityMessagesController::DeactivateAllMessages() {

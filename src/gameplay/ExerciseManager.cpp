@@ -3,12 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "access/Speech.h"
 #include "audio/AudioManager.h"
-#include "exercises/LevelingSystem.h"
-#include "exercises/MultiplicationManager.h"
+#include "exercises/ActivitySignals.h"
+#include "look/Names.h"
+#include "model/LevelingSystem.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "localization/LocalizationManager.h"
@@ -20,10 +21,8 @@
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "progression/GiveExpController.h"
 #include "robot/RobotAnimatorController.h"
 #include "services/AnalyticsManager.h"
-#include "services/AskReviewManager.h"
 #include "shell/CurtainsManager.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
@@ -33,11 +32,8 @@ namespace {
 bool MultiplayerOn(const GameStatus* gs) { return gs && gs->multiplayerMode; }
 
 void LeaveForSelector() {
-  Speech::Stop();  // speech: quiet behind the curtains
-  if (CurtainsManager* c = CurtainsManager::Instance())
-    c->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::LEFT_RIGHT, 0.5f);
-  else
-    Scenes::Load("ActivitySelector");
+  ActivitySignals::activityEnded();  // quiet behind the curtains
+  CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::ActivitySelector); }, TypeOfCourtains::LEFT_RIGHT);
 }
 }  // namespace
 
@@ -183,7 +179,7 @@ Routine ExerciseManager::StartCountdown() {
 void ExerciseManager::ShowEndOfGamePanel() {
   if (playEnded) return;  // one end per activity, however many players report it
   playEnded = true;
-  Speech::Stop();  // speech: no exercise is read over the end of play
+  ActivitySignals::activityEnded();  // no exercise is read over the end of play
   const int pointsPerRight =
       gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
@@ -199,8 +195,8 @@ void ExerciseManager::ShowEndOfGamePanel() {
     isNew = bIsNewMaxScore =
         gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
                                        gameStatusSO->activity_selected->variant, float(score));
-  if (giveExpController) {
-    giveExpController->ShowExpCanvas(isNew);
+  if (!activityFinished.empty()) {
+    activityFinished(isNew);
     return;
   }
   Log::Error("ExerciseManager: giveExpController is null");
@@ -229,27 +225,15 @@ void ExerciseManager::CheckForPopUp() {
 }
 
 void ExerciseManager::GoToSelectorFromEndOfGamePanel() {
-  if (leaving) return;
-  leaving = true;
-  if (showReview) AskReviewManager::CheckForOpenAskForReview();
-  LeaveForSelector();
+  if (exit_.FromEndPanel(showReview)) LeaveForSelector();
 }
 
 void ExerciseManager::GoToRobotFromEndOfGamePanel() {
-  if (leaving) return;
-  leaving = true;
-  if (showReview) AskReviewManager::CheckForOpenAskForReview();
-  Speech::Stop();  // speech: quiet behind the curtains
-  if (CurtainsManager* c = CurtainsManager::Instance())
-    c->ActivateCurtainsAndDo([] { Scenes::Load("RobotCustomize"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
-  else
-    Scenes::Load("RobotCustomize");
+  if (!exit_.FromEndPanel(showReview)) return;
+  ActivitySignals::activityEnded();  // quiet behind the curtains
+  CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::RobotCustomize); }, TypeOfCourtains::RIGHT_LEFT);
 }
 
 void ExerciseManager::B_BackButton() {
-  if (leaving) return;
-  leaving = true;
-  AnalyticsManager::SendAction(GameAnalyticScene::activity, "Abandon_" + ActivityTail(gameStatusSO));
-  AudioManager::PlayButtonBackEffect();
-  LeaveForSelector();
+  if (exit_.Back("Abandon_" + ActivityTail(gameStatusSO))) LeaveForSelector();
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "model/EjercicioMultiplicacion.h"
+#include "gameplay/ActivityExit.h"
 #include "platform/core/Component.h"
+#include "platform/ui/CallbackList.h"
 
 class AnimCanvasGroupPlayer;
 class AnimationSO;
@@ -17,7 +19,6 @@ class CanvasGroup;
 class EndOfActivityDisplay;
 class GameSettingsSO;
 class GameStatus;
-class GiveExpController;
 class Player;
 class RobotAnimatorController;
 class TableSelectorController;
@@ -31,7 +32,9 @@ class ExerciseManager : public Component {
   GameStatus* gameStatusSO = nullptr;
   GameSettingsSO* gameSettingsSO = nullptr;
   Ref<EndOfActivityDisplay> endOfActivityDisplay;
-  Ref<GiveExpController> giveExpController;
+  // The single-player end of play, with whether the score is a new best: the
+  // experience screen listens (without a listener the plain end panel shows).
+  CallbackList<bool> activityFinished;
   Ref<RichText> exerciseTitleText;
   Ref<AnimCanvasGroupPlayer> timerCG;
   Ref<AnimCanvasGroupPlayer> backButtonCG;
@@ -87,5 +90,5 @@ class ExerciseManager : public Component {
  private:
   static inline Ref<ExerciseManager> instance;
   bool playEnded = false;
-  bool leaving = false;
+  ActivityExit exit_;
 };

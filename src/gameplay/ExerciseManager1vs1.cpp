@@ -1,11 +1,12 @@
 #include "gameplay/ExerciseManager1vs1.h"
 
 #include "audio/AudioManager.h"
-#include "exercises/LevelingSystem.h"
-#include "exercises/MultiplicationManager.h"
+#include "look/Names.h"
+#include "model/LevelingSystem.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay1vs1.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/Start1vs1Countdown.h"
 #include "gameplay/TableSelectorController.h"
@@ -14,7 +15,6 @@
 #include "platform/core/Scenes.h"
 #include "platform/ui/Screen.h"
 #include "services/AnalyticsManager.h"
-#include "services/AskReviewManager.h"
 #include "shell/AutoScreenRotationManager.h"
 #include "shell/CurtainsManager.h"
 
@@ -91,28 +91,18 @@ void ExerciseManager1vs1::CheckForPopUp() {
 }
 
 void ExerciseManager1vs1::Leave() {
-  auto go = [] {
-    Scenes::Load("ActivitySelector");
-    Turn(false);
-  };
-  if (CurtainsManager* c = CurtainsManager::Instance())
-    c->ActivateCurtainsAndDo(go, TypeOfCourtains::LEFT_RIGHT, 0.5f);
-  else
-    go();
+  CurtainsManager::BehindCurtains(
+      [] {
+        Scenes::Load(SceneName::ActivitySelector);
+        Turn(false);
+      },
+      TypeOfCourtains::LEFT_RIGHT);
 }
 
 void ExerciseManager1vs1::GoToSelectorFromEndOfGamePanel() {
-  if (leaving) return;
-  leaving = true;
-  if (showReview) AskReviewManager::CheckForOpenAskForReview();
-  Leave();
+  if (exit_.FromEndPanel(showReview)) Leave();
 }
 
 void ExerciseManager1vs1::B_BackButton() {
-  if (leaving) return;
-  leaving = true;
-  AnalyticsManager::SendAction(GameAnalyticScene::activity,
-                               "Abandon1vs1_" + ExerciseManager::ActivityTail(gameStatusSO));
-  AudioManager::PlayButtonBackEffect();
-  Leave();
+  if (exit_.Back("Abandon1vs1_" + ExerciseManager::ActivityTail(gameStatusSO))) Leave();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/EjercicioMultiplicacion.h"
+#include "gameplay/ActivityExit.h"
 #include "platform/core/Component.h"
 
 class EndOfActivityDisplay1vs1;
@@ -48,5 +49,5 @@ class ExerciseManager1vs1 : public Component {
   void Leave();
   static inline Ref<ExerciseManager1vs1> instance;
   bool raceEnded = false;
-  bool leaving = false;
+  ActivityExit exit_;
 };

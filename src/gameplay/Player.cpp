@@ -1,32 +1,32 @@
 #include "gameplay/Player.h"
 
+#include "exercises/ActivitySignals.h"
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityMessagesController.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "model/ActivitySO.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "profiles/FactRecorder.h"
 #include "robot/RobotAnimatorController.h"
 
 namespace {
-// profiles: every answer of either variant and mode goes to the child's fact records.
+// Every answer of either variant and mode is reported (the fact records listen).
 void RecordFact(const Player& p, FactOutcome outcome) {
   if (!p.multiplicacion) return;
   const GameStatus* gs = p.gameStatusSO;
   const int variant = gs && gs->activity_selected ? gs->activity_selected->variant : 0;
-  FactRecorder::Answered(p.multiplicacion.get(), p.multiplicacion->current_ejercicio, outcome, variant,
-                         gs && gs->multiplayerMode ? 2 : 1);
+  ActivitySignals::answered(p.multiplicacion.get(), p.multiplicacion->current_ejercicio, outcome, variant,
+                            gs && gs->multiplayerMode ? 2 : 1);
 }
 }  // namespace
 

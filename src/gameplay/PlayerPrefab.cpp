@@ -3,27 +3,26 @@
 
 #include <algorithm>
 
-#include "access/AccessFeedback.h"
 #include "audio/AudioEffects.h"
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityMessagesController.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/KeyboardAlternativeInput.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/KeyboardAlternativeInput.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "gameplay/Player.h"
-#include "gameplay/VirtualKey.h"
+#include "answers/VirtualKey.h"
 #include "localization/Localizator.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 const Vec2 kBottomLeft{0, 0};
@@ -387,6 +386,5 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   BuildBubbles(p, L);
   WireParts(p, status, settings, normal, missing);
   if (withKeyboard) AddKeyboard(p, keys);
-  AccessFeedback::Decorate(p);  // access: ticks and crosses when that option is on
   return p;
 }

@@ -10,9 +10,9 @@
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "robot/RobotAnimatorController.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 void Show(const Ref<SceneObject>& o, bool on) {

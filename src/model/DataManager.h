@@ -18,7 +18,7 @@
 
 #include "model/ActivityKind.h"
 #include "platform/system/Prefs.h"
-#include "robot/RobotPartType.h"
+#include "model/RobotPartType.h"
 
 #ifndef ROBOTABLAS_INTEGRITY_SALT
 #error "ROBOTABLAS_INTEGRITY_SALT comes from the build (CMakeLists.txt)"

@@ -1,10 +1,9 @@
 #include "model/GameSettingsSO.h"
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "platform/system/Crypto.h"
 #include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
-#include "uikit/AnimationSO.h"
 
 namespace {
 // Used when the leveling file is missing or bad, so a level and a band always exist.
@@ -74,10 +73,6 @@ GameSettingsSO& GameSettingsSO::Game() {
     if (!lerr.empty()) Log::Error("GameSettingsSO: " + levelingPath + ": " + lerr);
     if (!s.levelingSystem) s.levelingSystem = FallbackLevelingSystem();
     s.robotPieceHorquillasList = RobotPieceHorquilla::GameList();
-    // The animation kit owns its assets for the run: this handle only points at one.
-    if (!s.softFlickerAnimationName.empty())
-      if (AnimationSO* a = AnimationAssets::Get(s.softFlickerAnimationName))
-        s.softFlickerAnimation = std::shared_ptr<const AnimationSO>(std::shared_ptr<void>(), a);
     return s;
   }();
   return settings;

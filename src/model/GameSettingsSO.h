@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 
 class AnimationSO;
 class LevelingSystem;
@@ -17,7 +17,8 @@ class GameSettingsSO {
  public:
   // Gentle fade-in used instead of the activity screen's normal appearance
   // when ReduceLightFlicker is on: the curve animation named
-  // softFlickerAnimationName (assets/data/animations*.json), shared for the run.
+  // softFlickerAnimationName (assets/data/animations*.json). The activity looks
+  // the name up in the animation kit; a test may set the curve itself.
   std::shared_ptr<const AnimationSO> softFlickerAnimation;
   std::string softFlickerAnimationName;
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "robot/RobotPartType.h"
+#include "model/RobotPartType.h"
 
 struct ChildProfile {
   int id = 0;

@@ -12,14 +12,14 @@
 #include "progression/GiveExpController.h"
 #include "progression/GiveExpTable.h"
 #include "progression/NewPieceAnnouncement.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimImageColorPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
 #include "uikit/AnimTextColorPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 // Sections: helpers; one table column; the window; the public builders.
 //

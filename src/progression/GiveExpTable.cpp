@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "audio/AudioManager.h"
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"

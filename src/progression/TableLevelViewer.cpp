@@ -1,6 +1,6 @@
 #include "progression/TableLevelViewer.h"
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/ui/Image.h"

@@ -1,7 +1,7 @@
 #include "progression/UIRobotLevelIndicator.h"
 
 #include "platform/ui/Text.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 
 void UIRobotLevelIndicator::Refresh() {
   if (minLevelText && robotPieceHorquilla)

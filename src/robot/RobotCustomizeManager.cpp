@@ -1,6 +1,7 @@
 #include "robot/RobotCustomizeManager.h"
 
 #include "audio/AudioManager.h"
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Device.h"
@@ -172,12 +173,6 @@ void RobotCustomizeManager::RandomPlayRobotHappy(bool forcePlay) {
 }
 
 void RobotCustomizeManager::B_BackButton() {
-  if (auto* curtains = CurtainsManager::Instance())
-    curtains->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::RIGHT_LEFT,
-                                    0.5f);
-  else {
-    // Never leave the player stuck on this screen.
-    Log::Warning("RobotCustomizeManager: CurtainsManager is null");
-    Scenes::Load("ActivitySelector");
-  }
+  CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::ActivitySelector); }, TypeOfCourtains::RIGHT_LEFT,
+                                  [] { Log::Warning("RobotCustomizeManager: CurtainsManager is null"); });
 }

@@ -9,7 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "robot/RobotPartType.h"
+#include "model/RobotPartType.h"
 
 struct AudioEffectSO;
 class CanvasGroup;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/Sprite.h"
-#include "robot/RobotPartType.h"
+#include "model/RobotPartType.h"
 
 class RobotPieceSO {
  public:

@@ -1,7 +1,7 @@
 #include "robot/UIRobotPieceButton.h"
 
 #include "audio/AudioManager.h"
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/system/Log.h"

@@ -12,7 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 #include "robot/RobotPieceSO.h"
 
 class CanvasGroup;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/AccessFeedback.h"
 #include "access/AccessOptions.h"
 #include "access/Speech.h"
 #include "audio/AudioEffects.h"
@@ -11,6 +12,7 @@
 #include "gameplay/PlayerPrefab.h"
 #include "gameplay/TableSelectorController.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
@@ -27,13 +29,13 @@
 #include "progression/NewPieceAnnouncement.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/RobotCustomizeScene.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 const Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};
@@ -92,6 +94,7 @@ void BuildPlayArea(SceneObject* canvas, ExerciseManager* manager, bool twoAnswer
   manager->activitiesContainer = areaCG;
   PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", PlayLayout(twoAnswers), manager->gameStatusSO,
                                                    manager->gameSettingsSO, true);
+  AccessFeedback::Decorate(player.root, player.options);  // ticks and crosses when that option is on
   Speech::Build(canvas, player.exercise);  // speech: reads the exercises aloud when that option is on
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);
@@ -225,8 +228,11 @@ void BuildEndPanel(SceneObject* canvas, ExerciseManager* manager) {
 // The experience screen, on top of everything once the time is over; its
 // news of a new piece shows the robot screen's picture of it.
 void BuildExperience(SceneObject* canvas, ExerciseManager* manager) {
-  manager->giveExpController = BuildExpCanvas(canvas);
-  if (auto* news = manager->giveExpController->newPieceAnnouncement.get())
+  Ref<GiveExpController> exp(BuildExpCanvas(canvas));
+  manager->activityFinished.AddListener([exp](bool isNewMaxScore) {
+    if (exp) exp->ShowExpCanvas(isNewMaxScore);
+  });
+  if (auto* news = exp->newPieceAnnouncement.get())
     news->pieceFor = [](int table) {
       RobotPieceRef piece = NewestWearablePiece(table);
       return piece ? piece->GetThumbnail() : SpriteRef();
@@ -236,7 +242,7 @@ void BuildExperience(SceneObject* canvas, ExerciseManager* manager) {
 }  // namespace
 
 void ActividadScene::Register() {
-  Scenes::Register(kName, [] { Build(); });
+  Scenes::Register(SceneName::Actividad, [] { Build(); });
 }
 
 void ActividadScene::Build() {

@@ -3,7 +3,6 @@
 
 class ActividadScene {
  public:
-  static constexpr const char* kName = "Actividad";
   static void Register();
   static void Build();
 };

@@ -1,4 +1,5 @@
 #include "scenes/ActivitySelectorScene.h"
+#include "look/Names.h"
 #include "platform/ui/FocusFirst.h"
 
 // Sections: shared looks and animations, one card, the top bar, the strip,
@@ -23,7 +24,7 @@
 #include "platform/ui/TextSizeGroup.h"
 #include "progression/TableLevelViewer.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/ActivityToggleButton.h"
@@ -39,7 +40,7 @@
 #include "uikit/ButtonAnimated.h"
 #include "uikit/NonDrawingGraphic.h"
 #include "uikit/TapCatcher.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 
@@ -566,7 +567,7 @@ void BuildLevelDropdown(SceneObject* root, ActivitySelectorManager* manager) {
   dropdown->transform().SetStretch();
   auto* ddCanvas = dropdown->AddComponent<Canvas>();
   ddCanvas->overrideSorting = true;
-  ddCanvas->sortingOrder = 300;
+  ddCanvas->sortingOrder = SortOrder::SelectorDropdown;
   auto* ddCG = dropdown->AddComponent<CanvasGroup>();
   auto* dd = dropdown->AddComponent<LevelDropdownController>();
   // A tap anywhere outside the list closes it (the list itself covers this).
@@ -597,7 +598,7 @@ void BuildInputBlocker(SceneObject* root, ActivitySelectorManager* manager) {
   blocker->transform().SetStretch();
   auto* blockerCanvas = blocker->AddComponent<Canvas>();
   blockerCanvas->overrideSorting = true;
-  blockerCanvas->sortingOrder = 900;
+  blockerCanvas->sortingOrder = SortOrder::Overlay;
   blocker->AddComponent<Image>()->color = Color::Clear();
   blocker->SetActive(false);
   manager->inputBlocker = blocker;
@@ -623,7 +624,7 @@ void Build() {
 }  // namespace
 
 void RegisterActivitySelectorScene() {
-  Scenes::Register(kActivitySelectorSceneName, [] { Build(); });
+  Scenes::Register(SceneName::ActivitySelector, [] { Build(); });
   // Developer entry: the selector as two players see it (the menu sets the
   // mode in the game).
   Scenes::Register("DevSelectorTwoPlayers", [] {

@@ -3,6 +3,4 @@
 // top bar (back, levels, robot), the start-button display with its battery,
 // the level dropdown and the new-piece hint.
 
-inline constexpr const char* kActivitySelectorSceneName = "ActivitySelector";
-
 void RegisterActivitySelectorScene();

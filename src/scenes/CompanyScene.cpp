@@ -1,18 +1,18 @@
 #include "scenes/CompanyScene.h"
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/CompanySceneManager.h"
-#include "shell/ConstValues.h"
 
 void BuildCompanyScene() {
   SpawnPersistentServices();
   // Above the launch logo, fading in over it.
-  SceneObject* canvas = SceneKit::CanvasRoot("CompanyCanvas", 10, Palette::Cream);
+  SceneObject* canvas = SceneKit::CanvasRoot("CompanyCanvas", SortOrder::Logos, Palette::Cream);
   canvas->AddComponent<CanvasGroup>()->alpha = 0;
   SceneKit::Picture(canvas, "CompanyLogo", "sprites/shell/company_logo.svg", {0.5f, 0.5f}, {0, 80}, {600, 400});
   Text* name = SceneKit::Label(canvas, "CompanyName", "Pelimbo", 110, {0.5f, 0.5f}, {0, -200}, {900, 150},
@@ -25,5 +25,5 @@ void BuildCompanyScene() {
 }
 
 void RegisterCompanyScene() {
-  Scenes::Register(ConstValues::SceneNames::Company, [] { BuildCompanyScene(); });
+  Scenes::Register(SceneName::Company, [] { BuildCompanyScene(); });
 }

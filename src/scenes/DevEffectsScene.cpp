@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -11,7 +12,7 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Tween.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 
@@ -130,5 +131,5 @@ void BuildDevEffects() {
 }
 
 void RegisterDevEffectsScene() {
-  Scenes::Register(kDevEffectsSceneName, [] { BuildDevEffects(); });
+  Scenes::Register(SceneName::DevEffects, [] { BuildDevEffects(); });
 }

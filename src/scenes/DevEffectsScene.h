@@ -5,7 +5,5 @@
 // assets/anim/panel.json. No menu leads here; open it with
 // --start-scene DevEffects.
 
-inline constexpr const char* kDevEffectsSceneName = "DevEffects";
-
 void RegisterDevEffectsScene();
 void BuildDevEffects();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
@@ -9,7 +10,7 @@
 #include "progression/NewPieceAnnouncement.h"
 #include "scenes/RobotCustomizeScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 // Right answers per table of the pretend activity.
@@ -41,7 +42,7 @@ void Build(const char* sceneName, int score, bool newBest, bool levelUps = false
   GiveExpController* exp = BuildExpCanvas(root);
   const std::string again = sceneName;
   exp->menuFallback = [again] { Scenes::Load(again); };
-  exp->robotFallback = [] { Scenes::Load(kRobotCustomizeSceneName); };
+  exp->robotFallback = [] { Scenes::Load(SceneName::RobotCustomize); };
   exp->newPieceAnnouncement->pieceFor = [](int table) {
     RobotPieceRef piece = NewestWearablePiece(table);
     return piece ? piece->GetThumbnail() : SpriteRef();

@@ -3,11 +3,12 @@
 #include "localization/LanguagePanelController.h"
 #include "localization/LanguagePanelPrefab.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Image.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 // Opens the panel once the scene runs, so a screenshot shows it.
@@ -75,6 +76,6 @@ void Build(bool openPanel) {
 }  // namespace
 
 void RegisterDevLanguagesScene() {
-  Scenes::Register(kDevLanguagesSceneName, [] { Build(true); });
+  Scenes::Register(SceneName::DevLanguages, [] { Build(true); });
   Scenes::Register("DevLanguagesTexts", [] { Build(false); });
 }

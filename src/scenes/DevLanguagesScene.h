@@ -3,6 +3,4 @@
 // of every screen, to look at each language (long German words, Cyrillic).
 // `--start-scene DevLanguages --lang de`; no menu leads here.
 
-inline constexpr const char* kDevLanguagesSceneName = "DevLanguages";
-
 void RegisterDevLanguagesScene();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -11,7 +12,7 @@
 #include "robot/RobotPrefab.h"
 #include "robot/RobotTestButton.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 namespace {
 
@@ -115,5 +116,5 @@ void BuildDevRobot() {
 }
 
 void RegisterDevRobotScene() {
-  Scenes::Register(kDevRobotSceneName, [] { BuildDevRobot(); });
+  Scenes::Register(SceneName::DevRobot, [] { BuildDevRobot(); });
 }

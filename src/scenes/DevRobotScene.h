@@ -4,7 +4,5 @@
 // row of buttons that play each reaction on the big robot. No menu leads
 // here; open it with --start-scene DevRobot.
 
-inline constexpr const char* kDevRobotSceneName = "DevRobot";
-
 void RegisterDevRobotScene();
 void BuildDevRobot();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Device.h"
 #include "platform/ui/Animator.h"
@@ -17,7 +18,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/Tween.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 // Sections: layout, widgets, text, pictures, registration.
 
@@ -114,7 +115,7 @@ void GalleryWidgets(SceneObject* root, const GalleryLayout& layout) {
   turn.button->onClick.AddListener([] {
     const bool upright = Screen::orientation() == ScreenOrientation::Portrait;
     Device::SetOrientation(upright ? Device::Orientation::LandscapeLeft : Device::Orientation::Portrait);
-    Scenes::Load(kGallerySceneName);
+    Scenes::Load(SceneName::Gallery);
   });
   SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1},
                         {portrait ? 860.0f : 470.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Green);
@@ -268,5 +269,5 @@ void BuildGallery() {
 }
 
 void RegisterGalleryScene() {
-  Scenes::Register(kGallerySceneName, [] { BuildGallery(); });
+  Scenes::Register(SceneName::Gallery, [] { BuildGallery(); });
 }

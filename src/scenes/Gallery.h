@@ -3,8 +3,6 @@
 // engine on one screen (landscape or portrait), for looking at the engine in
 // one screenshot. Opened with --start-scene Gallery; no menu leads here.
 
-inline constexpr const char* kGallerySceneName = "Gallery";
-
 void RegisterGalleryScene();
 // Builds the gallery's objects (the registered builder; inside a construction scope).
 void BuildGallery();

@@ -2,13 +2,14 @@
 
 #include "audio/AudioEffects.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/NeverSleepTimeout.h"
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"
@@ -44,5 +45,5 @@ void BuildLaunchScene() {
 }
 
 void RegisterLaunchScene() {
-  Scenes::Register(kLaunchSceneName, [] { BuildLaunchScene(); });
+  Scenes::Register(SceneName::Launch, [] { BuildLaunchScene(); });
 }

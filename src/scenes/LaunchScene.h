@@ -3,7 +3,5 @@
 // maker's logo scene "Company" loads on top; the start-up gate and the other
 // one-per-program services are created here, before "Menu".
 
-inline constexpr const char* kLaunchSceneName = "Launch";
-
 void RegisterLaunchScene();
 void BuildLaunchScene();

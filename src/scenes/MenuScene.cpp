@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "look/Names.h"
 #include "platform/ui/FocusFirst.h"
 
 // Sections: the menu screen, the settings panel, the credits panel, wiring.
@@ -22,7 +23,7 @@
 #include "robot/RobotPrefab.h"
 #include "scenes/ParentsViewScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "services/PelimboGameStatic.h"
 #include "shell/AppVersionUI.h"
 #include "shell/MenuController.h"
@@ -30,7 +31,7 @@
 #include "shell/SettingsMenuController.h"
 #include "uikit/ButtonAnimated.h"
 #include "uikit/ShineEffect.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ void SettingsLinks(MenuParts& p) {
 
 void BuildSettingsPanel(MenuParts& p) {
   p.settings = SceneObject::CreateUI("Settings");
-  p.settings->AddComponent<Canvas>()->sortingOrder = 100;
+  p.settings->AddComponent<Canvas>()->sortingOrder = SortOrder::MenuSettings;
   SceneObject* panel = SceneObject::CreateUI("Panel", p.settings);
   panel->transform().SetStretch();
   panel->AddComponent<CanvasGroup>();
@@ -234,7 +235,7 @@ void BuildCreditsPanel(MenuParts& p) {
   creditsObj->transform().SetStretch();
   p.creditsCanvas = creditsObj->AddComponent<Canvas>();
   p.creditsCanvas->overrideSorting = true;
-  p.creditsCanvas->sortingOrder = 150;
+  p.creditsCanvas->sortingOrder = SortOrder::MenuCredits;
   SceneObject* creditsPanel = SceneObject::CreateUI("Panel", creditsObj);
   creditsPanel->transform().SetStretch();
   creditsPanel->AddComponent<CanvasGroup>();
@@ -325,5 +326,5 @@ void BuildMenuScene() {
 }
 
 void RegisterMenuScene() {
-  Scenes::Register(kMenuSceneName, [] { BuildMenuScene(); });
+  Scenes::Register(SceneName::Menu, [] { BuildMenuScene(); });
 }

@@ -3,7 +3,5 @@
 // settings (music, sounds, three game options, credits, links behind the
 // grown-ups' gate) and the language panel.
 
-inline constexpr const char* kMenuSceneName = "Menu";
-
 void RegisterMenuScene();
 void BuildMenuScene();

@@ -9,6 +9,7 @@
 #include "audio/AudioManager.h"
 #include "localization/LocalizationManager.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -18,11 +19,11 @@
 #include "profiles/ProfileStore.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 Text* Loc(Text* t) {
@@ -37,10 +38,7 @@ std::string Replace(std::string s, const std::string& what, const std::string& w
 }
 
 void GoTo(const char* scene) {
-  if (CurtainsManager* c = CurtainsManager::Instance())
-    c->ActivateCurtainsAndDo([name = std::string(scene)] { Scenes::Load(name); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
-  else
-    Scenes::Load(scene);
+  CurtainsManager::BehindCurtains([name = std::string(scene)] { Scenes::Load(name); }, TypeOfCourtains::RIGHT_LEFT);
 }
 
 struct Look {
@@ -179,14 +177,14 @@ void BuildParentsView() {
   auto back = UIKit::AnimatedRoundButton(card, "BackButton", "icon_back", {0, 1}, {90, -75}, 120, Palette::Blue);
   back.animated->OnClickFunction.AddListener([] {
     AudioManager::PlayButtonBackEffect();
-    GoTo(kMenuSceneName);
+    GoTo(SceneName::Menu);
   });
   auto children = UIKit::AnimatedButton(card, "ChildrenButton", "Children", "", {1, 1}, {-250, -75}, {380, 110},
                                         Palette::Purple);
   Localizator::Add(children.label);
   children.animated->OnClickFunction.AddListener([] {
     AudioManager::PlayButtonForwardEffect();
-    GoTo(kProfilePickerSceneName);
+    GoTo(SceneName::ProfilePicker);
   });
   auto exportButton = UIKit::AnimatedButton(card, "ExportButton", "Export CSV", "", {1, 0}, {-620, 70}, {380, 110},
                                             Palette::Green);
@@ -210,7 +208,7 @@ void BuildParentsView() {
 }  // namespace
 
 void ParentsViewScene::Register() {
-  Scenes::Register(kParentsViewSceneName, [] { BuildParentsView(); });
+  Scenes::Register(SceneName::ParentsView, [] { BuildParentsView(); });
   Scenes::Register("DevParentsView", [] {
     SeedVariedHistory(20);
     BuildParentsView();
@@ -229,7 +227,7 @@ SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, Pare
   Localizator::Add(b.label);
   Ref<ParentalGate> g = gate;
   b.animated->OnClickFunction.AddListener([g] {
-    auto open = [] { GoTo(kParentsViewSceneName); };
+    auto open = [] { GoTo(SceneName::ParentsView); };
     if (g) g->Ask(open);
     else open();
   });

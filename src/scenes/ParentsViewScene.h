@@ -7,9 +7,6 @@
 class ParentalGate;
 class SceneObject;
 
-inline constexpr const char* kParentsViewSceneName = "ParentsView";
-inline constexpr const char* kProfilePickerSceneName = "ProfilePicker";
-
 class ParentsViewScene {
  public:
   static void Register();

@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "localization/LocalizationManager.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
@@ -23,11 +24,11 @@
 #include "robot/RobotPrefab.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 Color ColourOf(int index) {
@@ -55,7 +56,7 @@ class ProfileRobotDresser : public Component {
   }
 };
 
-void Reload() { Scenes::Load(kProfilePickerScene); }
+void Reload() { Scenes::Load(SceneName::ProfilePicker); }
 
 // The playing child's own choices from its store.
 void ApplyChildChoices() {
@@ -68,7 +69,7 @@ void ApplyChildChoices() {
 void OpenRenamePanel(int id) {
   SceneObject* root = SceneObject::CreateUI("RenamePanel");
   root->transform().SetStretch();
-  root->AddComponent<Canvas>()->sortingOrder = 600;
+  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;
   Image* dim = root->AddComponent<Image>();  // takes every tap outside the card
   dim->color = Palette::Night.WithAlpha(0.6f);
   SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1720, 980})->gameObject();
@@ -167,10 +168,7 @@ void ChildCard(SceneObject* row, const ChildProfile& p, float x, bool several, c
   play->onClick.AddListener([id = p.id] {
     AudioManager::PlayButtonForwardEffect();
     ProfilePickerScene::PlayAs(id);
-    if (CurtainsManager* c = CurtainsManager::Instance())
-      c->ActivateCurtainsAndDo([] { Scenes::Load(kMenuSceneName); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
-    else
-      Scenes::Load(kMenuSceneName);
+    CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::Menu); }, TypeOfCourtains::RIGHT_LEFT);
   });
   UIKit::AddPressSquash(card);
   ChildCardButtons(card, p.id, several, gateRef);
@@ -232,7 +230,7 @@ void BuildPicker() {
 }  // namespace
 
 void ProfilePickerScene::Register() {
-  Scenes::Register(kProfilePickerScene, [] { BuildPicker(); });
+  Scenes::Register(SceneName::ProfilePicker, [] { BuildPicker(); });
   // Three dressed children (use a scratch --data-dir: it adds them for real).
   Scenes::Register("DevProfilePicker", [] {
     if (ProfileStore::Profiles().size() == 1) {
@@ -249,10 +247,6 @@ void ProfilePickerScene::Register() {
     }
     BuildPicker();
   });
-}
-
-const char* ProfilePickerScene::SceneAfterLogos() {
-  return ProfileStore::NeedsPicker() ? kProfilePickerScene : kMenuSceneName;
 }
 
 bool ProfilePickerScene::PlayAs(int profileId) {

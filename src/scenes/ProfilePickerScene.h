@@ -6,13 +6,9 @@
 
 #include <string>
 
-inline constexpr const char* kProfilePickerScene = "ProfilePicker";
-
 class ProfilePickerScene {
  public:
   static void Register();
-  // The scene the logos hand over to: the picker when there is a choice, else "Menu".
-  static const char* SceneAfterLogos();
   // Switches to a child and applies its own language and sound choices.
   static bool PlayAs(int profileId);
   // A child's name as shown ("Child 2" for one without a name).

@@ -3,7 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioEffects.h"
-#include "exercises/LevelingSystem.h"
+#include "look/Names.h"
+#include "model/LevelingSystem.h"
 #include "localization/Localizator.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"
@@ -23,10 +24,10 @@
 #include "robot/RobotPrefab.h"
 #include "robot/UIRobotPieceButton.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
 #include "uikit/NonDrawingGraphic.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 // Sections: grid data, piece button, scene, registration.
 
@@ -287,5 +288,5 @@ void BuildRobotCustomize() {
 }
 
 void RegisterRobotCustomizeScene() {
-  Scenes::Register(kRobotCustomizeSceneName, [] { BuildRobotCustomize(); });
+  Scenes::Register(SceneName::RobotCustomize, [] { BuildRobotCustomize(); });
 }

@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 #include "robot/RobotPieceSO.h"
-
-inline constexpr const char* kRobotCustomizeSceneName = "RobotCustomize";
 
 // One button of the grid: the table whose level unlocks it, the piece and the
 // threshold.

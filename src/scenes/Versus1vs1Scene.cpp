@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/AccessFeedback.h"
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
@@ -13,6 +14,7 @@
 #include "gameplay/Start1vs1Countdown.h"
 #include "gameplay/TableSelectorController.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
@@ -26,12 +28,12 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 #include "scenes/PersistentServices.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 const Vec2 kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};
@@ -119,6 +121,7 @@ void BuildPlayers(SceneObject* canvas, ExerciseManager1vs1* manager) {
   const PlayerPrefab::Layout layout = HalfLayout();
   PlayerPrefab::Parts pb = PlayerPrefab::Build(bottom, "Player", layout, status, settings, true);
   PlayerPrefab::Parts pu = PlayerPrefab::Build(upper, "Player", layout, status, settings, false);
+  for (const PlayerPrefab::Parts* p : {&pb, &pu}) AccessFeedback::Decorate(p->root, p->options);
   pu.player->uppperPlayer = true;
   // The first player's sequencer makes the shared list.
   manager->players.push_back(pb.player);
@@ -137,7 +140,7 @@ void BuildDividerAndBack(SceneObject* canvas, ExerciseManager1vs1* manager) {
   // Above the table step and the countdown: leaving works from every state.
   auto* backLayer = back.object->AddComponent<Canvas>();
   backLayer->overrideSorting = true;
-  backLayer->sortingOrder = 7;
+  backLayer->sortingOrder = SortOrder::RaceBackButton;
   Ref<ExerciseManager1vs1> mref(manager);
   back.animated->OnClickFunction.AddListener([mref] {
     if (mref) mref->B_BackButton();
@@ -150,7 +153,7 @@ void BuildCountdown(SceneObject* canvas, ExerciseManager1vs1* manager) {
   cdRoot->transform().SetStretch();
   auto* cdCanvas = cdRoot->AddComponent<Canvas>();
   cdCanvas->overrideSorting = true;
-  cdCanvas->sortingOrder = 5;
+  cdCanvas->sortingOrder = SortOrder::RaceCountdown;
   auto* cdCG = cdRoot->AddComponent<CanvasGroup>();
   cdCG->blocksRaycasts = false;
   auto* cdFade = cdRoot->AddComponent<AnimCanvasGroupPlayer>();
@@ -191,7 +194,7 @@ void BuildTableStep(SceneObject* canvas, ExerciseManager1vs1* manager) {
   step->transform().SetStretch();
   auto* stepCanvas = step->AddComponent<Canvas>();
   stepCanvas->overrideSorting = true;
-  stepCanvas->sortingOrder = 6;
+  stepCanvas->sortingOrder = SortOrder::RaceTableStep;
   step->AddComponent<CanvasGroup>();
   auto* stepAnim = step->AddComponent<Animator>();
   stepAnim->LoadController("anim/gameplay_panel");
@@ -241,7 +244,7 @@ void BuildEndPanel(SceneObject* canvas, ExerciseManager1vs1* manager) {
   endRoot->transform().SetStretch();
   auto* endCanvas = endRoot->AddComponent<Canvas>();
   endCanvas->overrideSorting = true;
-  endCanvas->sortingOrder = 8;
+  endCanvas->sortingOrder = SortOrder::RaceEnd;
   endRoot->AddComponent<CanvasGroup>()->alpha = 0;
   auto* endAnim = endRoot->AddComponent<Animator>();
   endAnim->LoadController("anim/gameplay_race_end");
@@ -267,7 +270,7 @@ void BuildEndPanel(SceneObject* canvas, ExerciseManager1vs1* manager) {
 }  // namespace
 
 void Versus1vs1Scene::Register() {
-  Scenes::Register(kName, [] { Build(); });
+  Scenes::Register(SceneName::Versus, [] { Build(); });
 }
 
 void Versus1vs1Scene::Build() {

@@ -4,7 +4,6 @@
 
 class Versus1vs1Scene {
  public:
-  static constexpr const char* kName = "1VS1";
   static void Register();
   static void Build();
 };

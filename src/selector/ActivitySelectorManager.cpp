@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
@@ -26,14 +27,9 @@
 #include "uikit/AnimCanvasGroupPlayer.h"
 
 namespace {
-// Runs the action behind the curtains, or at once when there are none.
+// Behind the curtains, or at once when there are none.
 void BehindCurtains(std::function<void()> action, TypeOfCourtains type) {
-  if (CurtainsManager* c = CurtainsManager::Instance()) {
-    c->ActivateCurtainsAndDo(std::move(action), type, 0.5f);
-  } else {
-    Log::Error("Curtains isntace is null");
-    action();
-  }
+  CurtainsManager::BehindCurtains(std::move(action), type, [] { Log::Error("Curtains isntace is null"); });
 }
 }  // namespace
 
@@ -42,7 +38,7 @@ GameStatus& ActivitySelectorManager::Status() const {
 }
 bool ActivitySelectorManager::multiplayer() const { return Status().multiplayerMode; }
 const char* ActivitySelectorManager::ActivitySceneName() const {
-  return multiplayer() ? "1VS1" : "Actividad";
+  return multiplayer() ? SceneName::Versus : SceneName::Actividad;
 }
 
 // ---------------------------------------------------------------- creation and start
@@ -201,11 +197,11 @@ void ActivitySelectorManager::SetInputBlocker(bool status) {
 
 void ActivitySelectorManager::B_BackToMenu() {
   AudioManager::PlayButtonBackEffect();
-  BehindCurtains([] { Scenes::Load("Menu"); }, TypeOfCourtains::LEFT_RIGHT);
+  BehindCurtains([] { Scenes::Load(SceneName::Menu); }, TypeOfCourtains::LEFT_RIGHT);
 }
 
 void ActivitySelectorManager::GoToRobotCustomize() {
-  BehindCurtains([] { Scenes::Load("RobotCustomize"); }, TypeOfCourtains::RIGHT_LEFT);
+  BehindCurtains([] { Scenes::Load(SceneName::RobotCustomize); }, TypeOfCourtains::RIGHT_LEFT);
 }
 
 void ActivitySelectorManager::B_LevelDropdown() {

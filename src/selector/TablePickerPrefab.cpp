@@ -7,7 +7,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "progression/TableLevelViewer.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/TableSelector.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "shell/CompanySceneManager.h"
 
+#include "look/Names.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
-#include "scenes/ProfilePickerScene.h"
-#include "shell/ConstValues.h"
+#include "profiles/ProfileStore.h"
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"
 
@@ -12,8 +12,11 @@ Routine CompanySceneManager::LoadMenuScene() {
   co_await Until([] { return StartUpGate::AllowLoadMenu; });
   FadeOutLogo();
   co_await Seconds(1.175f);
-  // profiles: the child picker comes first when several children play here
-  Scenes::Load(ProfilePickerScene::SceneAfterLogos());
+  Scenes::Load(SceneAfterLogos());
+}
+
+const char* CompanySceneManager::SceneAfterLogos() {
+  return ProfileStore::NeedsPicker() ? SceneName::ProfilePicker : SceneName::Menu;
 }
 
 void CompanySceneManager::FadeOutLogo() {

@@ -7,6 +7,9 @@
 
 class CompanySceneManager : public Component {
  public:
+  // The scene the logos hand over to: the child picker when several children
+  // play here, else "Menu".
+  static const char* SceneAfterLogos();
   Routine LoadMenuScene();
   void FadeOutLogo();
 

@@ -4,13 +4,14 @@
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "look/Names.h"
 #include "platform/core/OnePerProgram.h"
 #include "platform/core/Time.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 // ---------------------------------------------------------------- one per program
 
@@ -114,6 +115,16 @@ void CurtainsManager::ComputePositions(TypeOfCourtains type) {
 }
 
 // ---------------------------------------------------------------- a transition
+
+void CurtainsManager::BehindCurtains(ActionWhenClosedDelegate action, TypeOfCourtains type,
+                                     const std::function<void()>& whenMissing) {
+  if (CurtainsManager* c = Instance()) {
+    c->ActivateCurtainsAndDo(std::move(action), type, 0.5f);
+    return;
+  }
+  if (whenMissing) whenMissing();
+  if (action) action();
+}
 
 void CurtainsManager::ActivateCurtainsAndDo(ActionWhenClosedDelegate action, TypeOfCourtains newCurtainType,
                                             float waitBeforeOpen) {
@@ -232,7 +243,7 @@ void CurtainsManager::animCurtainsAreOpened() {
 SceneObject* CurtainsManager::Spawn() {
   SceneObject* root = SceneObject::CreateUI("CurtainsManager");
   auto* canvas = root->AddComponent<Canvas>();
-  canvas->sortingOrder = 1000;  // above every screen and its pop-ups
+  canvas->sortingOrder = SortOrder::Curtains;
   SceneObject* loading = SceneObject::CreateUI("LoadingCanvas", root);
   loading->transform().SetStretch();
   static const Color colours[] = {Palette::Red, Palette::Orange, Palette::Yellow, Palette::Green,

@@ -3,9 +3,8 @@
 // while fading in, the action runs while the screen is covered, and after
 // waitBeforeOpen seconds the strips slide on and out while fading away.
 //
-//   if (auto* c = CurtainsManager::Instance())
-//     c->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); },
-//                              TypeOfCourtains::RIGHT_LEFT, 0.5f);
+//   CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::ActivitySelector); },
+//                                   TypeOfCourtains::RIGHT_LEFT);
 //
 // One per program (SpawnPersistentServices creates it with Spawn()); it
 // survives the scene changes it causes. Its first child is the loading canvas;
@@ -35,6 +34,11 @@ class CurtainsManager : public Component {
 
   void ActivateCurtainsAndDo(ActionWhenClosedDelegate action, TypeOfCourtains newCurtainType,
                              float waitBeforeOpen);
+  // The action behind the curtains (open again 0.5 s after), or at once when
+  // there are none, after `whenMissing` (a caller's log line): a child is
+  // never left on a screen because the curtains are gone.
+  static void BehindCurtains(ActionWhenClosedDelegate action, TypeOfCourtains type,
+                             const std::function<void()>& whenMissing = {});
   // Hooks for animation clips.
   void animCurtainsAreClosed();
   void animCurtainsAreOpened();

@@ -3,6 +3,7 @@
 #include "access/AccessSettings.h"
 #include "audio/AudioManager.h"
 #include "localization/LanguagePanelController.h"
+#include "look/Names.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Device.h"
@@ -42,13 +43,8 @@ bool MenuController::BeginLeaving() {
 }
 
 void MenuController::LoadActivitySelector() {
-  CurtainsManager* curtains = CurtainsManager::Instance();
-  if (!curtains) {
-    Log::Error("Curtains isntace is null");
-    Scenes::Load("ActivitySelector");
-    return;
-  }
-  curtains->ActivateCurtainsAndDo([] { Scenes::Load("ActivitySelector"); }, TypeOfCourtains::RIGHT_LEFT, 0.5f);
+  CurtainsManager::BehindCurtains([] { Scenes::Load(SceneName::ActivitySelector); }, TypeOfCourtains::RIGHT_LEFT,
+                                  [] { Log::Error("Curtains isntace is null"); });
 }
 
 void MenuController::OnUpdate() {

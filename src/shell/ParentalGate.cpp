@@ -7,10 +7,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "services/AnalyticsManager.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 void ParentalGate::Ask(std::function<void()> onPassed, std::optional<GameAnalyticParentalControl> context) {
   onPassed_ = std::move(onPassed);

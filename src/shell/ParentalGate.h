@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "look/Names.h"
 #include "platform/core/Component.h"
 #include "services/GameAnalyticScene.h"
 
@@ -22,7 +23,7 @@ class ParentalGate : public Component {
   // The overlay (its own drawing layer above the screen), hidden. Under
   // `parent` when given (so it lives as long as that), else a root of the
   // scene being built.
-  static ParentalGate* Build(SceneObject* parent = nullptr, int sortingOrder = 700);
+  static ParentalGate* Build(SceneObject* parent = nullptr, int sortingOrder = SortOrder::ParentalGate);
 
   void Ask(std::function<void()> onPassed, std::optional<GameAnalyticParentalControl> context = std::nullopt);
   void B_Close();

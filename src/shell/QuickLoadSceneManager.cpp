@@ -1,11 +1,11 @@
 #include "shell/QuickLoadSceneManager.h"
 
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Animator.h"
-#include "shell/ConstValues.h"
 
 void QuickLoadSceneManager::OnCreate() {
   if ((DataManager::SoundEffects() || DataManager::Music()) && _logoJingleAudioSource) _logoJingleAudioSource->Play();
@@ -13,7 +13,7 @@ void QuickLoadSceneManager::OnCreate() {
 
 Routine QuickLoadSceneManager::C_LoadCompany() {
   co_await Seconds(2.0f);
-  _operation = Scenes::LoadAdditiveAsync(ConstValues::SceneNames::Company);
+  _operation = Scenes::LoadAdditiveAsync(SceneName::Company);
 }
 
 void QuickLoadSceneManager::OnUpdate() {

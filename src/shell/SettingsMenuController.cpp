@@ -9,7 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "services/AnalyticsManager.h"
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 #include "services/PelimboGameStatic.h"
 #include "shell/ParentalGate.h"
 

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
 #include "platform/core/OnePerProgram.h"
 #include "platform/core/Time.h"
 #include "platform/system/Device.h"
@@ -11,12 +12,12 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "services/DynamicSettings.h"
 #include "services/PelimboGameStatic.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 void StartUpGate::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created)) return;
@@ -68,7 +69,7 @@ void StartUpGate::OpenStorePage() {
 
 SceneObject* StartUpGate::Spawn() {
   SceneObject* root = SceneObject::CreateUI("StartUpGate");
-  root->AddComponent<Canvas>()->sortingOrder = 600;  // over the logos
+  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;  // over the logos
   SceneObject* msg = SceneObject::CreateUI("UpdateMessage", root);
   msg->transform().SetStretch();
   msg->AddComponent<CanvasGroup>()->alpha = 0;

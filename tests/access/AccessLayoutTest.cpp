@@ -6,11 +6,11 @@
 #include <string>
 
 #include "access/AccessOptions.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
 #include "model/ActivitySO.h"
 #include "model/GameStatus.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/OptionsManager.h"
 #include "model/DataManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/EventSystem.h"

@@ -10,10 +10,10 @@
 
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/NumberSelection.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/NumberSelection.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Screen.h"
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 #include "support/GameHarness.h"
 #include "support/StoreLinks.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppBoot.h"
+#include "look/Names.h"
 #include "platform/core/Time.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Animator.h"
@@ -16,7 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Gallery.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -53,7 +54,7 @@ class KeyWatcher : public Component {
 
 TEST(GameHarness, TapsGoThroughTheEventSystemToTheButton) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   Text* counter = game.Get<Text>(kCounter);
   ASSERT_NE(counter, nullptr);
   EXPECT_EQ(counter->text(), "Taps: 0");
@@ -67,7 +68,7 @@ TEST(GameHarness, TapsGoThroughTheEventSystemToTheButton) {
 
 TEST(GameHarness, TappingAToggleSwitchesItsGroup) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   Toggle* first = game.Get<Toggle>("Choices/Choice1");
   Toggle* second = game.Get<Toggle>("Choices/Choice2");
   ASSERT_TRUE(first && second);
@@ -104,7 +105,7 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameHarness game;
-    ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+    ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
     c.arrange(game);
     game.AdvanceFrames(1);
     bool tapped = true;
@@ -119,7 +120,7 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
 
 TEST(GameHarness, KeysAreDownForExactlyOneFrame) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   auto* watcher = game.Object("Canvas")->AddComponent<KeyWatcher>();
   game.AdvanceFrames(1);
   ASSERT_TRUE(game.Key("7"));
@@ -136,7 +137,7 @@ TEST(GameHarness, KeysAreDownForExactlyOneFrame) {
 
 TEST(GameHarness, AdvanceRunsWholeFixedSteps) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   const int64_t f0 = Time::frameCount();
   const double t0 = Time::time();
   game.Advance(1.0f);
@@ -157,7 +158,7 @@ TEST(GameHarness, EachHarnessHasItsOwnDataFolderRemovedAtTheEnd) {
     first = game.dataDir();
     ASSERT_TRUE(std::filesystem::is_directory(first));
     EXPECT_EQ(GameDataDir(), first.string());
-    game.LoadScene(kGallerySceneName);
+    game.LoadScene(SceneName::Gallery);
     EXPECT_TRUE(std::filesystem::exists(first / "game.log"));
   }
   EXPECT_FALSE(std::filesystem::exists(first));
@@ -186,7 +187,7 @@ TEST(GameHarness, TheSeedAndTheLanguageAreFixed) {
 
 TEST(GameHarness, ScreenshotsShowTheScene) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   const auto file = game.dataDir() / "gallery.png";
   ASSERT_TRUE(game.Screenshot(file.string()));
   SDL_Surface* s = IMG_Load(file.string().c_str());
@@ -211,7 +212,7 @@ TEST(GameHarness, ScreenshotsShowTheScene) {
 
 TEST(GameHarness, TheTurnButtonRebuildsTheGalleryUpright) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   ASSERT_TRUE(game.Tap("TurnButton"));
   game.AdvanceFrames(1);
   EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
@@ -237,7 +238,7 @@ TEST(GameHarness, TheTurnButtonRebuildsTheGalleryUpright) {
 
 TEST(GameHarness, TheGallerysAnimatorParticlesAndScrollViewRespond) {
   GameHarness game;
-  ASSERT_TRUE(game.LoadScene(kGallerySceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::Gallery));
   Animator* animator = game.Get<Animator>("Pictures/RobotRig");
   ASSERT_NE(animator, nullptr);
   EXPECT_TRUE(animator->IsInState("Idle"));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../model/RunProgram.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"

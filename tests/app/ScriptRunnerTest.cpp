@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ScriptRunner.h"
+#include "look/Names.h"
 #include "platform/core/Time.h"
 #include "platform/media/Display.h"
 #include "platform/ui/Image.h"
@@ -101,7 +102,7 @@ struct ScriptedGame {
   GameHarness game;
   ScriptRunner runner;
   explicit ScriptedGame(const std::string& script) {
-    game.LoadScene(kGallerySceneName);
+    game.LoadScene(SceneName::Gallery);
     std::string error;
     EXPECT_TRUE(runner.Load(script, error)) << error;
     runner.screenshot = [this](const std::string& f, std::string& why) {
@@ -170,7 +171,7 @@ TEST(ScriptRunnerTest, ScreenshotsAreWritten) {
     runner.screenshot = [&](const std::string& f, std::string& why) {
       return probe.display().Screenshot(f, why);
     };
-    probe.LoadScene(kGallerySceneName);
+    probe.LoadScene(SceneName::Gallery);
     runner.Step();
     EXPECT_FALSE(runner.failed()) << runner.error();
     EXPECT_TRUE(runner.finished());

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "gameplay/GameplayRig.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Text.h"
 

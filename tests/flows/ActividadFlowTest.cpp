@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/EndOfActivityDisplay.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "gameplay/Player.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
@@ -174,7 +174,7 @@ TEST(ActividadFlow, PlayFromGoToTimeOver) {
   EXPECT_EQ(GameStatus::Get().GetSolvedExecersicesList().size(), 3u);
 
   // The experience screen pours the right answers into the tables' levels.
-  GiveExpController* exp = a.manager->giveExpController;
+  GiveExpController* exp = a.game.Find<GiveExpController>(true);
   ASSERT_NE(exp, nullptr);
   EXPECT_TRUE(exp->gameObject()->activeInHierarchy());
   ASSERT_TRUE(a.game.AdvanceUntil([&] { return exp->sequenceDone(); }, 20));
@@ -369,7 +369,8 @@ TEST(ActividadFlow, ScriptedPracticeFromGoToTheExperienceScreen) {
   EXPECT_EQ(DataManager::GetActivityScore(ActivityKind::TABLE_PRACTICE, 0), 60);
   EXPECT_EQ(DataManager::GetTableXP(2), 4 * GameSettingsSO::Game().levelingSystem->expPerMultiplication);
   ASSERT_TRUE(ExerciseManager::Instance());
-  EXPECT_TRUE(ExerciseManager::Instance()->giveExpController->sequenceDone());
+  ASSERT_TRUE(game.Find<GiveExpController>(true));
+  EXPECT_TRUE(game.Find<GiveExpController>(true)->sequenceDone());
 }
 
 }  // namespace

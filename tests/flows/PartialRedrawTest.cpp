@@ -16,7 +16,7 @@
 
 #include "support/GameHarness.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"

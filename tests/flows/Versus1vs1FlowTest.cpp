@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
 #include "gameplay/ActivityPlayerCounterFill1vs1.h"
 #include "gameplay/EndOfActivityDisplay1vs1.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/NumberSelection.h"
+#include "answers/InputManager.h"
+#include "answers/NumberSelection.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "gameplay/GameplayRig.h"
-#include "gameplay/KeyboardAlternativeInput.h"
-#include "gameplay/Option.h"
-#include "gameplay/OptionsManager.h"
-#include "gameplay/VirtualKey.h"
+#include "answers/KeyboardAlternativeInput.h"
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
+#include "answers/VirtualKey.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"

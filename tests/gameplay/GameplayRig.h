@@ -6,10 +6,10 @@
 #include <string>
 
 #include "exercises/Multiplicacion.h"
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ExerciseManager.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/NumberSelection.h"
+#include "answers/InputManager.h"
+#include "answers/NumberSelection.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerPrefab.h"
 #include "model/ActivitySO.h"

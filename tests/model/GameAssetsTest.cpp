@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/ActivitySO.h"
 #include "model/GameSettingsSO.h"
 #include "platform/system/DataAssets.h"

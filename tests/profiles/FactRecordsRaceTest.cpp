@@ -5,9 +5,9 @@
 #include <string>
 
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 #include "gameplay/Player.h"
-#include "gameplay/VirtualKeyType.h"
+#include "answers/VirtualKeyType.h"
 #include "model/ActivitySO.h"
 #include "model/GameStatus.h"
 #include "profiles/FactRecorder.h"

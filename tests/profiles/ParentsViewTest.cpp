@@ -12,7 +12,7 @@
 #include "profiles/FactRecorder.h"
 #include "profiles/FactStats.h"
 #include "profiles/ProfileStore.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "profiles/NameAlphabet.h"
 #include "profiles/ProfileStore.h"
 #include "scenes/ProfilePickerScene.h"
+#include "shell/CompanySceneManager.h"
 #include "shell/ParentalGate.h"
 #include "support/GameHarness.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 TEST(ProfilePicker, OpensOnlyWithSeveralChildrenAndPlaysAsTheOneTapped) {
   GameHarness game;
-  EXPECT_STREQ(ProfilePickerScene::SceneAfterLogos(), "Menu");  // one child: the game as before
+  EXPECT_STREQ(CompanySceneManager::SceneAfterLogos(), "Menu");  // one child: the game as before
   DataManager::SetTableXP(4, 10);
   const auto leo = ProfileStore::Add("Leo", 2);
   ASSERT_TRUE(leo);
@@ -30,7 +31,7 @@ TEST(ProfilePicker, OpensOnlyWithSeveralChildrenAndPlaysAsTheOneTapped) {
   DataManager::SetIdioma("es");
   DataManager::SetTableXP(4, 250);
   ASSERT_TRUE(ProfileStore::SwitchTo(1));
-  EXPECT_STREQ(ProfilePickerScene::SceneAfterLogos(), "ProfilePicker");
+  EXPECT_STREQ(CompanySceneManager::SceneAfterLogos(), "ProfilePicker");
 
   ASSERT_TRUE(game.LoadScene("ProfilePicker"));
   ASSERT_NE(game.Object("PickerCanvas/Children/Child1"), nullptr);

@@ -15,6 +15,7 @@
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "look/Names.h"
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/media/AudioSource.h"
@@ -195,7 +196,7 @@ TEST(ExpScreenLookTest, ALevelUpIsAMomentAndTheNewPieceIsAnnouncedWithAWayToTheR
   EXPECT_TRUE(ctl->menuButtonGO->activeInHierarchy()) << "the menu is still there";
   ASSERT_TRUE(game.Tap(ctl->newPieceAnnouncement->gameObject()->Find("RobotButton")));
   game.Advance(1);
-  EXPECT_EQ(Scenes::ActiveSceneName(), kRobotCustomizeSceneName);
+  EXPECT_EQ(Scenes::ActiveSceneName(), SceneName::RobotCustomize);
 }
 
 TEST(ExpScreenLookTest, WithoutANewPieceThereIsNoNews) {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/GiveExpTable.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"

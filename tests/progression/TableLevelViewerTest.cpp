@@ -1,15 +1,15 @@
 // The level badge of a table: level text and the five-segment bar.
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/TableLevelViewer.h"
 #include "progression/UIRobotLevelIndicator.h"
-#include "robot/RobotPieceHorquilla.h"
-#include "scenes/SceneKit.h"
+#include "model/RobotPieceHorquilla.h"
+#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "support/GameHarness.h"
 

@@ -14,7 +14,7 @@
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Log.h"
-#include "robot/RobotPartType.h"
+#include "model/RobotPartType.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/system/Resources.h"
 #include "robot/RobotPartsSettings.h"
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 
 namespace {
 

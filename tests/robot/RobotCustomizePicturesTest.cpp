@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "exercises/LevelingSystem.h"
+#include "look/Names.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/ui/CanvasGroup.h"
@@ -38,7 +39,7 @@ TEST(RobotCustomizePictures, LockedUnlockingDressedAndTutorial) {
   const int perLevel = GameSettingsSO::Game().levelingSystem->expPerLevel;
 
   // A fresh player: everything locked.
-  ASSERT_TRUE(game.LoadScene(kRobotCustomizeSceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::RobotCustomize));
   game.Advance(0.5f);
   const int all = static_cast<int>(RobotCustomizeManager::Instance()->buttonList.size());
   EXPECT_EQ(Veiled(), all);
@@ -49,7 +50,7 @@ TEST(RobotCustomizePictures, LockedUnlockingDressedAndTutorial) {
   DataManager::SetTableXP(3, 1 * perLevel);
   DataManager::SetTableXP(5, 5 * perLevel + perLevel / 2);
   DataManager::SetTableXP(9, 5 * perLevel);
-  ASSERT_TRUE(game.LoadScene(kRobotCustomizeSceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::RobotCustomize));
   game.Advance(0.3f);
   EXPECT_TRUE(game.Screenshot(PicturePath("unlocking")));
   game.Advance(0.6f);
@@ -67,7 +68,7 @@ TEST(RobotCustomizePictures, LockedUnlockingDressedAndTutorial) {
   DataManager::SetIsThereANewPiece(true);
   DataManager::SetNewPieceTableNumber(7);
   DataManager::SetHasDonePieceTutorial(false);
-  ASSERT_TRUE(game.LoadScene(kRobotCustomizeSceneName));
+  ASSERT_TRUE(game.LoadScene(SceneName::RobotCustomize));
   game.Advance(1.0f);
   EXPECT_TRUE(RobotCustomizeManager::Instance()->tutorialFinger->gameObject()->activeSelf());
   EXPECT_TRUE(game.Screenshot(PicturePath("tutorial")));

@@ -2,7 +2,8 @@
 // them off, exclusions, the happy reaction, the unlock sound and the tutorial.
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "look/Names.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"
@@ -36,7 +37,7 @@ void SeenEverything() {
 class RobotCustomizeTest : public ::testing::Test {
  protected:
   RobotCustomizeManager* Open() {
-    EXPECT_TRUE(game.LoadScene(kRobotCustomizeSceneName));
+    EXPECT_TRUE(game.LoadScene(SceneName::RobotCustomize));
     return RobotCustomizeManager::Instance();
   }
   UIRobotPieceButton* Piece(RobotPartType type, int id) {
@@ -155,7 +156,7 @@ TEST_F(RobotCustomizeTest, TheUnlockWaitsForTheCurtainsToOpen) {
   SetLevel(4, 1);
   game.LoadScene("DevRobot");  // any scene with the persistent services
   ASSERT_NE(CurtainsManager::Instance(), nullptr);
-  CurtainsManager::Instance()->ActivateCurtainsAndDo([] { Scenes::Load(kRobotCustomizeSceneName); },
+  CurtainsManager::Instance()->ActivateCurtainsAndDo([] { Scenes::Load(SceneName::RobotCustomize); },
                                                      TypeOfCourtains::RIGHT_LEFT, 0.5f);
   ASSERT_TRUE(game.AdvanceUntil([] { return RobotCustomizeManager::Instance() != nullptr; }, 5));
   game.AdvanceFrames(1);
@@ -437,7 +438,7 @@ TEST_F(RobotCustomizeTest, TheBackButtonAndTheBackKeyReturnToTheSelectorBehindTh
       ASSERT_TRUE(game.Tap("BackButton"));
     game.AdvanceFrames(2);
     EXPECT_TRUE(CurtainsManager::AreCurtainsCurrentlyActive()) << (useKey ? "key" : "button");
-    EXPECT_EQ(Scenes::ActiveSceneName(), kRobotCustomizeSceneName)
+    EXPECT_EQ(Scenes::ActiveSceneName(), SceneName::RobotCustomize)
         << "the scene changes once the curtains close";
     ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
     ASSERT_TRUE(game.AdvanceUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }, 5));

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "exercises/LevelingSystem.h"
+#include "look/Names.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "platform/core/Scenes.h"
@@ -48,7 +49,7 @@ TEST(RobotScreenFlow, ANewPieceFromTheSelectorToTheRobotAndBack) {
   EXPECT_TRUE(game.Screenshot(PicturePath("selector")));
 
   ASSERT_TRUE(game.Tap(goRobot->gameObject()));
-  ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == kRobotCustomizeSceneName; }, 5));
+  ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == SceneName::RobotCustomize; }, 5));
   ASSERT_TRUE(game.AdvanceUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }, 5));
   EXPECT_FALSE(DataManager::IsThereANewPiece()) << "the screen clears the flag when it starts";
   UIRobotPieceButton* chef = nullptr;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"

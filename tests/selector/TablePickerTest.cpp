@@ -2,7 +2,7 @@
 // button's highlight and the two-player marks of the cards.
 #include <gtest/gtest.h>
 
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "progression/TableLevelViewer.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/ActivityToggleButton.h"

@@ -2,6 +2,8 @@
 // action while covered, the wait before opening, refusals and queued requests.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Image.h"
@@ -174,6 +176,28 @@ TEST(CurtainsNoInstanceTest, AskingWithoutAManagerLogsAndAnswersFalse) {
   EXPECT_EQ(CurtainsManager::Instance(), nullptr);
   EXPECT_FALSE(CurtainsManager::AreCurtainsCurrentlyActive());
   EXPECT_EQ(log.Count(LogLevel::Info, "CurtainManager: Instance is null"), 1);
+}
+
+// The one way every screen leaves: behind the curtains when they exist, at
+// once (after the caller's note) when they do not.
+TEST_F(CurtainsTest, BehindCurtainsRunsTheActionOnceCovered) {
+  int ran = 0, missing = 0;
+  CurtainsManager::BehindCurtains([&] { ++ran; }, TypeOfCourtains::RIGHT_LEFT, [&] { ++missing; });
+  EXPECT_EQ(ran, 0);  // not before the strips cover the screen
+  ASSERT_GE(FramesUntil([&] { return ran == 1; }), 1);
+  ASSERT_GE(FramesUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }), 0);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(missing, 0);
+}
+
+TEST(CurtainsNoInstanceTest, BehindCurtainsWithoutAManagerRunsAtOnceAfterTheNote) {
+  World::Get().Reset();
+  std::string order;
+  CurtainsManager::BehindCurtains([&] { order += "action"; }, TypeOfCourtains::LEFT_RIGHT,
+                                  [&] { order += "note,"; });
+  EXPECT_EQ(order, "note,action");
+  CurtainsManager::BehindCurtains([&] { order += ",again"; }, TypeOfCourtains::LEFT_RIGHT);
+  EXPECT_EQ(order, "note,action,again");
 }
 
 }  // namespace

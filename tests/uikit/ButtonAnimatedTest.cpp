@@ -10,7 +10,7 @@
 #include "uikit/AnimScalePlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 namespace {
 

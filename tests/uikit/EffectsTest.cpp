@@ -13,7 +13,7 @@
 #include "uikit/DisableIfOutOfSight.h"
 #include "uikit/DisableIfOutOfSightPositions.h"
 #include "uikit/PaginationButton.h"
-#include "uikit/ProcessingIndicator.h"
+#include "look/ProcessingIndicator.h"
 #include "uikit/Rotate2D.h"
 #include "uikit/ScrollRectExtensions.h"
 #include "uikit/ShineEffect.h"

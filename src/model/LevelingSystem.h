@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exercises/Difficulty.h"
+#include "model/Difficulty.h"
 
 class LevelingSystem {
  public:

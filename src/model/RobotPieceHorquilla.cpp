@@ -1,4 +1,4 @@
-#include "robot/RobotPieceHorquilla.h"
+#include "model/RobotPieceHorquilla.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
-#include "gameplay/Option.h"
+#include "answers/Option.h"
 
 #include <string>
 
-#include "gameplay/InputManager.h"
-#include "gameplay/OptionsManager.h"
+#include "answers/InputManager.h"
+#include "answers/OptionsManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

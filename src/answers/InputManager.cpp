@@ -1,4 +1,4 @@
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 
 #include "audio/AudioManager.h"
 #include "model/ActivitySO.h"

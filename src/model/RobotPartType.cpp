@@ -1,4 +1,4 @@
-#include "robot/RobotPartType.h"
+#include "model/RobotPartType.h"
 
 namespace {
 constexpr const char* kNames[] = {"HEAD", "ARMSHAND",  "BODY",           "LEGSFEET",

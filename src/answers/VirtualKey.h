@@ -2,7 +2,7 @@
 // One key of the on-screen keypad: its button's click sends the key's code to
 // the input manager.
 
-#include "gameplay/VirtualKeyType.h"
+#include "answers/VirtualKeyType.h"
 #include "platform/core/Component.h"
 
 class InputManager;

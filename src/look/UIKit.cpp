@@ -1,4 +1,4 @@
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 #include <algorithm>
 

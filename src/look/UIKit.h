@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 class ButtonAnimated;
 class AnimScalePlayer;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "gameplay/VirtualKeyType.h"
+#include "answers/VirtualKeyType.h"
 #include "platform/core/Component.h"
 #include "platform/ui/CallbackList.h"
 

@@ -1,8 +1,8 @@
-#include "exercises/MultiplicationManager.h"
+#include "gameplay/MultiplicationManager.h"
 
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "gameplay/NumberSelection.h"
+#include "answers/NumberSelection.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"

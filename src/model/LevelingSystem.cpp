@@ -1,4 +1,4 @@
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 
 #include "model/DataManager.h"
 #include "platform/system/Log.h"

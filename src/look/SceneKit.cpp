@@ -1,13 +1,13 @@
 // Built once the widgets exist in this tree.
 #if __has_include("platform/ui/Button.h")
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 #include <algorithm>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "uikit/UIKit.h"
+#include "look/UIKit.h"
 
 SpriteRef SceneKit::UiSprite(const std::string& name) {
   // Borders match the corner radii the art was drawn with.

@@ -1,20 +1,20 @@
 // The look of the review prompt (AskReviewManager::Spawn).
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 
 #include "audio/AudioEffects.h"
+#include "look/Names.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "localization/Localizator.h"
-#include "robot/RobotPrefab.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 #include "shell/ParentalGate.h"
 
-SceneObject* AskReviewManager::Spawn() {
+SceneObject* AskReviewManager::Spawn(const std::function<void(SceneObject* card)>& drawRobot) {
   // Above every screen, below the curtains.
-  SceneObject* root = SceneKit::CanvasRoot("AskReviewManager", 900, Color{0, 0, 0, 0});
+  SceneObject* root = SceneKit::CanvasRoot("AskReviewManager", SortOrder::Overlay, Color{0, 0, 0, 0});
   auto* manager = root->AddComponent<AskReviewManager>();
   manager->onShowEffect = AudioEffects::Get("panelShow");
   manager->onHideEffect = AudioEffects::Get("panelHide");
@@ -30,7 +30,7 @@ SceneObject* AskReviewManager::Spawn() {
   SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1300, 760});
   SceneObject* card = panel->Find("Card");
   // The robot on the left asks; the question, five stars and the answers on the right.
-  RobotPrefab::Build(card, {0, 0}, {250, 330}, 560, "Robot");
+  if (drawRobot) drawRobot(card);
   SceneKit::Label(card, "Question", "Do you like the game?", 76, {0.5f, 1}, {200, -120}, {860, 110});
   SceneObject* stars = SceneObject::CreateUI("Stars", card);
   stars->transform().SetFixed({0.5f, 1}, {200, -270}, {700, 130});

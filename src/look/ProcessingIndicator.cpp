@@ -1,14 +1,15 @@
-#include "uikit/ProcessingIndicator.h"
+#include "look/ProcessingIndicator.h"
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
+#include "look/Names.h"
 #include "platform/core/OnePerProgram.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "scenes/SceneKit.h"
+#include "look/SceneKit.h"
 
 void ProcessingIndicator::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created)) return;
@@ -53,7 +54,7 @@ void ProcessingIndicator::HideProcessIndicator() {
 
 SceneObject* ProcessingIndicator::Spawn() {
   SceneObject* root = SceneObject::CreateUI("ProcessingIndicator");
-  root->AddComponent<Canvas>()->sortingOrder = 900;  // over the screens, under the curtains
+  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Overlay;  // over the screens, under the curtains
   SceneObject* panel = SceneObject::CreateUI("Panel", root);
   panel->transform().SetStretch();
   panel->AddComponent<CanvasGroup>()->alpha = 0;

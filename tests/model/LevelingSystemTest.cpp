@@ -1,4 +1,4 @@
-#include "exercises/LevelingSystem.h"
+#include "model/LevelingSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "gameplay/KeyboardAlternativeInput.h"
+#include "answers/KeyboardAlternativeInput.h"
 
-#include "gameplay/NumberSelection.h"
+#include "answers/NumberSelection.h"
 #include "platform/system/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"

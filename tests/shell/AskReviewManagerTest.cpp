@@ -9,7 +9,7 @@
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "scenes/PersistentServices.h"
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 #include "services/PelimboGameStatic.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/ParentalGate.h"
@@ -49,6 +49,7 @@ TEST(AskReviewManager, TheCheckOpensThePanelWithItsSoundAndAskLaterKeepsThePromp
   SceneObject* panel = game.Object("AskReviewManager/Panel");
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(game.Object("AskReviewManager/Panel/Card/Robot"));  // the robot asks
 
   AskReviewManager::CheckForOpenAskForReview();
   EXPECT_TRUE(r->m_animator->IsInState("FadeIn"));

@@ -1,4 +1,4 @@
-#include "exercises/Difficulty.h"
+#include "model/Difficulty.h"
 
 #include <algorithm>
 #include <string>

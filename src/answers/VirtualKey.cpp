@@ -1,6 +1,6 @@
-#include "gameplay/VirtualKey.h"
+#include "answers/VirtualKey.h"
 
-#include "gameplay/InputManager.h"
+#include "answers/InputManager.h"
 
 void VirtualKey::B_OnClick() {
   if (input_manager) input_manager->HandleInput(key);

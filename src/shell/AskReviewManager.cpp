@@ -1,4 +1,4 @@
-#include "services/AskReviewManager.h"
+#include "shell/AskReviewManager.h"
 
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"

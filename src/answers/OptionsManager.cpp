@@ -1,6 +1,6 @@
-#include "gameplay/OptionsManager.h"
+#include "answers/OptionsManager.h"
 
-#include "gameplay/Option.h"
+#include "answers/Option.h"
 
 void OptionsManager::DeselectAllOptions() {
   for (auto& o : options)

@@ -12,6 +12,8 @@
 // copy destroys its whole object when created. The panel's animator plays
 // "FadeIn" and "FadeOut" (assets/anim/askReviewPanel.json).
 
+#include <functional>
+
 #include "platform/core/Component.h"
 
 struct AudioEffectSO;
@@ -41,8 +43,9 @@ class AskReviewManager : public Component {
 
   // The persistent object: manager, animator and the panel (a friendly robot,
   // a question and three buttons) on a canvas above every screen, with its
-  // own grown-ups' gate above the panel.
-  static SceneObject* Spawn();
+  // own grown-ups' gate above the panel. `drawRobot` puts the robot on the
+  // panel's card (the robot kit sits above the shell, so the caller brings it).
+  static SceneObject* Spawn(const std::function<void(SceneObject* card)>& drawRobot = {});
 
   const AudioEffectSO* onShowEffect = nullptr;
   const AudioEffectSO* onHideEffect = nullptr;

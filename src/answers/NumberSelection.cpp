@@ -1,4 +1,4 @@
-#include "gameplay/NumberSelection.h"
+#include "answers/NumberSelection.h"
 
 #include <string>
 
