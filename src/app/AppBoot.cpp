@@ -19,6 +19,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/Random.h"
+#include "platform/ui/EngineLinks.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Screen.h"
@@ -74,7 +75,7 @@ void BootGameServices(const BootOptions& o) {
   SpeechSynth::ClearRecorded();
   EventSystem::Install();
   EventSystem::Reset();
-  Input::Install();
+  LinkSystemServices();  // the device and the keys report to the world and the screen
   Input::Reset();
   FocusNavigator::Install();  // focus: after the pointer and the keys of each frame
   FocusNavigator::Reset();
