@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/HtmlColor.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
 #include "platform/system/Resources.h"
