@@ -71,6 +71,10 @@ class Display {
   void TurnTo(bool portrait);
   bool EnsureOffscreen();
   int FingerPointer(SDL_FingerID id, bool create);
+  void OnWindowEvent(const SDL_WindowEvent& w);
+  void OnMouseEvent(const SDL_Event& e, Vec2 k);
+  void OnFingerEvent(const SDL_TouchFingerEvent& f, Vec2 win);
+  void OnKeyEvent(const SDL_KeyboardEvent& key);
 
   bool headless_ = true;
   bool fullscreen_ = false;
