@@ -75,7 +75,7 @@ void BootGameServices(const BootOptions& o) {
   SpeechSynth::ClearRecorded();
   EventSystem::Install();
   EventSystem::Reset();
-  LinkSystemServices();  // the device and the keys report to the world and the screen
+  LinkEngineLayers();  // the device, the keys and the renderer reach the world, screen and canvases
   Input::Reset();
   FocusNavigator::Install();  // focus: after the pointer and the keys of each frame
   FocusNavigator::Reset();

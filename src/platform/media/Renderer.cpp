@@ -14,8 +14,6 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
-#include "platform/ui/CanvasWalk.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/Screen.h"
 
 // Sections: recording (DrawList side, hash), frame (view, clips), sprites,
@@ -260,24 +258,15 @@ bool Renderer::Collect() {
   HashValue(screenRect_);
   HashValue(background);
 
-  static thread_local std::vector<GraphicEntry> entries;
-  CanvasWalk::Collect(entries);
-  bool clipped = false;
-  Rect current;
-  for (const GraphicEntry& e : entries) {
-    if (!e.graphic->DrawsSomething()) continue;
-    const bool hasClip = e.hasClip;
-    if (hasClip != clipped || (hasClip && !(e.clip == current))) {
-      Command& c = NewCommand(Kind::EntryClip);
-      // A world-space rect; an empty rect with hasClip false lifts the clip.
-      c.clip = hasClip ? ClipToWindow(Mat2D{}, e.clip) : Rect{-1, -1, -1, -1};
-      HashValue(c.clip);
-      clipped = hasClip;
-      current = e.clip;
-    }
-    e.graphic->Populate(*this, e.alpha);
-  }
+  if (sceneSource_) sceneSource_(*this);
   return hash_ != lastHash_;
+}
+
+void Renderer::SetEntryClip(const Rect* worldClip) {
+  Command& c = NewCommand(Kind::EntryClip);
+  // A world-space rect; an empty rect lifts the clip.
+  c.clip = worldClip ? ClipToWindow(Mat2D{}, *worldClip) : Rect{-1, -1, -1, -1};
+  HashValue(c.clip);
 }
 
 bool Renderer::RenderFrame(bool force) {

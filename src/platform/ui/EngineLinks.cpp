@@ -1,11 +1,13 @@
 #include "platform/ui/EngineLinks.h"
 
 #include "platform/core/World.h"
+#include "platform/media/Renderer.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
+#include "platform/ui/CanvasWalk.h"
 #include "platform/ui/Screen.h"
 
-void LinkSystemServices() {
+void LinkEngineLayers() {
   Device::Link({
       .paused = [] { return World::Get().paused(); },
       .setPaused = [](bool p) { World::Get().SetPaused(p); },
@@ -13,5 +15,6 @@ void LinkSystemServices() {
       .showPortrait =
           [](bool p) { Screen::SetOrientation(p ? ScreenOrientation::Portrait : ScreenOrientation::Landscape); },
   });
+  Renderer::SetSceneSource(CanvasWalk::Record);
   Input::Install([](std::function<void()> step) { World::Get().AddHook(HookPhase::Input, std::move(step)); });
 }

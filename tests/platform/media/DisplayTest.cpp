@@ -49,7 +49,7 @@ class DisplayTest : public ::testing::Test {
     Device::ResetForTests();
     EventSystem::Install();
     EventSystem::Reset();
-    LinkSystemServices();
+    LinkEngineLayers();
     Input::Reset();
   }
   void TearDown() override {

@@ -27,7 +27,7 @@ class DeviceTest : public ::testing::Test {
     Device::ResetForTests();
     Device::ClearSystemLanguageOverride();
     Screen::Reset();
-    LinkSystemServices();
+    LinkEngineLayers();
   }
   void TearDown() override {
     World::Get().Reset();
@@ -270,7 +270,7 @@ TEST_F(DeviceTest, PauseAndResumeReachComponentsThenListenersOnce) {
 }
 
 TEST_F(DeviceTest, TheBackKeyIsEscapeOrTheAndroidBackKeyForOneFrame) {
-  LinkSystemServices();
+  LinkEngineLayers();
   Input::Reset();
   PauseWatcher* w;
   {
@@ -330,5 +330,5 @@ TEST_F(DeviceTest, PauseAndOrientationGoThroughTheLinksItWasGiven) {
   Device::NotifyPause(true);
   EXPECT_EQ(heard, 1);
   Device::NotifyPause(false);
-  LinkSystemServices();
+  LinkEngineLayers();
 }

@@ -11,7 +11,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     World::Get().Reset();
-    LinkSystemServices();
+    LinkEngineLayers();
     Input::Reset();
   }
   void TearDown() override { Input::Reset(); }

@@ -25,7 +25,7 @@ class UiFixture : public ::testing::Test {
     Screen::Reset();
     EventSystem::Install();
     EventSystem::Reset();
-    LinkSystemServices();
+    LinkEngineLayers();
     Input::Reset();
     Tween::KillAll();
   }
