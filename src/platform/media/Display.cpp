@@ -8,7 +8,6 @@
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 
 // Sections: creation, events, drawing and pacing, pictures.
@@ -305,6 +304,16 @@ void Display::SetFullscreen(bool on) {
 
 // ---------------------------------------------------------------- events
 
+namespace {
+void Send(void (*to)(int, Vec2), int pointer, Vec2 at) {
+  if (to) to(pointer, at);
+}
+}  // namespace
+
+void Display::Down(int pointer, Vec2 at) { Send(pointers_.down, pointer, at); }
+void Display::Move(int pointer, Vec2 at) { Send(pointers_.move, pointer, at); }
+void Display::Up(int pointer, Vec2 at) { Send(pointers_.up, pointer, at); }
+
 int Display::FingerPointer(SDL_FingerID id, bool create) {
   if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
   if (!create) return -2;
@@ -354,22 +363,22 @@ void Display::OnMouseEvent(const SDL_Event& e, Vec2 k) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        EventSystem::PointerDown(-1, mouseRef(e.button.x, e.button.y));
+        Down(-1, mouseRef(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-        EventSystem::PointerMove(-1, mouseRef(e.motion.x, e.motion.y));
+        Move(-1, mouseRef(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        EventSystem::PointerUp(-1, mouseRef(e.button.x, e.button.y));
+        Up(-1, mouseRef(e.button.x, e.button.y));
       break;
     case SDL_MOUSEWHEEL:
       if (e.wheel.which != SDL_TOUCH_MOUSEID) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        EventSystem::Wheel(mouseRef(mx, my), {flip * e.wheel.x, flip * e.wheel.y});
+        if (pointers_.wheel) pointers_.wheel(mouseRef(mx, my), {flip * e.wheel.x, flip * e.wheel.y});
       }
       break;
     default:
@@ -381,12 +390,12 @@ void Display::OnFingerEvent(const SDL_TouchFingerEvent& f, Vec2 win) {
   // Finger positions are fractions of the window.
   const Vec2 ref = Screen::WindowToReference({f.x * win.x, f.y * win.y});
   if (f.type == SDL_FINGERDOWN) {
-    EventSystem::PointerDown(FingerPointer(f.fingerId, true), ref);
+    Down(FingerPointer(f.fingerId, true), ref);
   } else if (const int id = FingerPointer(f.fingerId, false); id >= 0) {
     if (f.type == SDL_FINGERMOTION) {
-      EventSystem::PointerMove(id, ref);
+      Move(id, ref);
     } else {
-      EventSystem::PointerUp(id, ref);
+      Up(id, ref);
       fingers_.erase(f.fingerId);
     }
   }
