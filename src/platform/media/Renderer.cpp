@@ -1,6 +1,7 @@
 #include "platform/media/Renderer.h"
 
 #include "platform/media/BlendKernels.h"
+#include "platform/media/DirtyRects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "platform/media/FontLibrary.h"
 #include "platform/ui/Screen.h"
 
+using namespace rects;
+
 // Sections: recording (DrawList side, hash), frame (view, clips), sprites,
 // shine band, text.
 
@@ -28,12 +31,6 @@ SDL_Color ToSdl(Color c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-Rect Intersect(Rect a, Rect b) {
-  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 // Window-pixel bounds of a local rectangle under m.
 Rect BBox(const Mat2D& m, Rect local) {
   const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
@@ -44,21 +41,6 @@ Rect BBox(const Mat2D& m, Rect local) {
 // The widest blend the processor runs (four pixels at a time if the wide
 // registers are switched off).
 blend::Isa Widest() { return blend::Upto(Renderer::wideBlend ? blend::Isa::Avx2 : blend::Isa::Sse2); }
-
-bool Empty(Rect r) { return r.width <= 0 || r.height <= 0; }
-
-Rect Union(Rect a, Rect b) {
-  if (Empty(a)) return b;
-  if (Empty(b)) return a;
-  const float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
-  const float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool Overlap(Rect a, Rect b) {
-  return !Empty(a) && !Empty(b) && a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
-         b.yMin() < a.yMax();
-}
 
 // Turned copies kept at most: a picture that spins all the way round would
 // otherwise keep 360 of them (one every degree).
@@ -446,54 +428,6 @@ Rect Renderer::CommandBounds(const Command& c) {
   return {r.x - 2, r.y - 2, r.width + 4, r.height + 4};
 }
 
-namespace {
-
-float Area(Rect r) { return Empty(r) ? 0 : r.width * r.height; }
-
-// Adds r to a few rectangles kept apart: it joins one it overlaps or whose
-// union with it costs little more than both; past kMaxDirty the closest two join.
-constexpr size_t kMaxDirty = 4;
-void AddDirty(std::vector<Rect>& rects, Rect r) {
-  if (Empty(r)) return;
-  for (;;) {
-    bool merged = false;
-    for (size_t i = 0; i < rects.size(); ++i) {
-      const Rect u = Union(rects[i], r);
-      if (Overlap(rects[i], r) || Area(u) <= 1.25f * (Area(rects[i]) + Area(r))) {
-        r = u;
-        rects.erase(rects.begin() + long(i));
-        merged = true;
-        break;
-      }
-    }
-    if (!merged) break;  // r may now reach others: go round again until it does not
-  }
-  rects.push_back(r);
-  while (rects.size() > kMaxDirty) {
-    size_t bi = 0, bj = 1;
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < rects.size(); ++i)
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        const float grow = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
-        if (grow < best) best = grow, bi = i, bj = j;
-      }
-    const Rect u = Union(rects[bi], rects[bj]);
-    rects.erase(rects.begin() + long(bj));
-    rects.erase(rects.begin() + long(bi));
-    AddDirty(rects, u);
-  }
-}
-
-// Whole pixels around r, inside the window.
-Rect Snap(Rect r, Vec2 window) {
-  r = Intersect(r, {0, 0, window.x, window.y});
-  if (Empty(r)) return {};
-  const float x0 = std::floor(r.xMin()), y0 = std::floor(r.yMin());
-  return {x0, y0, std::ceil(r.xMax()) - x0, std::ceil(r.yMax()) - y0};
-}
-
-}  // namespace
-
 // Whether this frame can be drawn over the last one inside dirty_ only; on
 // true, bounds_ holds every command's bounds for the next frame.
 bool Renderer::PlanPartial() {
@@ -512,13 +446,7 @@ bool Renderer::PlanPartial() {
     if (c.kind != Kind::Sprite && c.kind != Kind::Text) return false;
     bounds_[i] = CommandBounds(c);
     // Where it was and where it is: apart when it moved far.
-    const Rect was = Snap(d.bounds, windowSize_), is = Snap(bounds_[i], windowSize_);
-    if (Area(Union(was, is)) <= 1.25f * (Area(was) + Area(is))) {
-      AddDirty(dirty_, Snap(Union(was, is), windowSize_));
-    } else {
-      AddDirty(dirty_, was);
-      AddDirty(dirty_, is);
-    }
+    AddMove(dirty_, d.bounds, bounds_[i], windowSize_);
   }
   float area = 0;
   for (const Rect& r : dirty_) area += Area(r);
