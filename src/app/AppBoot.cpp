@@ -21,6 +21,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/Random.h"
+#include "platform/ui/EngineLinks.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Screen.h"
@@ -94,7 +95,7 @@ void BootGameServices(const BootOptions& o) {
   SpeechSynth::ClearRecorded();
   EventSystem::Install();
   EventSystem::Reset();
-  Input::Install();
+  LinkEngineLayers();  // the device, the keys and the renderer reach the world, screen and canvases
   Input::Reset();
   FocusNavigator::Install();  // focus: after the pointer and the keys of each frame
   FocusNavigator::Reset();

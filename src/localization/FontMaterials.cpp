@@ -3,7 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/system/Crypto.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
 

@@ -1,7 +1,7 @@
 #include "model/GameSettingsSO.h"
 
 #include "model/LevelingSystem.h"
-#include "platform/system/Crypto.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
 

@@ -9,7 +9,7 @@
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
-#include "platform/system/Crypto.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"

@@ -8,7 +8,6 @@
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 
 // Sections: creation, events, drawing and pacing, pictures.
@@ -305,6 +304,16 @@ void Display::SetFullscreen(bool on) {
 
 // ---------------------------------------------------------------- events
 
+namespace {
+void Send(void (*to)(int, Vec2), int pointer, Vec2 at) {
+  if (to) to(pointer, at);
+}
+}  // namespace
+
+void Display::Down(int pointer, Vec2 at) { Send(pointers_.down, pointer, at); }
+void Display::Move(int pointer, Vec2 at) { Send(pointers_.move, pointer, at); }
+void Display::Up(int pointer, Vec2 at) { Send(pointers_.up, pointer, at); }
+
 int Display::FingerPointer(SDL_FingerID id, bool create) {
   if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
   if (!create) return -2;
@@ -320,6 +329,99 @@ int Display::FingerPointer(SDL_FingerID id, bool create) {
   return n;
 }
 
+// One window event: size, exposure, minimising and restoring.
+void Display::OnWindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Resized();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      renderer_->Invalidate();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimised_ = true;
+      Device::NotifyPause(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (minimised_) {
+        minimised_ = false;
+        Device::NotifyPause(false);
+      }
+      Resized();
+      break;
+    default:
+      break;
+  }
+}
+
+// The left mouse button and the wheel as pointer -1; the touches SDL also
+// reports as mouse events come as fingers instead. `k` turns window points
+// into output pixels.
+void Display::OnMouseEvent(const SDL_Event& e, Vec2 k) {
+  auto mouseRef = [&](int x, int y) { return Screen::WindowToReference({x * k.x, y * k.y}); };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        Down(-1, mouseRef(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+        Move(-1, mouseRef(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        Up(-1, mouseRef(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        if (pointers_.wheel) pointers_.wheel(mouseRef(mx, my), {flip * e.wheel.x, flip * e.wheel.y});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Display::OnFingerEvent(const SDL_TouchFingerEvent& f, Vec2 win) {
+  // Finger positions are fractions of the window.
+  const Vec2 ref = Screen::WindowToReference({f.x * win.x, f.y * win.y});
+  if (f.type == SDL_FINGERDOWN) {
+    Down(FingerPointer(f.fingerId, true), ref);
+  } else if (const int id = FingerPointer(f.fingerId, false); id >= 0) {
+    if (f.type == SDL_FINGERMOTION) {
+      Move(id, ref);
+    } else {
+      Up(id, ref);
+      fingers_.erase(f.fingerId);
+    }
+  }
+}
+
+void Display::OnKeyEvent(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;
+  Key k;
+  if (!MapKey(key.keysym.sym, k)) return;
+  if (k == Key::Shift) {
+    // focus: held while either Shift key is (the event's modifiers
+    // already count this key's own change).
+    if (key.keysym.mod & KMOD_SHIFT)
+      Input::InjectKeyDown(k);
+    else
+      Input::InjectKeyUp(k);
+    return;
+  }
+  if (key.type == SDL_KEYDOWN) {
+    Input::InjectKeyDown(k);
+    if (k == Key::F11) SetFullscreen(!fullscreen_);
+  } else {
+    Input::InjectKeyUp(k);
+  }
+}
+
 void Display::PumpEvents() {
   if (headless_) return;
   SDL_Event e;
@@ -328,96 +430,30 @@ void Display::PumpEvents() {
   SDL_GetWindowSize(window_, &winW, &winH);
   // Mouse coordinates are in window points; the renderer's output may be in
   // (high-density) pixels.
-  const float kx = winW > 0 ? win.x / winW : 1, ky = winH > 0 ? win.y / winH : 1;
-  auto mouseRef = [&](int x, int y) { return Screen::WindowToReference({x * kx, y * ky}); };
+  const Vec2 k{winW > 0 ? win.x / winW : 1, winH > 0 ? win.y / winH : 1};
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         Device::Quit();
         break;
       case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Resized();
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-            renderer_->Invalidate();
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            minimised_ = true;
-            Device::NotifyPause(true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-            if (minimised_) {
-              minimised_ = false;
-              Device::NotifyPause(false);
-            }
-            Resized();
-            break;
-          default:
-            break;
-        }
+        OnWindowEvent(e.window);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          EventSystem::PointerDown(-1, mouseRef(e.button.x, e.button.y));
-        break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-          EventSystem::PointerMove(-1, mouseRef(e.motion.x, e.motion.y));
-        break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          EventSystem::PointerUp(-1, mouseRef(e.button.x, e.button.y));
-        break;
       case SDL_MOUSEWHEEL:
-        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
-          int mx = 0, my = 0;
-          SDL_GetMouseState(&mx, &my);
-          const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-          EventSystem::Wheel(mouseRef(mx, my), {flip * e.wheel.x, flip * e.wheel.y});
-        }
+        OnMouseEvent(e, k);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        // Finger positions are fractions of the window.
-        const Vec2 ref = Screen::WindowToReference({e.tfinger.x * win.x, e.tfinger.y * win.y});
-        if (e.type == SDL_FINGERDOWN) {
-          EventSystem::PointerDown(FingerPointer(e.tfinger.fingerId, true), ref);
-        } else if (const int id = FingerPointer(e.tfinger.fingerId, false); id >= 0) {
-          if (e.type == SDL_FINGERMOTION) {
-            EventSystem::PointerMove(id, ref);
-          } else {
-            EventSystem::PointerUp(id, ref);
-            fingers_.erase(e.tfinger.fingerId);
-          }
-        }
+      case SDL_FINGERUP:
+        OnFingerEvent(e.tfinger, win);
         break;
-      }
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        Key k;
-        if (!MapKey(e.key.keysym.sym, k)) break;
-        if (k == Key::Shift) {
-          // focus: held while either Shift key is (the event's modifiers
-          // already count this key's own change).
-          if (e.key.keysym.mod & KMOD_SHIFT)
-            Input::InjectKeyDown(k);
-          else
-            Input::InjectKeyUp(k);
-          break;
-        }
-        if (e.type == SDL_KEYDOWN) {
-          Input::InjectKeyDown(k);
-          if (k == Key::F11) SetFullscreen(!fullscreen_);
-        } else {
-          Input::InjectKeyUp(k);
-        }
+      case SDL_KEYUP:
+        OnKeyEvent(e.key);
         break;
-      }
       case SDL_APP_WILLENTERBACKGROUND:
         Device::NotifyPause(true);
         break;

@@ -62,6 +62,15 @@ class Display {
   // shrunk, keeping its shape, to at most 90 % of the area, and centred on it,
   // so no edge (nor the buttons near it) is ever off the display.
   static SDL_Rect PlaceOnDisplay(int w, int h, const SDL_Rect& area);
+  // Where pointer events go, in reference units (pointer -1 is the mouse):
+  // wired by the layer above; unset, they are dropped.
+  struct PointerSink {
+    void (*down)(int pointer, Vec2 at);
+    void (*move)(int pointer, Vec2 at);
+    void (*up)(int pointer, Vec2 at);
+    void (*wheel)(Vec2 at, Vec2 notches);
+  };
+  static void SetPointerSink(PointerSink sink) { pointers_ = sink; }
   int framesDrawn() const { return framesDrawn_; }
   int framesSkipped() const { return framesSkipped_; }
 
@@ -71,18 +80,26 @@ class Display {
   void TurnTo(bool portrait);
   bool EnsureOffscreen();
   int FingerPointer(SDL_FingerID id, bool create);
+  void OnWindowEvent(const SDL_WindowEvent& w);
+  void OnMouseEvent(const SDL_Event& e, Vec2 k);
+  void OnFingerEvent(const SDL_TouchFingerEvent& f, Vec2 win);
+  void OnKeyEvent(const SDL_KeyboardEvent& key);
+  static void Down(int pointer, Vec2 at);
+  static void Move(int pointer, Vec2 at);
+  static void Up(int pointer, Vec2 at);
 
   bool headless_ = true;
   bool fullscreen_ = false;
   bool minimised_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
-  SDL_Surface* offscreen_ = nullptr;
+  SDL_Window* window_;
+  SDL_Renderer* sdl_;
+  SDL_Surface* offscreen_;
   std::unique_ptr<Renderer> renderer_;
   Vec2 headlessSize_{};
   std::map<SDL_FingerID, int> fingers_;
   int framesDrawn_ = 0, framesSkipped_ = 0;
   bool videoInit_ = false;
   Vec2 windowed_{};
-  Vec2 flatBeforeUpright_{};  // the landscape window's size when it last turned upright
+  Vec2 flatBeforeUpright_{};
+  static inline PointerSink pointers_;  // the landscape window's size when it last turned upright
 };

@@ -1,11 +1,7 @@
 #include "platform/media/Renderer.h"
 
-// SSE2 and AVX2 blends on x86; other processors (arm tablets) take the
-// plain per-pixel loops, which do the same arithmetic.
-#if defined(__SSE2__)
-#define ROBOTABLAS_X86_SIMD 1
-#include <immintrin.h>
-#endif
+#include "platform/media/BlendKernels.h"
+#include "platform/media/DirtyRects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +15,9 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
-#include "platform/ui/CanvasWalk.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/Screen.h"
+
+using namespace rects;
 
 // Sections: recording (DrawList side, hash), frame (view, clips), sprites,
 // shine band, text.
@@ -35,12 +31,6 @@ SDL_Color ToSdl(Color c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-Rect Intersect(Rect a, Rect b) {
-  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 // Window-pixel bounds of a local rectangle under m.
 Rect BBox(const Mat2D& m, Rect local) {
   const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
@@ -48,20 +38,9 @@ Rect BBox(const Mat2D& m, Rect local) {
   return Rect::Around(p);
 }
 
-bool Empty(Rect r) { return r.width <= 0 || r.height <= 0; }
-
-Rect Union(Rect a, Rect b) {
-  if (Empty(a)) return b;
-  if (Empty(b)) return a;
-  const float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
-  const float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool Overlap(Rect a, Rect b) {
-  return !Empty(a) && !Empty(b) && a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
-         b.yMin() < a.yMax();
-}
+// The widest blend the processor runs (four pixels at a time if the wide
+// registers are switched off).
+blend::Isa Widest() { return blend::Upto(Renderer::wideBlend ? blend::Isa::Avx2 : blend::Isa::Sse2); }
 
 // Turned copies kept at most: a picture that spins all the way round would
 // otherwise keep 360 of them (one every degree).
@@ -261,24 +240,15 @@ bool Renderer::Collect() {
   HashValue(screenRect_);
   HashValue(background);
 
-  static thread_local std::vector<GraphicEntry> entries;
-  CanvasWalk::Collect(entries);
-  bool clipped = false;
-  Rect current;
-  for (const GraphicEntry& e : entries) {
-    if (!e.graphic->DrawsSomething()) continue;
-    const bool hasClip = e.hasClip;
-    if (hasClip != clipped || (hasClip && !(e.clip == current))) {
-      Command& c = NewCommand(Kind::EntryClip);
-      // A world-space rect; an empty rect with hasClip false lifts the clip.
-      c.clip = hasClip ? ClipToWindow(Mat2D{}, e.clip) : Rect{-1, -1, -1, -1};
-      HashValue(c.clip);
-      clipped = hasClip;
-      current = e.clip;
-    }
-    e.graphic->Populate(*this, e.alpha);
-  }
+  if (sceneSource_) sceneSource_(*this);
   return hash_ != lastHash_;
+}
+
+void Renderer::SetEntryClip(const Rect* worldClip) {
+  Command& c = NewCommand(Kind::EntryClip);
+  // A world-space rect; an empty rect lifts the clip.
+  c.clip = worldClip ? ClipToWindow(Mat2D{}, *worldClip) : Rect{-1, -1, -1, -1};
+  HashValue(c.clip);
 }
 
 bool Renderer::RenderFrame(bool force) {
@@ -458,54 +428,6 @@ Rect Renderer::CommandBounds(const Command& c) {
   return {r.x - 2, r.y - 2, r.width + 4, r.height + 4};
 }
 
-namespace {
-
-float Area(Rect r) { return Empty(r) ? 0 : r.width * r.height; }
-
-// Adds r to a few rectangles kept apart: it joins one it overlaps or whose
-// union with it costs little more than both; past kMaxDirty the closest two join.
-constexpr size_t kMaxDirty = 4;
-void AddDirty(std::vector<Rect>& rects, Rect r) {
-  if (Empty(r)) return;
-  for (;;) {
-    bool merged = false;
-    for (size_t i = 0; i < rects.size(); ++i) {
-      const Rect u = Union(rects[i], r);
-      if (Overlap(rects[i], r) || Area(u) <= 1.25f * (Area(rects[i]) + Area(r))) {
-        r = u;
-        rects.erase(rects.begin() + long(i));
-        merged = true;
-        break;
-      }
-    }
-    if (!merged) break;  // r may now reach others: go round again until it does not
-  }
-  rects.push_back(r);
-  while (rects.size() > kMaxDirty) {
-    size_t bi = 0, bj = 1;
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < rects.size(); ++i)
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        const float grow = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
-        if (grow < best) best = grow, bi = i, bj = j;
-      }
-    const Rect u = Union(rects[bi], rects[bj]);
-    rects.erase(rects.begin() + long(bj));
-    rects.erase(rects.begin() + long(bi));
-    AddDirty(rects, u);
-  }
-}
-
-// Whole pixels around r, inside the window.
-Rect Snap(Rect r, Vec2 window) {
-  r = Intersect(r, {0, 0, window.x, window.y});
-  if (Empty(r)) return {};
-  const float x0 = std::floor(r.xMin()), y0 = std::floor(r.yMin());
-  return {x0, y0, std::ceil(r.xMax()) - x0, std::ceil(r.yMax()) - y0};
-}
-
-}  // namespace
-
 // Whether this frame can be drawn over the last one inside dirty_ only; on
 // true, bounds_ holds every command's bounds for the next frame.
 bool Renderer::PlanPartial() {
@@ -524,13 +446,7 @@ bool Renderer::PlanPartial() {
     if (c.kind != Kind::Sprite && c.kind != Kind::Text) return false;
     bounds_[i] = CommandBounds(c);
     // Where it was and where it is: apart when it moved far.
-    const Rect was = Snap(d.bounds, windowSize_), is = Snap(bounds_[i], windowSize_);
-    if (Area(Union(was, is)) <= 1.25f * (Area(was) + Area(is))) {
-      AddDirty(dirty_, Snap(Union(was, is), windowSize_));
-    } else {
-      AddDirty(dirty_, was);
-      AddDirty(dirty_, is);
-    }
+    AddMove(dirty_, d.bounds, bounds_[i], windowSize_);
   }
   float area = 0;
   for (const Rect& r : dirty_) area += Area(r);
@@ -682,33 +598,7 @@ SDL_Surface* Renderer::DirectTarget() {
 
 // The same arithmetic as SDL's blended fill (colour pre-multiplied by alpha,
 // each term divided by 255 and truncated), so a frame looks the same either
-// way, eight channels at a time.
-#if ROBOTABLAS_X86_SIMD
-namespace {
-
-__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x);
-
-// dst = dst * keep / 255 + pre per channel (lanes b, g, r, a), eight pixels
-// at a time; returns how many pixels it did (a multiple of eight).
-__attribute__((target("avx2"))) int FillBlendAvx2(uint32_t* row, int n, const uint16_t (&pre)[4],
-                                                  const uint16_t (&keep)[4]) {
-  const __m256i vpre = _mm256_setr_epi16(pre[0], pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3], pre[0],
-                                         pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3]);
-  const __m256i vkeep = _mm256_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3],
-                                          keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
-  const __m256i zero = _mm256_setzero_si256();
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-    const __m256i lo = _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), vkeep)), vpre);
-    const __m256i hi = _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), vkeep)), vpre);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
-  }
-  return x;
-}
-
-}  // namespace
-#endif
+// way.
 
 bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   SDL_Surface* s = DirectTarget();
@@ -737,188 +627,21 @@ bool Renderer::BlendFillDirect(const SDL_FRect& fr, SDL_Color c) {
   const uint16_t pre[4] = {uint16_t(mul(c.b, alpha)), uint16_t(mul(c.g, alpha)), uint16_t(mul(c.r, alpha)),
                            uint16_t(hasAlpha ? alpha : 0)};
   const uint16_t keep[4] = {uint16_t(inva), uint16_t(inva), uint16_t(inva), uint16_t(hasAlpha ? inva : 255)};
-#if ROBOTABLAS_X86_SIMD
-  const __m128i vpre = _mm_setr_epi16(pre[0], pre[1], pre[2], pre[3], pre[0], pre[1], pre[2], pre[3]);
-  const __m128i vkeep = _mm_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
-  const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
-  auto blend = [&](__m128i d16) {  // x * keep / 255 + pre, exact for x * keep <= 65025
-    const __m128i x = _mm_mullo_epi16(d16, vkeep);
-    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-    return _mm_add_epi16(q, vpre);
-  };
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
-  for (int y = b.y; y < b.y + b.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + b.x;
-    int x = 0;
-#if ROBOTABLAS_X86_SIMD
-    if (avx2 && wideBlend) x = FillBlendAvx2(row, b.w, pre, keep);
-    for (; x + 4 <= b.w; x += 4) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; x < b.w; ++x) {
-      const uint32_t p = row[x];
-      uint32_t out = 0;
-      for (int ch = 0; ch < 4; ++ch) out |= (mul((p >> (8 * ch)) & 0xFF, keep[ch]) + pre[ch]) << (8 * ch);
-      row[x] = out;
-    }
-  }
+  for (int y = b.y; y < b.y + b.h; ++y)
+    blend::FillRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch) + b.x, b.w, pre,
+                   keep, Widest());
   return true;
 }
 
 namespace {
 
-#if ROBOTABLAS_X86_SIMD
-// x / 255 rounded down, exact for x <= 65025, eight 16-bit lanes.
-inline __m128i Div255(__m128i x) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
+void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) { blend::OverRow(d, s, n, mod, Widest()); }
 
-#endif
-
-// Straight-alpha "over" of n source pixels onto n target pixels, the source
-// alpha scaled by `mod` first: c = (s * a + d * (255 - a)) / 255, and the
-// target alpha a + d_a * (255 - a) / 255. Runs of clear or (unscaled) opaque
-// pixels are skipped or copied.
-void BlendTail(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t p = s[i], q = d[i];
-    const unsigned a = mod == 255 ? p >> 24 : (p >> 24) * mod / 255;
-    if (a == 0) continue;
-    uint32_t out = 0;
-    for (int ch = 0; ch < 24; ch += 8)
-      out |= (((p >> ch) & 0xFF) * a + ((q >> ch) & 0xFF) * (255 - a)) / 255 << ch;
-    out |= uint32_t(a + (q >> 24) * (255 - a) / 255) << 24;
-    d[i] = out;
-  }
-}
-
-#if ROBOTABLAS_X86_SIMD
-// The same arithmetic eight pixels at a time where the processor has AVX2.
-__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-}
-
-__attribute__((target("avx2"))) inline __m256i OverHalf(__m256i s16, __m256i d16, unsigned mod) {
-  const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
-  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
-  if (mod != 255) a = Div255x16(_mm256_mullo_epi16(a, _mm256_set1_epi16(short(mod))));
-  const __m256i src = _mm256_or_si256(s16, alphaLanes);
-  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(src, a),
-                                       _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
-  return Div255x16(sum);
-}
-
-__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const __m256i alphas = _mm256_and_si256(sv, alphaMask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;
-    if (mod == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaMask)) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-      continue;
-    }
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    // Unpacking and packing both work within 128-bit halves: the order comes back.
-    const __m256i lo = OverHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), mod);
-    const __m256i hi = OverHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), mod);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
-  }
-  BlendTail(d + i, s + i, n - i, mod);
-}
-
-void BlendRowSse2(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-  const __m128i vmod = _mm_set1_epi16(short(mod));
-  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-  auto half = [&](__m128i s16, __m128i d16) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-    if (mod != 255) a = Div255(_mm_mullo_epi16(a, vmod));
-    const __m128i src = _mm_or_si128(s16, alphaLanes);  // the alpha lane blends 255 in: a + d_a (255 - a) / 255
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
-    return Div255(sum);
-  };
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i alphas = _mm_and_si128(sv, alphaMask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
-    if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
-      continue;
-    }
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
-  }
-  BlendTail(d + i, s + i, n - i, mod);
-}
-
-#endif
-
-void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) {
-#if ROBOTABLAS_X86_SIMD
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  (avx2 && Renderer::wideBlend ? BlendRowAvx2 : BlendRowSse2)(d, s, n, mod);
-#else
-  BlendTail(d, s, n, mod);
-#endif
-}
-
-// A tinted picture's row: every colour channel times the tint's, / 255
-// rounded down (as SDL's colour modulation does it), alpha kept.
-#if ROBOTABLAS_X86_SIMD
-// Eight pixels at a time; clear ones (most of a frame or a ring) are copied
-// as they are, since the blend skips them anyway.
-__attribute__((target("avx2"))) int TintRowAvx2(const uint32_t* s, uint32_t* out, int n, SDL_Color tint) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
-  const __m256i mod = _mm256_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255, tint.b, tint.g,
-                                        tint.r, 255, tint.b, tint.g, tint.r, 255);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, alphaMask), zero)) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
-      continue;
-    }
-    const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), mod));
-    const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), mod));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-  }
-  return i;
-}
-#endif
-
+// A tinted picture's row, as SDL's colour modulation gives it.
 const uint32_t* TintRow(const uint32_t* s, int n, SDL_Color tint) {
   static thread_local std::vector<uint32_t> out;
   if (out.size() < size_t(n)) out.resize(size_t(n));
-  int i = 0;
-#if ROBOTABLAS_X86_SIMD
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && Renderer::wideBlend) i = TintRowAvx2(s, out.data(), n, tint);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i mod = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mod));
-    const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mod));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) {
-    const uint32_t p = s[i];
-    out[size_t(i)] = (p & 0xFF000000u) | (((p >> 16) & 0xFF) * tint.r / 255) << 16 |
-                     (((p >> 8) & 0xFF) * tint.g / 255) << 8 | (p & 0xFF) * tint.b / 255;
-  }
+  blend::TintRow(s, out.data(), n, tint.r, tint.g, tint.b, Widest());
   return out.data();
 }
 
@@ -1014,53 +737,6 @@ void StretchTaps(int n, int m, int from, int count, int* i0, int* i1, uint16_t* 
   }
 }
 
-// (a * (128 - f) + b * f) >> 7 in every channel, two channels per multiply.
-inline uint32_t Lerp7(uint32_t a, uint32_t b, unsigned f) {
-  const unsigned g = 128 - f;
-  const uint32_t rb = (((a & 0xFF00FF) * g + (b & 0xFF00FF) * f) >> 7) & 0xFF00FF;
-  const uint32_t ag = ((((a >> 8) & 0xFF00FF) * g + ((b >> 8) & 0xFF00FF) * f) >> 7) & 0xFF00FF;
-  return rb | ag << 8;
-}
-
-// out[i] = Lerp7(a[i], b[i], f) for one weight.
-void LerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, unsigned f) {
-  int i = 0;
-#if ROBOTABLAS_X86_SIMD
-  const __m128i zero = _mm_setzero_si128(), wf = _mm_set1_epi16(short(f)), wg = _mm_set1_epi16(short(128 - f));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    auto half = [&](__m128i x, __m128i y) {
-      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wg), _mm_mullo_epi16(y, wf)), 7);
-    };
-    const __m128i lo = half(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) out[i] = Lerp7(a[i], b[i], f);
-}
-
-// out[k] = Lerp7(row[i0[k]], row[i1[k]], f[k]); `w4` holds each f four times.
-void LerpTaps(uint32_t* out, const uint32_t* row, const int* i0, const int* i1, const uint16_t* f,
-              const uint16_t* w4, int n) {
-  int k = 0;
-#if ROBOTABLAS_X86_SIMD
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(128);
-  for (; k + 2 <= n; k += 2) {
-    const __m128i av = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row[i0[k + 1]]), int(row[i0[k]])), zero);
-    const __m128i bv = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row[i1[k + 1]]), int(row[i1[k]])), zero);
-    const __m128i wf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w4 + size_t(k) * 4));
-    const __m128i v =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(av, _mm_sub_epi16(one, wf)), _mm_mullo_epi16(bv, wf)), 7);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(v, zero));
-  }
-#else
-  (void)w4;
-#endif
-  for (; k < n; ++k) out[k] = Lerp7(row[i0[k]], row[i1[k]], f[k]);
-}
-
 }  // namespace
 
 bool Renderer::StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint,
@@ -1114,14 +790,14 @@ bool Renderer::StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
     // Down the two source rows first, then along, as SDL does.
     const uint32_t* down = srcRow(yi0[size_t(row)]);
     if (yf[size_t(row)] != 0) {
-      LerpRows(column.data(), down, srcRow(yi1[size_t(row)]), c1 - c0 + 1, yf[size_t(row)]);
+      blend::LerpRows(column.data(), down, srcRow(yi1[size_t(row)]), c1 - c0 + 1, yf[size_t(row)], Widest());
       down = column.data();
     }
     if (!out || std::memcmp(down, lastDown.data(), across * 4) != 0) {
       std::memcpy(lastDown.data(), down, across * 4);
       out = down;
       if (!alongAsIs) {
-        LerpTaps(stretched.data(), down, xi0.data(), xi1.data(), xf.data(), w4.data(), to.w);
+        blend::LerpTaps(stretched.data(), down, xi0.data(), xi1.data(), xf.data(), w4.data(), to.w, Widest());
         out = stretched.data();
       }
       if (!IsWhite(tint)) out = TintRow(out, to.w, tint);

@@ -55,9 +55,14 @@ class Renderer final : public DrawList {
 
   SDL_Renderer* sdl() const { return sdl_; }
 
+  // What fills every renderer's draw list each frame (the scene's graphics
+  // in draw order): wired by the layer above; unset, frames are background.
+  using SceneSource = void (*)(DrawList&);
+  static void SetSceneSource(SceneSource source) { sceneSource_ = source; }
   // Records the world's draw commands; true when they differ from the last
   // drawn frame (or nothing has been drawn yet).
   bool Collect();
+  void SetEntryClip(const Rect* worldClip) override;
   // Rasterises the recording into the renderer's target (does not present).
   void Draw();
   // Collect, then Draw when something changed or `force`. True when drawn.
@@ -80,6 +85,11 @@ class Renderer final : public DrawList {
   // Blend eight pixels at a time where the processor can (else four); the
   // same pixels either way.
   static inline bool wideBlend = true;
+
+ private:
+  static inline SceneSource sceneSource_ = nullptr;
+
+ public:
   // Drawn frames a cached picture, slice, turned copy or text run survives
   // unused.
   int cacheFrames = 240;

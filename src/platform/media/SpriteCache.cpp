@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "platform/system/Log.h"
@@ -336,6 +337,97 @@ SDL_Surface* SpriteCache::LoadSurface(const std::string& path, int w, int h, boo
 
 size_t SpriteCache::bandBytes = 2u << 20;
 
+// A whole-screen picture made in one piece is held twice while it is made
+// (the rasteriser's surface and the texture: 16 MB at 1920x1080, the largest
+// moment of a scene change). Big pictures are rasterised in bands of rows
+// instead, each band an SVG of its own: the same drawing under a viewBox cut
+// to those rows, at one pixel per pixel. Only for roots whose size and
+// viewBox agree in shape and that set no aspect rule; others come whole.
+//
+// A picture drawn out of its shape is rasterised the same way, stretched to
+// the drawn size by its viewBox (in one band when small): drawn 1:1 after,
+// instead of a bigger picture in its own shape filtered down every frame.
+namespace {
+
+// A picture cut into bands: its finished size, the viewBox origin and the
+// pixels per viewBox unit, the SVG text around its root tag (the tag without
+// its size and viewBox), and the rows of one band.
+struct BandPlan {
+  int W = 0, H = 0;
+  float vx = 0, vy = 0;
+  double kx = 0, ky = 0;
+  std::string before, tag, after;
+  int rows = 0;
+};
+
+// How `path` is cut into bands for a request of w x h, or nothing when it is
+// better made whole (small, or a root the bands cannot reproduce).
+std::optional<BandPlan> PlanBands(const std::string& path, Vec2 native, int w, int h, bool stretch) {
+  BandPlan b;
+  b.W = w, b.H = h;
+  float scale = 0;
+  if (!stretch) {
+    // The rasteriser's own sizing for the request LoadSurface makes.
+    const float s = std::max(w / native.x, h / native.y);
+    const int rw = std::max(1, int(std::ceil(native.x * s))), rh = std::max(1, int(std::ceil(native.y * s)));
+    scale = std::min(float(rw) / native.x, float(rh) / native.y);
+    b.W = int(std::ceil(native.x * scale)), b.H = int(std::ceil(native.y * scale));
+    if (size_t(b.W) * size_t(b.H) * 4 <= SpriteCache::bandBytes) return std::nullopt;
+  }
+  const auto text = Resources::LoadText(path, {});
+  if (!text) return std::nullopt;
+  const size_t start = text->find("<svg");
+  const size_t end = start == std::string::npos ? start : text->find('>', start);
+  if (end == std::string::npos) return std::nullopt;
+  std::string tag = text->substr(start, end - start);
+  if (!Attribute(tag, "preserveAspectRatio").empty()) return std::nullopt;
+  std::string vb = Attribute(tag, "viewBox");
+  for (char& c : vb)
+    if (c == ',') c = ' ';
+  float vw = 0, vh = 0;
+  if (std::sscanf(vb.c_str(), "%f %f %f %f", &b.vx, &b.vy, &vw, &vh) != 4 || vw <= 0 || vh <= 0) {
+    b.vx = b.vy = 0;
+    vw = native.x;
+    vh = native.y;
+  }
+  if (std::abs(native.x / vw - native.y / vh) > 1e-4f * (native.x / vw)) return std::nullopt;
+  // Pixels per viewBox unit in the finished picture, along and down.
+  b.kx = stretch ? double(b.W) / vw : double(scale) * native.x / vw;
+  b.ky = stretch ? double(b.H) / vh : b.kx;
+  b.tag = WithoutAttribute(WithoutAttribute(WithoutAttribute(tag, "width"), "height"), "viewBox");
+  if (stretch) b.tag += " preserveAspectRatio='none'";
+  b.before = text->substr(0, start), b.after = text->substr(end);
+  b.rows = size_t(b.W) * size_t(b.H) * 4 <= SpriteCache::bandBytes
+               ? b.H
+               : std::clamp(int((128u << 10) / (size_t(b.W) * 4)), 8, b.H);
+  return b;
+}
+
+// Rows [y0, y0 + hb) of the planned picture as an ARGB surface (its
+// silhouette if asked), or null; `opaque` is cleared when a pixel is not.
+SDL_Surface* RasteriseBand(const BandPlan& b, int y0, int hb, bool silhouette, bool& opaque) {
+  std::string band = b.before + b.tag + " width='" + std::to_string(b.W) + "' height='" + std::to_string(hb) +
+                     "' viewBox='" + Number(b.vx) + " " + Number(b.vy + y0 / b.ky) + " " + Number(b.W / b.kx) + " " +
+                     Number(hb / b.ky) + "'" + b.after;
+  SDL_RWops* rwops = SDL_RWFromConstMem(band.data(), int(band.size()));
+  SDL_Surface* surf = rwops ? IMG_LoadSizedSVG_RW(rwops, b.W, hb) : nullptr;
+  if (rwops) SDL_RWclose(rwops);
+  if (surf && (surf->w != b.W || surf->h != hb)) {
+    SDL_FreeSurface(surf);
+    surf = nullptr;
+  }
+  if (surf && silhouette) surf = Silhouette(surf);
+  if (!surf) return nullptr;
+  opaque = opaque && Opaque(surf);
+  if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surf);
+    surf = argb;
+  }
+  return surf;
+}
+
+}  // namespace
 
 // A whole-screen picture made in one piece is held twice while it is made
 // (the rasteriser's surface and the texture: 16 MB at 1920x1080, the largest
@@ -352,70 +444,18 @@ SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool st
   handled = false;
   const Vec2 native = NativeSize(path);
   if (native.x <= 0 || native.y <= 0) return nullptr;
-  int W = w, H = h;
-  float scale = 0;
-  if (!stretch) {
-    // The rasteriser's own sizing for the request LoadSurface makes.
-    const float s = std::max(w / native.x, h / native.y);
-    const int rw = std::max(1, int(std::ceil(native.x * s))), rh = std::max(1, int(std::ceil(native.y * s)));
-    scale = std::min(float(rw) / native.x, float(rh) / native.y);
-    W = int(std::ceil(native.x * scale)), H = int(std::ceil(native.y * scale));
-    if (size_t(W) * size_t(H) * 4 <= bandBytes) return nullptr;
-  }
-  const auto text = Resources::LoadText(path, {});
-  if (!text) return nullptr;
-  const size_t start = text->find("<svg");
-  const size_t end = start == std::string::npos ? start : text->find('>', start);
-  if (end == std::string::npos) return nullptr;
-  std::string tag = text->substr(start, end - start);
-  if (!Attribute(tag, "preserveAspectRatio").empty()) return nullptr;
-  std::string vb = Attribute(tag, "viewBox");
-  for (char& c : vb)
-    if (c == ',') c = ' ';
-  float vx = 0, vy = 0, vw = 0, vh = 0;
-  if (std::sscanf(vb.c_str(), "%f %f %f %f", &vx, &vy, &vw, &vh) != 4 || vw <= 0 || vh <= 0) {
-    vx = vy = 0;
-    vw = native.x;
-    vh = native.y;
-  }
-  if (std::abs(native.x / vw - native.y / vh) > 1e-4f * (native.x / vw)) return nullptr;
-  // Pixels per viewBox unit in the finished picture, along and down.
-  const double kx = stretch ? double(W) / vw : double(scale) * native.x / vw;
-  const double ky = stretch ? double(H) / vh : kx;
-  tag = WithoutAttribute(WithoutAttribute(WithoutAttribute(tag, "width"), "height"), "viewBox");
-  if (stretch) tag += " preserveAspectRatio='none'";
-  const std::string before = text->substr(0, start), after = text->substr(end);
-  const int rows = size_t(W) * size_t(H) * 4 <= bandBytes ? H : std::clamp(int((128u << 10) / (size_t(W) * 4)), 8, H);
-
+  const std::optional<BandPlan> plan = PlanBands(path, native, w, h, stretch);
+  if (!plan) return nullptr;
+  const int W = plan->W, H = plan->H;
   // The same kind of texture MakeReadableTexture makes.
   SDL_RendererInfo info{};
   const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_Texture* tex = nullptr;
   bool allOpaque = !silhouette;
-  for (int y0 = 0; y0 < H; y0 += rows) {
-    const int hb = std::min(rows, H - y0);
-    std::string band = before + tag + " width='" + std::to_string(W) + "' height='" + std::to_string(hb) +
-                       "' viewBox='" + Number(vx) + " " + Number(vy + y0 / ky) + " " + Number(W / kx) + " " +
-                       Number(hb / ky) + "'" + after;
-    SDL_RWops* rwops = SDL_RWFromConstMem(band.data(), int(band.size()));
-    SDL_Surface* surf = rwops ? IMG_LoadSizedSVG_RW(rwops, W, hb) : nullptr;
-    if (rwops) SDL_RWclose(rwops);
-    if (surf && (surf->w != W || surf->h != hb)) {
-      SDL_FreeSurface(surf);
-      surf = nullptr;
-    }
-    if (surf && silhouette) surf = Silhouette(surf);
-    if (!surf) {
-      // The whole picture the usual way, then.
-      if (tex) SDL_DestroyTexture(tex);
-      return nullptr;
-    }
-    allOpaque = allOpaque && Opaque(surf);
-    if (surf && surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-      SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(surf);
-      surf = argb;
-    }
+  for (int y0 = 0; y0 < H; y0 += plan->rows) {
+    const int hb = std::min(plan->rows, H - y0);
+    // A band that fails: the whole picture the usual way, then.
+    SDL_Surface* surf = RasteriseBand(*plan, y0, hb, silhouette, allOpaque);
     if (!surf) {
       if (tex) SDL_DestroyTexture(tex);
       return nullptr;

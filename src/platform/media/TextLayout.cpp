@@ -252,13 +252,10 @@ std::vector<std::string> CutWord(const Piece& pc, const Measurer& m, float first
   return parts;
 }
 
-TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& pieces, float scale) {
-  const Measurer m(p.family, scale, p.pixelsPerUnit);
-  const float boxW = p.box.x * p.pixelsPerUnit, boxH = p.box.y * p.pixelsPerUnit;
-  const Style base{p.size, p.color, p.bold};
-  TextLayoutResult r;
-  r.appliedSize = p.size * scale;
-
+// Pieces into lines: words wrapped at the box's width (a word longer than the
+// whole box cut between characters, which marks the result as not fitting).
+std::vector<Line> FillLines(const TextLayoutParams& p, const std::vector<Piece>& pieces, const Measurer& m,
+                            float boxW, TextLayoutResult& r) {
   std::vector<Line> lines(1);
   float x = 0;
   float pendingSpace = 0;
@@ -273,7 +270,6 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
     lines.back().items.push_back({pc, std::move(text), x, w});
     x += w;
   };
-
   for (size_t i = 0; i < pieces.size();) {
     const Piece& pc = pieces[i];
     if (pc.kind == PieceKind::Break) {
@@ -315,8 +311,14 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
     }
     i = j;
   }
+  return lines;
+}
 
-  // Line metrics and vertical placement.
+// Each line's height and ascent, the block's size, and whether it fits;
+// returns the block's height.
+float MeasureLines(const TextLayoutParams& p, std::vector<Line>& lines, const Measurer& m, float boxW, float boxH,
+                   TextLayoutResult& r) {
+  const Style base{p.size, p.color, p.bold};
   float total = 0;
   for (Line& ln : lines) {
     for (const Placed& it : ln.items) {
@@ -334,7 +336,12 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
   r.height = total;
   r.lines = int(lines.size());
   if (r.height > boxH + 0.5f || (!p.wrap && r.width > boxW + 0.5f)) r.fits = false;
+  return total;
+}
 
+// The placed words as text runs, aligned in the box.
+void EmitRuns(const TextLayoutParams& p, const std::vector<Line>& lines, const Measurer& m, float boxW, float boxH,
+              float total, TextLayoutResult& r) {
   const int col = int(p.align) % 3;  // 0 left, 1 centre, 2 right
   const int row = int(p.align) / 3;  // 0 top, 1 middle, 2 bottom
   float y = row == 0 ? 0 : row == 1 ? (boxH - total) / 2 : boxH - total;
@@ -369,6 +376,16 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
     }
     y += ln.skip * p.lineSpacing;
   }
+}
+
+TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& pieces, float scale) {
+  const Measurer m(p.family, scale, p.pixelsPerUnit);
+  const float boxW = p.box.x * p.pixelsPerUnit, boxH = p.box.y * p.pixelsPerUnit;
+  TextLayoutResult r;
+  r.appliedSize = p.size * scale;
+  std::vector<Line> lines = FillLines(p, pieces, m, boxW, r);
+  const float total = MeasureLines(p, lines, m, boxW, boxH, r);
+  EmitRuns(p, lines, m, boxW, boxH, total, r);
   // Spaces alone at a run's end draw nothing; drop runs that are only spaces.
   std::erase_if(r.runs,
                 [](const TextRun& run) { return run.text.find_first_not_of(' ') == std::string::npos; });

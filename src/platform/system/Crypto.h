@@ -1,10 +1,10 @@
 #pragma once
 // General text facilities: SHA-1 and Base64 (OpenSSL's libcrypto), UTF-8
-// helpers, Unicode normalisation (utf8proc) and HTML colour texts.
+// helpers and Unicode normalisation (utf8proc). HTML colour texts are in
+// core/HtmlColor.h, beside the colour they make.
 //
 //   Crypto     SHA-1 digests, Base64 encoding and decoding
 //   Utf8       validity, code points, NFD / NFC, non-spacing marks
-//   HtmlColor  "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" and named basic colours
 
 #include <array>
 #include <cstdint>
@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Math.h"
 
 class Crypto {
  public:
@@ -45,11 +43,4 @@ class Utf8 {
   static std::string ToNFC(std::string_view text);
   // General category Mn (a combining accent, for example).
   static bool IsNonSpacingMark(char32_t codePoint);
-};
-
-class HtmlColor {
- public:
-  // "#73FF00", "#73FF0080", "#7F0", "#7F08" (hex digits in any case) or a basic
-  // colour name ("red", "lime", "navy"...). False leaves `out` unchanged.
-  static bool TryParse(std::string_view text, Color& out);
 };

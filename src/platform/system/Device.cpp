@@ -12,10 +12,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/core/World.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 std::optional<SystemLanguage>& Override() {
@@ -85,6 +83,8 @@ struct DeviceState {
   std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners;
   int nextListener = 1;
   std::string urlOpener = "xdg-open";
+  Device::Links links;
+  bool pausedUnlinked = false;
 };
 DeviceState& St() {
   static DeviceState s;
@@ -219,7 +219,13 @@ namespace {
 bool IsPortrait(Device::Orientation o) {
   return o == Device::Orientation::Portrait || o == Device::Orientation::PortraitUpsideDown;
 }
+
+void ShowPortrait(bool portrait) {
+  if (St().links.showPortrait) St().links.showPortrait(portrait);
+}
 }  // namespace
+
+void Device::Link(Links links) { St().links = std::move(links); }
 
 void Device::SetOrientation(Orientation o) {
   auto& s = St();
@@ -227,8 +233,7 @@ void Device::SetOrientation(Orientation o) {
     // No sensor: keep the current screen when allowed, else the first allowed.
     const Orientation cur =
         s.orientation == Orientation::AutoRotation
-            ? (Screen::orientation() == ScreenOrientation::Portrait ? Orientation::Portrait
-                                                                    : Orientation::LandscapeLeft)
+            ? (s.links.portrait && s.links.portrait() ? Orientation::Portrait : Orientation::LandscapeLeft)
             : s.orientation;
     Orientation pick = cur;
     if (!autorotate(cur)) {
@@ -240,11 +245,11 @@ void Device::SetOrientation(Orientation o) {
         }
     }
     s.orientation = Orientation::AutoRotation;
-    Screen::SetOrientation(IsPortrait(pick) ? ScreenOrientation::Portrait : ScreenOrientation::Landscape);
+    ShowPortrait(IsPortrait(pick));
     return;
   }
   s.orientation = o;
-  Screen::SetOrientation(IsPortrait(o) ? ScreenOrientation::Portrait : ScreenOrientation::Landscape);
+  ShowPortrait(IsPortrait(o));
 }
 
 Device::Orientation Device::orientation() { return St().orientation; }
@@ -278,9 +283,14 @@ int Device::sleepTimeout() { return St().sleepTimeout; }
 bool Device::BackKeyDown() { return Input::BackKeyDown(); }
 
 void Device::NotifyPause(bool paused) {
-  if (World::Get().paused() == paused) return;
-  World::Get().SetPaused(paused);
-  auto listeners = St().pauseListeners;  // a listener may remove itself
+  auto& s = St();
+  const bool was = s.links.paused ? s.links.paused() : s.pausedUnlinked;
+  if (was == paused) return;
+  if (s.links.setPaused)
+    s.links.setPaused(paused);
+  else
+    s.pausedUnlinked = paused;
+  auto listeners = s.pauseListeners;  // a listener may remove itself
   for (auto& [id, fn] : listeners) fn(paused);
 }
 

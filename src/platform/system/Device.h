@@ -89,4 +89,15 @@ class Device {
 
   // Forgets quit requests, recorded links and listeners (tests).
   static void ResetForTests();
+
+  // How the device reaches what sits above it (the world's pause, the
+  // screen's shape): wired once by whoever composes the program. Unlinked,
+  // the device only keeps its own pause flag and shows nothing.
+  struct Links {
+    std::function<bool()> paused;
+    std::function<void(bool)> setPaused;
+    std::function<bool()> portrait;          // the screen is upright now
+    std::function<void(bool)> showPortrait;  // turn the screen upright or flat
+  };
+  static void Link(Links links);
 };

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 
 namespace {
 

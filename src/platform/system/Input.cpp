@@ -2,8 +2,6 @@
 
 #include <bitset>
 
-#include "platform/core/World.h"
-
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(Key::Count);
 
@@ -64,12 +62,12 @@ void Input::InjectKeyUp(Key k) {
   if (Valid(k)) S().queue.push_back({k, false});
 }
 
-void Input::Install() {
+void Input::Install(const std::function<void(std::function<void()>)>& addFrameStep) {
   State& s = S();
   if (s.installed) return;
   s.installed = true;
   s.queue.reserve(16);
-  World::Get().AddHook(HookPhase::Input, [] { ApplyQueued(); });
+  addFrameStep([] { ApplyQueued(); });
 }
 
 void Input::Reset() {

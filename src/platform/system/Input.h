@@ -6,6 +6,7 @@
 // released between two frames reads as both down and up in one frame.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Digits and keypad digits are contiguous, in order, so a code can be
@@ -36,8 +37,10 @@ class Input {
   static void InjectKeyDown(Key k);
   static void InjectKeyUp(Key k);
 
-  // Adds the World input hook once; later calls do nothing.
-  static void Install();
+  // Hands the frame loop, once, the step that turns queued key edges into
+  // this frame's (`addFrameStep` runs it before anything reads the keys);
+  // later calls do nothing.
+  static void Install(const std::function<void(std::function<void()>)>& addFrameStep);
   // Forgets held keys, this frame's edges and queued edges (tests).
   static void Reset();
 };

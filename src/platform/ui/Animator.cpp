@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/FrameRegistry.h"
 #include "platform/core/IdleMotion.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRenderer.h"
@@ -18,26 +19,8 @@ namespace {
 
 // ---------------------------------------------------------------- registry
 
-std::vector<Ref<Animator>>& Live() {
-  static std::vector<Ref<Animator>> v;
-  return v;
-}
-
-void InstallHook() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  World::Get().AddHook(HookPhase::PostUpdate, [] {
-    // A copy, since an animation event may enable or disable animators; the
-    // scratch keeps its storage, so a steady frame allocates nothing.
-    static std::vector<Ref<Animator>> now;
-    now.assign(Live().begin(), Live().end());
-    const float dt = Time::deltaTime();
-    for (auto& a : now)
-      if (Animator* p = a.get(); p && p->isActiveAndEnabled()) p->Advance(p->decorative ? p->DecorativeDelta(dt) : dt);
-    now.clear();
-  });
-}
+void AdvanceAnimator(Animator& a, float dt) { a.Advance(a.decorative ? a.DecorativeDelta(dt) : dt); }
+using Registry = FrameRegistry<Animator, AdvanceAnimator>;
 
 constexpr int kMaxTransitionsPerUpdate = 8;
 // Sums of fixed steps drift by a few ulps. Event windows and exit times are
@@ -78,12 +61,8 @@ void Animator::ResetToDefaults() {
 }
 
 void Animator::OnEnable() {
-  InstallHook();
+  Registry::Enable(this, registered_);
   restingSince_ = -1;
-  if (!registered_) {
-    Live().push_back(this);
-    registered_ = true;
-  }
   if (!keepStateOnDisable || !posedOnce_) {
     triggers_.clear();
     ResetToDefaults();
@@ -95,10 +74,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-  auto& v = Live();
-  v.erase(std::remove_if(v.begin(), v.end(), [&](const Ref<Animator>& r) { return !r || r.get() == this; }),
-          v.end());
-  registered_ = false;
+  Registry::Disable(this, registered_);
 }
 
 void Animator::OnDestroy() { OnDisable(); }

@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
 
@@ -137,4 +138,20 @@ void CanvasWalk::Collect(std::vector<GraphicEntry>& out) {
 bool CanvasWalk::InsideClip(const GraphicEntry& e, Vec2 p) {
   if (!e.hasClip) return true;
   return e.clip.width > 0 && e.clip.height > 0 && e.clip.Contains(p);
+}
+
+void CanvasWalk::Record(DrawList& out) {
+  static thread_local std::vector<GraphicEntry> entries;
+  Collect(entries);
+  bool clipped = false;
+  Rect current;
+  for (const GraphicEntry& e : entries) {
+    if (!e.graphic->DrawsSomething()) continue;
+    if (e.hasClip != clipped || (e.hasClip && !(e.clip == current))) {
+      out.SetEntryClip(e.hasClip ? &e.clip : nullptr);
+      clipped = e.hasClip;
+      current = e.clip;
+    }
+    e.graphic->Populate(out, e.alpha);
+  }
 }

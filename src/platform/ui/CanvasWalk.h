@@ -13,8 +13,9 @@
 
 #include "platform/core/Math.h"
 
-class Graphic;
 class Canvas;
+class DrawList;
+class Graphic;
 
 struct GraphicEntry {
   Graphic* graphic = nullptr;
@@ -30,6 +31,9 @@ class CanvasWalk {
  public:
   // Refills `out` in draw order; reuses its storage.
   static void Collect(std::vector<GraphicEntry>& out);
+  // Fills `out` with what the scene draws, graphic by graphic in draw order,
+  // each run of graphics under one clip preceded by that clip.
+  static void Record(DrawList& out);
   // Whether `p` lies inside the entry's clip (always, when unclipped).
   static bool InsideClip(const GraphicEntry& e, Vec2 p);
 };

@@ -59,4 +59,7 @@ class DrawList {
   // Clipping to a world-space rectangle (masks, scroll viewports); nestable.
   virtual void PushClip(const Mat2D& world, Rect local) = 0;
   virtual void PopClip() = 0;
+  // The clip of the graphics that follow, a world-space rectangle (null: not
+  // clipped); set by whoever fills the list between graphics.
+  virtual void SetEntryClip(const Rect* worldClip) { (void)worldClip; }
 };

@@ -4,35 +4,20 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Time.h"
+#include "platform/core/FrameRegistry.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/core/World.h"
-#include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
 #include "platform/system/Resources.h"
+#include "platform/system/Time.h"
 
 // Sections: registry and frame hook, presets, emitting, simulating, drawing.
 
 namespace {
 
-std::vector<Ref<ParticleEffect>>& Live() {
-  static std::vector<Ref<ParticleEffect>> v;
-  return v;
-}
-
-void InstallHook() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  World::Get().AddHook(HookPhase::PostUpdate, [] {
-    static std::vector<Ref<ParticleEffect>> now;  // reused: no allocation per frame
-    now.assign(Live().begin(), Live().end());
-    const float dt = Time::deltaTime();
-    for (auto& p : now)
-      if (ParticleEffect* fx = p.get(); fx && fx->isActiveAndEnabled()) fx->Simulate(dt);
-    now.clear();
-  });
-}
+void SimulateEffect(ParticleEffect& fx, float dt) { fx.Simulate(dt); }
+using Registry = FrameRegistry<ParticleEffect, SimulateEffect>;
 
 float Pick(FloatRange r) {
   return r.min == r.max ? r.min : Random::Range(std::min(r.min, r.max), std::max(r.min, r.max));
@@ -47,20 +32,12 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // ---------------------------------------------------------------- registry
 
 void ParticleEffect::OnEnable() {
-  InstallHook();
-  if (!registered_) {
-    Live().push_back(this);
-    registered_ = true;
-  }
+  Registry::Enable(this, registered_);
   if (playOnEnable) Play();
 }
 
 void ParticleEffect::OnDisable() {
-  auto& v = Live();
-  v.erase(
-      std::remove_if(v.begin(), v.end(), [&](const Ref<ParticleEffect>& r) { return !r || r.get() == this; }),
-      v.end());
-  registered_ = false;
+  Registry::Disable(this, registered_);
   playing_ = false;
   particles_.clear();
 }

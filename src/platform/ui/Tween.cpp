@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/FrameRegistry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/system/Time.h"
 #include "platform/ui/CanvasGroup.h"
 
 // Sections: state, registry and frame hook, builders, settings, advancing.
@@ -118,9 +119,7 @@ std::vector<std::shared_ptr<Tween::State>>& Live() {
 
 void InstallHook() {
   static bool installed = false;
-  if (installed) return;
-  installed = true;
-  World::Get().AddHook(HookPhase::PostUpdate, [] { Tween::AdvanceAll(Time::deltaTime()); });
+  AddFrameStepOnce(installed, Tween::AdvanceAll);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
 #include "platform/media/Display.h"
 #include "platform/system/Device.h"
@@ -48,7 +49,7 @@ class DisplayTest : public ::testing::Test {
     Device::ResetForTests();
     EventSystem::Install();
     EventSystem::Reset();
-    Input::Install();
+    LinkEngineLayers();
     Input::Reset();
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "platform/media/Renderer.h"
 #include "platform/system/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EngineLinks.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -26,6 +27,7 @@ class MediaFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     World::Get().Reset();
+    LinkEngineLayers();
     Screen::Reset();
     Screen::SetWindowSize({1920, 1080});
     oldRoot_ = Resources::Root();

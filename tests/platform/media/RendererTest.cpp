@@ -8,6 +8,7 @@
 #include "MediaFixture.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EngineLinks.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 
@@ -45,6 +46,30 @@ TEST_F(RendererTest, SolidImagesLandWhereTheWorldPutsThemWithTintAndGroupAlpha) 
   EXPECT_TRUE(Near(At(150, 150), 0, 0, 0)) << "nothing at the mirrored spot";
   // The white image at half group alpha over black reads mid grey.
   EXPECT_TRUE(Near(AtRef(1050, 850), 128, 128, 128, 10)) << AtRef(1050, 850);
+}
+
+// The renderer walks no canvases itself: what a frame holds is what the
+// layer above puts in its draw list, clips included.
+TEST_F(RendererTest, AFrameHoldsWhatTheSceneSourceRecords) {
+  Build([&](SceneObject* root) { AddImage(root, "Red", {0, 0, 1920, 1080}, Color(1, 0, 0)); });
+  renderer_->background = Color::Black();
+  Renderer::SetSceneSource([](DrawList& list) {
+    const Rect left{0, 0, 960, 1080};
+    list.SetEntryClip(&left);
+    SpriteDraw fill;
+    fill.local = {0, 0, 1920, 1080};
+    fill.tint = Color(0, 0, 1);
+    list.Draw(fill);
+  });
+  Draw();
+  EXPECT_TRUE(Near(AtRef(400, 500), 0, 0, 255)) << "the recorded fill, not the scene's red image";
+  EXPECT_TRUE(Near(AtRef(1500, 500), 0, 0, 0)) << "clipped to the left half";
+  Renderer::SetSceneSource(nullptr);
+  Draw();
+  EXPECT_TRUE(Near(AtRef(400, 500), 0, 0, 0)) << "no source: the background alone";
+  LinkEngineLayers();
+  Draw();
+  EXPECT_TRUE(Near(AtRef(1500, 500), 255, 0, 0)) << "wired to the canvases again";
 }
 
 TEST_F(RendererTest, SpriteModesMapThePictureAsDrawn) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/core/HtmlColor.h"
+
 namespace {
 std::string Bytes(std::initializer_list<int> b) {
   std::string s;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
@@ -26,6 +27,7 @@ class DeviceTest : public ::testing::Test {
     Device::ResetForTests();
     Device::ClearSystemLanguageOverride();
     Screen::Reset();
+    LinkEngineLayers();
   }
   void TearDown() override {
     World::Get().Reset();
@@ -268,7 +270,7 @@ TEST_F(DeviceTest, PauseAndResumeReachComponentsThenListenersOnce) {
 }
 
 TEST_F(DeviceTest, TheBackKeyIsEscapeOrTheAndroidBackKeyForOneFrame) {
-  Input::Install();
+  LinkEngineLayers();
   Input::Reset();
   PauseWatcher* w;
   {
@@ -298,4 +300,35 @@ TEST_F(DeviceTest, QuitIsARequestTheLoopReads) {
   EXPECT_EQ(log.Count("Device: quit requested"), 1);
   Device::ClearQuitRequest();
   EXPECT_FALSE(Device::quitRequested());
+}
+
+// The device knows nothing above it: what it reports goes through the links
+// it was given, each change once.
+TEST_F(DeviceTest, PauseAndOrientationGoThroughTheLinksItWasGiven) {
+  bool paused = false, portrait = false;
+  std::vector<std::string> calls;
+  Device::Link({
+      .paused = [&] { return paused; },
+      .setPaused = [&](bool p) { calls.push_back(p ? "pause" : "resume"), paused = p; },
+      .portrait = [&] { return portrait; },
+      .showPortrait = [&](bool p) { calls.push_back(p ? "portrait" : "landscape"), portrait = p; },
+  });
+  Device::NotifyPause(true);
+  Device::NotifyPause(true);  // no change: not reported again
+  Device::NotifyPause(false);
+  Device::SetOrientation(Device::Orientation::PortraitUpsideDown);
+  Device::SetAutorotate(Device::Orientation::Portrait, false);
+  Device::SetAutorotate(Device::Orientation::PortraitUpsideDown, false);
+  Device::SetOrientation(Device::Orientation::AutoRotation);  // upright not allowed: the first flat one
+  EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume", "portrait", "landscape"}));
+  EXPECT_FALSE(World::Get().paused()) << "the world is reached only through the links";
+  // Unlinked, pausing still reaches the listeners once per change.
+  Device::Link({});
+  int heard = 0;
+  Device::AddPauseListener([&](bool) { ++heard; });
+  Device::NotifyPause(true);
+  Device::NotifyPause(true);
+  EXPECT_EQ(heard, 1);
+  Device::NotifyPause(false);
+  LinkEngineLayers();
 }

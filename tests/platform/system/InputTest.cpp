@@ -1,6 +1,7 @@
 // Key states of one frame: edges last exactly the frame they are seen in.
 #include <gtest/gtest.h>
 
+#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
 #include "platform/system/Input.h"
 
@@ -10,7 +11,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     World::Get().Reset();
-    Input::Install();
+    LinkEngineLayers();
     Input::Reset();
   }
   void TearDown() override { Input::Reset(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
 #include "platform/system/Input.h"
 #include "platform/ui/Button.h"
@@ -24,7 +25,7 @@ class UiFixture : public ::testing::Test {
     Screen::Reset();
     EventSystem::Install();
     EventSystem::Reset();
-    Input::Install();
+    LinkEngineLayers();
     Input::Reset();
     Tween::KillAll();
   }
