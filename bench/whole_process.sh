@@ -11,9 +11,14 @@
 #     menu, selector, an activity in play, robot, race, parents, back), the
 #     largest of each stretch and the peak of the whole run; the same for one
 #     practice in play and its experience screen;
-#   - CPU use while the main menu idles in the window (bench/tools/probe.c);
+#   - CPU use while the main menu idles in the window (bench/tools/probe.c),
+#     and in play: the 30 s from GO (tapped 1 s after the activity scene
+#     opened: the opening, the first exercise, the robot's greeting, then the
+#     exercise waiting for an answer), and the same second by second;
 #   - the scripted headless one-player activity and two-player race of
 #     tests/flows as multiples of real time (game time = the script's waits).
+# Windowed runs have a working sound device (SDL_AUDIODRIVER=dummy unless
+# set): the music and the effects are mixed as on a child's machine.
 # Usage: bash bench/whole_process.sh [BUILD_DIR] [RUNS]
 # Needs Xvfb, libx11-dev, a C compiler and /usr/bin/time (tools/deps.sh bench
 # installs them, or names the apt-get line to run).
@@ -38,6 +43,7 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "whole_process.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
@@ -128,6 +134,29 @@ rm -rf "$work/data"
 idle="$("$work/probe" 10 20 -- "$bin" --data-dir "$work/data" --window 1920x1080)"
 echo "from launch, window 1920x1080 (probe): $idle"
 echo "  (idle_cpu_pct: CPU of one core while the main menu idles, 10 to 20 s after launch)"
+
+# In play: the activity scene, GO tapped at 1 s (the script then ends, as a
+# child's hands leave the screen); CPU over the 30 s from GO, then the same
+# run sampled second by second (ticks of 10 ms: % of one core).
+printf 'wait 1\ntap GO\n' >"$work/go.txt"
+rm -rf "$work/data"
+play="$("$work/probe" 1 31 -- "$bin" --data-dir "$work/data" --window 1920x1080 --start-scene Actividad \
+  --script "$work/go.txt")"
+echo "in play, window 1920x1080 (probe, 30 s from GO): $(sed -n 's/.*idle_cpu_pct=\([0-9.]*\).*/\1/p' <<<"$play") % of a core"
+rm -rf "$work/data"
+"$bin" --data-dir "$work/data" --window 1920x1080 --start-scene Actividad --script "$work/go.txt" >/dev/null 2>&1 &
+game=$!
+per=""
+prev=$(awk '{print $14 + $15}' "/proc/$game/stat")
+for _ in $(seq 16); do
+  sleep 1
+  now=$(awk '{print $14 + $15}' "/proc/$game/stat" 2>/dev/null || echo "$prev")
+  per+="$((now - prev)) "
+  prev=$now
+done
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+echo "  second by second from the start (GO at 1 s), % of a core: $per"
 
 run_wall() {  # scene script -> wall seconds of a headless run
   rm -rf "$work/data"

@@ -176,6 +176,6 @@ int main(int argc, char **argv) {
   XCloseDisplay(dpy);
   if (firstPaint < 0) printf("first_paint_ms=none ");
   else printf("first_paint_ms=%d ", (int)(firstPaint * 1000 + 0.5));
-  printf("idle_cpu_pct=%.1f peak_rss_mb=%.0f\n", cpu, peak / 1024.0);
+  printf("idle_cpu_pct=%.2f peak_rss_mb=%.0f\n", cpu, peak / 1024.0);
   return 0;
 }

@@ -144,11 +144,14 @@ void Renderer::Draw(const SpriteDraw& s) {
     Hash(s.sprite->path.data(), s.sprite->path.size());
     HashValue(s.sprite->border);
     HashValue(s.sprite->textureRect);
-    // A picture that has come to rest is made again at exactly its size: the
-    // command counts as changed then, so a partial frame redraws it whole.
+    // Every size is noted for the sprite cache (a picture at rest, or one
+    // that grows or shrinks, is drawn from another rasterisation: Collect
+    // hashes that in once the whole frame is noted).
+    c.pixelW = c.pixelH = 0;
     if (s.local.width > 0 && s.local.height > 0 && s.tint.a > 0) {
       const SpriteSize z = SizeOf(s, ToWindow(s.world));
-      HashValue(sprites_.NoteDrawnSize(s.sprite->path, z.texW, z.texH));
+      sprites_.NoteDrawnSize(s.sprite->path, z.texW, z.texH);
+      c.pixelW = z.texW, c.pixelH = z.texH;
     }
   }
   if (s.material) {
@@ -241,6 +244,16 @@ bool Renderer::Collect() {
   HashValue(background);
 
   if (sceneSource_) sceneSource_(*this);
+  // Which rasterisation each picture comes from: when that changes (it came
+  // to rest, or another sprite of the same file began to grow), its command
+  // counts as changed, so a partial frame redraws it whole.
+  for (size_t i = 0; i < commandCount_; ++i) {
+    Command& c = commands_[i];
+    if (c.kind != Kind::Sprite || !c.sprite.sprite || c.pixelW <= 0) continue;
+    const uint8_t from = sprites_.Source(c.sprite.sprite->path, c.pixelW, c.pixelH);
+    c.hash = Fnv(&from, 1, c.hash);
+    hash_ = Fnv(&from, 1, hash_);
+  }
   return hash_ != lastHash_;
 }
 
@@ -369,23 +382,23 @@ size_t Renderer::CoveringCommand() {
     if (sd.material || sd.tint.a < 1) continue;
     const Mat2D m = ToWindow(sd.world);
     if (std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps) continue;
-    if (sd.sprite) {
-      // An opaque picture stretched over its rectangle, untinted: the very
-      // texture DrawSprite will draw is asked for (and made) here.
-      if (sd.mode != SpriteDrawMode::Simple || !(sd.tint.r >= 1 && sd.tint.g >= 1 && sd.tint.b >= 1)) continue;
-      const Vec2 ppu = m.ScaleLengths();
-      const Rect tr = sd.sprite->textureRect;
-      const int texW = int(std::ceil(sd.local.width * ppu.x / tr.width));
-      const int texH = int(std::ceil(sd.local.height * ppu.y / tr.height));
-      const SpriteTexture& tex = sprites_.Get(sd.sprite->path, texW, texH);
-      if (!tex.opaque || tex.placeholder) continue;
-    }
+    if (sd.sprite && (sd.mode != SpriteDrawMode::Simple || !(sd.tint.r >= 1 && sd.tint.g >= 1 && sd.tint.b >= 1)))
+      continue;
     const Rect l{sd.local.x + sd.local.width * sd.fill.x, sd.local.y + sd.local.height * sd.fill.y,
                  sd.local.width * sd.fill.width, sd.local.height * sd.fill.height};
     const Vec2 p0 = m.Apply(l.min()), p1 = m.Apply(l.max());
-    if (std::min(p0.x, p1.x) <= screenRect_.x + 0.5f && std::min(p0.y, p1.y) <= screenRect_.y + 0.5f &&
-        std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f && std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f)
-      found = i;
+    if (!(std::min(p0.x, p1.x) <= screenRect_.x + 0.5f && std::min(p0.y, p1.y) <= screenRect_.y + 0.5f &&
+          std::max(p0.x, p1.x) >= screenRect_.xMax() - 0.5f && std::max(p0.y, p1.y) >= screenRect_.yMax() - 0.5f))
+      continue;
+    if (sd.sprite) {
+      // An opaque picture stretched over the screen, untinted: the very
+      // texture DrawSprite will draw is asked for (and made) here, and only
+      // for such a picture (asking for every sprite made the moving ones).
+      const SpriteSize z = SizeOf(sd, m);
+      const SpriteTexture& tex = sprites_.Get(sd.sprite->path, z.texW, z.texH);
+      if (!tex.opaque || tex.placeholder) continue;
+    }
+    found = i;
   }
   return found;
 }

@@ -135,6 +135,7 @@ class Renderer final : public DrawList {
     std::string textStorage, fontStorage;  // the views of `text` point here
     Rect clip;                             // window pixels (clips)
     uint64_t hash = 0;                     // of this command alone
+    int pixelW = 0, pixelH = 0;            // a sprite's file as drawn (SizeOf)
   };
   // What the last drawn frame drew, per command, for the next partial redraw.
   struct DrawnCommand {

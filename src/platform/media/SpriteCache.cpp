@@ -496,25 +496,40 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   const bool svg = EndsWith(path, ".svg");
   // The size an SVG rasterises at for this request (covering both sides).
   int tw = w, th = h;
-  if (const Vec2 native = NativeSize(path); svg && native.x > 0 && native.y > 0) {
+  const Vec2 native = svg ? NativeSize(path) : Vec2{};
+  const bool shaped = svg && native.x > 0 && native.y > 0;
+  auto cover = [&](float s) {
     // The side that decides comes out at its own size (1.2f * 100 is a hair
     // over 120: a picture one pixel too big is stretched on every draw).
-    const float s = std::max(w / native.x, h / native.y);
-    tw = std::max(1, int(std::ceil(native.x * s - 1e-3f)));
-    th = std::max(1, int(std::ceil(native.y * s - 1e-3f)));
-  }
-  // Drawn out of its shape (by more than the 3% below), or drawn at one size
-  // for a while: rasterised at exactly the drawn size where the drawing
-  // allows (at rest, the picture is then copied, not stretched, every frame).
+    tw = std::clamp(int(std::ceil(native.x * s - 1e-3f)), 1, 4096);
+    th = std::clamp(int(std::ceil(native.y * s - 1e-3f)), 1, 4096);
+  };
+  const float scale = shaped ? std::max(w / native.x, h / native.y) : 1;
+  if (shaped) cover(scale);
   const bool steady = svg && !silhouette && AtRest(path, w, h);
+  const bool moving = shaped && !silhouette && !steady && Moving(path);
+  const bool outOfShape = tw > w + std::max(1.0f, 0.03f * w) || th > h + std::max(1.0f, 0.03f * h);
   bool stretch = false;
-  if (svg && (steady || tw > w + std::max(1.0f, 0.03f * w) || th > h + std::max(1.0f, 0.03f * h)) &&
-      Reshapable(path)) {
+  if (moving) {
+    // Growing or shrinking: made in its own shape at the next step up of a
+    // ladder of sizes kHeadroom apart and drawn scaled from it, so a zoom or
+    // a squash and stretch makes a picture every fifth or so, not every 3%;
+    // the same request always finds the same step, whatever was drawn before.
+    const float step = std::log(1 + kHeadroom);
+    cover(std::exp(std::ceil(std::log(scale) / step - 1e-4f) * step));
+    // Far out of its shape, the shape would hold more than twice the pixels.
+    if (double(tw) * th > 2.0 * w * h && Reshapable(path)) {
+      tw = w, th = h;
+      stretch = true;
+    }
+    w = tw, h = th;
+  } else if (svg && (steady || outOfShape) && Reshapable(path)) {
+    // At rest, or drawn out of its shape by more than 3%: at exactly the
+    // drawn size where the drawing allows (copied, not stretched, from then on).
     tw = w, th = h;
     stretch = true;
   }
-  // Reuse a rasterisation within 3% of that size (any size for PNG) while
-  // the drawn size moves; once it has held still, only that size itself.
+  // Otherwise a rasterisation within 3% of that size serves (any size for PNG).
   Entry* best = nullptr;
   for (auto& e : list) {
     if (e.silhouette != silhouette) continue;
@@ -522,8 +537,10 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
       best = &e;
       break;
     }
-    if (!best && !steady && std::abs(e.tex.width - tw) <= std::max(1.0f, 0.03f * tw) &&
-        std::abs(e.tex.height - th) <= std::max(1.0f, 0.03f * th))
+    // (A step of the ladder may come out a pixel off its size.)
+    const float slack = moving ? 0.01f : 0.03f;
+    if (!best && !steady && std::abs(e.tex.width - tw) <= std::max(1.0f, slack * tw) &&
+        std::abs(e.tex.height - th) <= std::max(1.0f, slack * th))
       best = &e;
   }
   if (best) {
@@ -577,34 +594,63 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
 }
 
 void SpriteCache::StartRecording() {
+  // Whether the recording that ended resized a picture, looked up or not.
+  for (auto& [path, asks] : asks_) NoteResize(asks);
   ++recorded_;
-  // A size not recorded in the frame before no longer holds still.
+  // A size not recorded in the frame before no longer holds still; a picture
+  // neither recorded nor resized for a while is forgotten.
   for (auto it = asks_.begin(); it != asks_.end();) {
-    auto& asks = it->second;
-    asks.erase(std::remove_if(asks.begin(), asks.end(), [&](const Ask& a) { return a.last < recorded_ - 1; }),
-               asks.end());
-    it = asks.empty() ? asks_.erase(it) : std::next(it);
+    auto& sizes = it->second.sizes;
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [&](const Ask& a) { return a.last < recorded_ - 1; }),
+                sizes.end());
+    it = sizes.empty() && recorded_ - it->second.resized >= kSteadyFrames ? asks_.erase(it) : std::next(it);
   }
 }
 
 bool SpriteCache::NoteDrawnSize(const std::string& path, int w, int h) {
   w = std::clamp(w, 1, 4096);
   h = std::clamp(h, 1, 4096);
-  auto& asks = asks_[path];
-  for (Ask& a : asks)
+  Asks& asks = asks_[path];
+  for (Ask& a : asks.sizes)
     if (a.width == w && a.height == h) {
-      if (a.last < recorded_ - 1) a.first = recorded_;  // a pause: it starts again
       a.last = recorded_;
       return recorded_ - a.first >= kSteadyFrames;
     }
-  asks.push_back({w, h, recorded_, recorded_});
+  asks.sizes.push_back({w, h, recorded_, recorded_});
   return false;
+}
+
+void SpriteCache::NoteResize(Asks& asks) {
+  if (asks.checked == recorded_) return;
+  asks.checked = recorded_;
+  bool fresh = false, gone = false;
+  for (const Ask& a : asks.sizes) {
+    fresh = fresh || a.first == recorded_;
+    gone = gone || a.last == recorded_ - 1;
+  }
+  if (fresh && gone) asks.resized = recorded_;
+}
+
+bool SpriteCache::Moving(const std::string& path) {
+  auto it = asks_.find(path);
+  if (it == asks_.end()) return false;
+  // Every size of a frame is noted before any is drawn: by the first look-up
+  // it is known which sizes are new and which of the frame before went.
+  NoteResize(it->second);
+  return recorded_ - it->second.resized < kSteadyFrames;
+}
+
+uint8_t SpriteCache::Source(const std::string& path, int w, int h) {
+  w = std::clamp(w, 1, 4096);
+  h = std::clamp(h, 1, 4096);
+  if (AtRest(path, w, h)) return 1;
+  return Moving(path) ? 2 : 0;
 }
 
 bool SpriteCache::AtRest(const std::string& path, int w, int h) const {
   auto it = asks_.find(path);
   if (it == asks_.end()) return false;
-  for (const Ask& a : it->second)
+  for (const Ask& a : it->second.sizes)
     if (a.width == w && a.height == h) return a.last == recorded_ && recorded_ - a.first >= kSteadyFrames;
   return false;
 }

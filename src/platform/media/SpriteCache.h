@@ -8,7 +8,9 @@
 // A sprite that grows or shrinks (a logo zooming in) is rasterised afresh
 // every few percent: the sizes it has left behind go at the end of the frame
 // that made the new one, unless something drew them in that frame too, so
-// an animation holds one or two pictures rather than a trail of them. Once a
+// an animation holds one or two pictures rather than a trail of them; while a
+// recorded picture grows or shrinks it is drawn scaled down from the next of
+// a ladder of sizes kHeadroom apart. Once a
 // sprite has been recorded at one pixel size in kSteadyFrames frames in a row
 // (an animation has come to rest; the renderer notes the sizes of every
 // frame's recording, drawn whole or in part), it is rasterised at exactly that
@@ -59,6 +61,10 @@ class SpriteCache {
   // pixel size. True once that size has held for kSteadyFrames recordings.
   void StartRecording();
   bool NoteDrawnSize(const std::string& path, int pixelWidth, int pixelHeight);
+  // Once the recording is noted: which kind of rasterisation a sprite of that
+  // size is drawn from (0 near its size, 1 at rest: its own size, 2 growing
+  // or shrinking: a step of the ladder).
+  uint8_t Source(const std::string& path, int pixelWidth, int pixelHeight);
 
   // Ends a drawn frame: frees textures not used in the last `frames` drawn
   // frames (1: used in this one), and sizes left behind in this frame.
@@ -80,6 +86,9 @@ class SpriteCache {
   static size_t bandBytes;
   // Recorded frames in a row at one size after which a near size no longer serves.
   static constexpr int64_t kSteadyFrames = 20;
+  // While its size moves, a picture is drawn scaled down from the next of a
+  // ladder of sizes this share apart.
+  static constexpr float kHeadroom = 0.2f;
 
   // Size of a file's artwork in reference pixels; nullopt-like (0, 0) when
   // the file is missing or unreadable.
@@ -98,9 +107,18 @@ class SpriteCache {
     int width = 0, height = 0;
     int64_t first = 0, last = 0;  // recordings it was in, in a row
   };
+  struct Asks {
+    std::vector<Ask> sizes;
+    int64_t resized = INT64_MIN / 2;  // the last recording it grew or shrank in
+    int64_t checked = -1;             // the recording `resized` was brought up to
+  };
   const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette);
   // Recorded at this size in this frame and in kSteadyFrames before it.
   bool AtRest(const std::string& path, int w, int h) const;
+  // Recorded at a new size in one of the last kSteadyFrames recordings while
+  // a size of the recording before went: a picture that grows or shrinks.
+  bool Moving(const std::string& path);
+  void NoteResize(Asks& asks);
   SDL_Surface* LoadSurface(const std::string& path, int w, int h, bool& isSvg);
   // A big SVG rasterised band by band into its texture; `handled` false (and
   // null) when the picture is small or its root cannot be cut into bands.
@@ -114,7 +132,7 @@ class SpriteCache {
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, std::vector<Entry>> entries_;
-  std::unordered_map<std::string, std::vector<Ask>> asks_;
+  std::unordered_map<std::string, Asks> asks_;
   SpriteTexture placeholder_;
   int64_t frame_ = 0;
   int64_t recorded_ = 0;  // recordings started

@@ -169,11 +169,11 @@ TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlo
   EXPECT_EQ(cache.textureCount(), 2u);
 }
 
-// While its drawn size moves, a picture is served by a rasterisation near
-// that size; once the size has held still for a while in the recorded frames
-// (an animation came to rest), it is rasterised at exactly the drawn size and
-// copied from then on, the near one going; a root with its own aspect rule
-// keeps its shape.
+// While its recorded size moves (breathing, a squash and stretch), a picture
+// is drawn scaled down from one step of a ladder of sizes, not made afresh
+// every few frames; once the size has held still for a while it is made at
+// exactly the drawn size and copied from then on, the other sizes going; a
+// root with its own aspect rule keeps its shape.
 TEST_F(SpriteCacheTest, APictureAtRestIsRasterisedAtExactlyItsDrawnSize) {
   WriteAsset("sprites/atrest.svg",
              "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'><rect width='100' height='50' "
@@ -191,21 +191,26 @@ TEST_F(SpriteCacheTest, APictureAtRestIsRasterisedAtExactlyItsDrawnSize) {
     cache.EndFrame();
     return std::pair<bool, int>(atRest, width);
   };
-  frame("sprites/atrest.svg", 400, 200);
+  EXPECT_EQ(frame("sprites/atrest.svg", 400, 200), std::make_pair(false, 400));
   const size_t made = cache.rasterisations();
-  // Breathing: a few pixels up and down, every frame another size.
+  // Breathing: a few pixels up and down, every frame another size, all drawn
+  // from one step of the ladder, bigger than any of them by less than a step.
+  const int step = frame("sprites/atrest.svg", 399, 199).second;
+  EXPECT_GE(step, 402);
+  EXPECT_LE(step, 402 * (1 + SpriteCache::kHeadroom) + 1);
   for (int f = 0; f < 3 * SpriteCache::kSteadyFrames; ++f)
-    EXPECT_EQ(frame("sprites/atrest.svg", 398 + f % 5, 199 + f % 3), std::make_pair(false, 400)) << f;
-  EXPECT_EQ(cache.rasterisations(), made) << "a moving size makes nothing new";
-  // At rest, a little narrower than the picture's shape.
+    EXPECT_EQ(frame("sprites/atrest.svg", 398 + f % 5, 199 + f % 3), std::make_pair(false, step)) << f;
+  EXPECT_EQ(cache.rasterisations(), made + 1) << "one picture for the whole breath";
+  // At rest, a little narrower than the picture's shape: still the step
+  // while the size may move on, then its own size.
   for (int f = 0; f < SpriteCache::kSteadyFrames; ++f)
-    EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(false, 400)) << f;
+    EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(false, step)) << f;
   EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(true, 395));
   EXPECT_EQ(cache.Get("sprites/atrest.svg", 395, 199).height, 199);
-  EXPECT_EQ(cache.rasterisations(), made + 1);
-  EXPECT_EQ(cache.textureCount(), 1u) << "the near size went";
+  EXPECT_EQ(cache.rasterisations(), made + 2);
+  EXPECT_EQ(cache.textureCount(), 1u) << "the other sizes went";
   for (int f = 0; f < 10; ++f) EXPECT_EQ(frame("sprites/atrest.svg", 395, 199), std::make_pair(true, 395));
-  EXPECT_EQ(cache.rasterisations(), made + 1);
+  EXPECT_EQ(cache.rasterisations(), made + 2);
   // A frame recorded without it (hidden for a moment): it has to hold still
   // again before it counts as at rest (its exact picture serves meanwhile).
   cache.StartRecording();
