@@ -38,7 +38,7 @@ void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
     GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_RANDOM, 0);
     Scenes::Load("Actividad");
     World::Get().Tick(kStep);
-    Ref<GiveExpController> exp(World::Get().FindObjectOfType<GiveExpController>(true));
+    Ref<GiveExpController> exp(World::Get().FindComponent<GiveExpController>(true));
     const auto start = std::chrono::steady_clock::now();
     ExerciseManager* m = ExerciseManager::Instance();
     m->tableSelectorController->B_GO();

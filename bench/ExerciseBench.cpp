@@ -45,7 +45,7 @@ void BM_ExerciseBatch(benchmark::State& state) {
   GameStatus::Get().activity_selected = ActivitySO::Find(ActivityKind::TABLE_RANDOM, 0);
   Scenes::Load("Actividad");
   World::Get().Tick(1.0f / 60);
-  MultiplicationManager* m = World::Get().FindObjectOfType<MultiplicationManager>(true);
+  MultiplicationManager* m = World::Get().FindComponent<MultiplicationManager>(true);
   if (!m) {
     state.SkipWithError("no sequencer in the activity scene");
     return;

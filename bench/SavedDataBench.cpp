@@ -46,7 +46,7 @@ void BM_ExpScreenHeadless(benchmark::State& state) {
     GiveExpController* exp = BuildExpCanvas(nullptr);
     exp->ShowExpCanvas(true);
     for (int f = 0; f < 600; ++f) World::Get().Tick(kStep);
-    SceneObject::Destroy(exp->gameObject());
+    SceneObject::Destroy(exp->owner());
     World::Get().Tick(kStep);
   }
 }

@@ -202,7 +202,7 @@ void BM_BusiestScreenLayout(benchmark::State& state) {
   SceneRig rig;
   const std::string scene = BusiestScene(rig);
   rig.Open(scene);
-  std::vector<LayoutGroup*> groups = World::Get().FindObjectsOfType<LayoutGroup>();
+  std::vector<LayoutGroup*> groups = World::Get().FindComponents<LayoutGroup>();
   std::vector<GraphicEntry> entries;
   for (auto _ : state) {
     for (LayoutGroup* g : groups) g->ApplyLayout();

@@ -25,7 +25,7 @@ void SendToHandlers(SceneObject* target, uint32_t bit, F&& call) {
   for (const auto& c : target->components())
     if ((c->PointerEventMask() & bit) && EventSystem::Receives(c.get())) handlers.emplace_back(c.get());
   for (auto& h : handlers)
-    if (Component* c = h.get(); c && c->isActiveAndEnabled()) call(*c, e);
+    if (Component* c = h.get(); c && c->isLive()) call(*c, e);
 }
 }  // namespace
 

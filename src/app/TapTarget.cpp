@@ -44,8 +44,8 @@ bool ResolveTap(SceneObject* obj, Vec2& point, std::string& error) {
     return false;
   }
   Graphic* hit = EventSystem::RaycastAt(point);
-  if (hit && !IsAncestorOrSelf(obj, hit->gameObject()) && !IsAncestorOrSelf(hit->gameObject(), obj))
-    error = name + " is not tappable: at " + At(point) + " it is covered by " + hit->gameObject()->Path();
+  if (hit && !IsAncestorOrSelf(obj, hit->owner()) && !IsAncestorOrSelf(hit->owner(), obj))
+    error = name + " is not tappable: at " + At(point) + " it is covered by " + hit->owner()->Path();
   else
     error = name + " is not tappable: nothing there reacts to a tap (not interactable?)";
   return false;

@@ -4,7 +4,7 @@
 #include "audio/AudioMusicSO.h"
 
 void AudioSourceRegister::OnStart() {
-  if (!audioSource) audioSource = gameObject()->GetComponent<AudioSource>();
+  if (!audioSource) audioSource = owner()->GetComponent<AudioSource>();
   if (!audioSource || !musicEvent) return;
   audioSource->SetClip(musicEvent->audioClip);
   auto& table = AudioManager::musicAudioSources;

@@ -6,7 +6,7 @@
 
 void ActivityPlayerCounter1vs1::OnCreate() {
   possiblesCounterPointsList.clear();
-  for (const auto& child : gameObject()->children())
+  for (const auto& child : owner()->children())
     if (auto* fill = child->GetComponent<ActivityPlayerCounterFill1vs1>())
       possiblesCounterPointsList.emplace_back(fill);
 }
@@ -27,9 +27,9 @@ void ActivityPlayerCounter1vs1::SetUsablePointsList(int32_t total) {
         actualCounterPointsList.insert(actualCounterPointsList.begin(), point);
       else
         actualCounterPointsList.emplace_back(point);
-      point->gameObject()->SetActive(true);
+      point->owner()->SetActive(true);
     } else {
-      point->gameObject()->SetActive(false);
+      point->owner()->SetActive(false);
     }
   }
 }

@@ -3,7 +3,7 @@
 #include "platform/ui/Image.h"
 
 void ActivityPlayerCounterFill1vs1::SetFillStatus(bool status) {
-  if (fillBG) fillBG->gameObject()->SetActive(status);
+  if (fillBG) fillBG->owner()->SetActive(status);
 }
 
-bool ActivityPlayerCounterFill1vs1::IsFilled() const { return fillBG && fillBG->gameObject()->activeSelf(); }
+bool ActivityPlayerCounterFill1vs1::IsFilled() const { return fillBG && fillBG->owner()->activeSelf(); }

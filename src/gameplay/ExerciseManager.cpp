@@ -53,9 +53,9 @@ void ExerciseManager::OnCreate() {
   instance = this;
   // The clock's chip goes with its label: an empty chip would still read as a timer.
   const bool showTimer = DataManager::ShowActivityTimer();
-  if (timerDisplay) timerDisplay->gameObject()->SetActive(showTimer);
-  if (timerCG && timerCG->gameObject()) timerCG->gameObject()->SetActive(showTimer);
-  if (tableSelectorController) tableSelectorController->gameObject()->SetActive(true);
+  if (timerDisplay) timerDisplay->owner()->SetActive(showTimer);
+  if (timerCG && timerCG->owner()) timerCG->owner()->SetActive(showTimer);
+  if (tableSelectorController) tableSelectorController->owner()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
   if (gameSettingsSO && gameSettingsSO->levelingSystem)
     gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
@@ -154,7 +154,7 @@ Routine ExerciseManager::StartGameAnimation() {
   if (titleAnimPlayer) titleAnimPlayer->PlayAnim();
   co_await Seconds(1.0f);
   for (AnimCanvasGroupPlayer* g : {timerCG.get(), scoreCG.get(), backButtonCG.get(), inputsCG.get()})
-    if (g && g->gameObject()->activeInHierarchy()) g->PlayAnim(forced);  // a hidden timer stays hidden
+    if (g && g->owner()->activeInHierarchy()) g->PlayAnim(forced);  // a hidden timer stays hidden
   co_await Seconds(1.5f);
   if (activitiesContainer) activitiesContainer->alpha = 1;
   blockAll(false);

@@ -31,7 +31,7 @@ void Turn(bool portrait) {
 void ExerciseManager1vs1::OnCreate() {
   Turn(true);
   instance = this;
-  if (tableSelectorController) tableSelectorController->gameObject()->SetActive(true);
+  if (tableSelectorController) tableSelectorController->owner()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
   if (gameSettingsSO && gameSettingsSO->levelingSystem)
     gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();

@@ -372,7 +372,7 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   // The exercise, on a dark panel so white and green numbers stand out.
   Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise,
                                  {L.exerciseWidth, L.exerciseHeight}, kExercisePanel);
-  p.exercise = panel->gameObject();
+  p.exercise = panel->owner();
   ExerciseRow normal = Row(p.exercise, "Normal", false, L);
   ExerciseRow missing = Row(p.exercise, "MissingFactor", true, L);
 

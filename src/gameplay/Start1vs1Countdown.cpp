@@ -11,7 +11,7 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
 void ShowLabel(const Ref<Text>& t, bool on) {
-  if (t) t->gameObject()->SetActive(on);
+  if (t) t->owner()->SetActive(on);
 }
 }  // namespace
 

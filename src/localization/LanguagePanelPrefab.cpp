@@ -88,7 +88,7 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
   Button* blockerTap = blocker->AddComponent<Button>();
 
   Image* panelImg = SceneKit::Panel(overlay, "Panel", {0.5f, 0.5f}, {0, 0}, {1360, 800});
-  SceneObject* panel = panelImg->gameObject();
+  SceneObject* panel = panelImg->owner();
   Localizator::Add(SceneKit::Label(panel, "Title", "Language", 72, {0.5f, 1}, {0, -90}, {900, 110}));
   auto close =
       UIKit::AnimatedRoundButton(panel, "Close", "icon_close", {1, 1}, {-80, -80}, 130, Palette::Red);

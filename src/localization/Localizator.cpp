@@ -7,8 +7,8 @@
 
 Localizator* Localizator::Add(TextGraphic* label) {
   if (!label) return nullptr;
-  if (auto* existing = label->gameObject()->GetComponent<Localizator>()) return existing;
-  return label->gameObject()->AddComponent<Localizator>();
+  if (auto* existing = label->owner()->GetComponent<Localizator>()) return existing;
+  return label->owner()->AddComponent<Localizator>();
 }
 
 RichText* Localizator::Rich() const { return _tmp ? _tmp : _tmpUI; }
@@ -35,15 +35,15 @@ void Localizator::OnDisable() {
 void Localizator::SetUp() {
   setUpRan_ = true;
   if (_tmp || _txt) return;
-  _txt = gameObject()->GetComponent<Text>();
-  if (auto* rich = gameObject()->GetComponent<RichText>()) {
-    if (gameObject()->transform().isRect())
+  _txt = owner()->GetComponent<Text>();
+  if (auto* rich = owner()->GetComponent<RichText>()) {
+    if (owner()->transform().isRect())
       _tmpUI = rich;
     else
       _tmp = rich;
   }
   if (!_txt && !_tmp && !_tmpUI) {
-    Log::Info("El texto " + gameObject()->name +
+    Log::Info("El texto " + owner()->name +
               " tiene un localizator pero no es ni text ni TMPro, tmproUI");
     return;
   }
@@ -80,7 +80,7 @@ void Localizator::Localizar(const std::string& cadena) {
     key = cadena;
   }
   if (key.empty()) {
-    Log::Error("No hay cadena para traducir en " + gameObject()->name);
+    Log::Error("No hay cadena para traducir en " + owner()->name);
     return;
   }
   std::string result;

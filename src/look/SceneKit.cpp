@@ -159,7 +159,7 @@ void SceneKit::ProgressBar::SetValue(float v) const {
   // The fill is a sliced pill whose right edge moves, so both ends stay round.
   v = Clamp01(v);
   fill->transform().SetAnchorMax({v, 1});
-  fill->gameObject()->SetActive(v > 0);
+  fill->owner()->SetActive(v > 0);
 }
 
 SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,

@@ -155,7 +155,7 @@ GiveExpTable* Column(SceneObject* frame, int table, SceneObject* levelUpLine) {
   rights->autoSize = true;
   rights->minFontSize = 20;
   Localizator::Add(rights);
-  row->rightsTextGO = rights->gameObject();
+  row->rightsTextGO = rights->owner();
 
   // What the amount gave, in its place once it is in the level (level with
   // the "0" of a table without right answers).
@@ -175,7 +175,7 @@ GiveExpTable* Column(SceneObject* frame, int table, SceneObject* levelUpLine) {
   row->currentLevelText = Bold(SceneKit::Label(badge, "LevelValue", "00", 52, kCentre, {0, 6}, {108, 70}, Palette::White));
   row->levelBadgeGO = badge;
   row->levelUpGO = levelUpLine;
-  row->newLevelParticles = Sparkles(col, "LevelParticles", {0, kLevelY + 10}, Palette::Yellow, Palette::Green, 14)->gameObject();
+  row->newLevelParticles = Sparkles(col, "LevelParticles", {0, kLevelY + 10}, Palette::Yellow, Palette::Green, 14)->owner();
   row->levelUpBurst = Burst(col, "LevelUpBurst", {0, kLevelY}, 26);
 
   // Five segments a child can count: 26 x 32 each.
@@ -183,7 +183,7 @@ GiveExpTable* Column(SceneObject* frame, int table, SceneObject* levelUpLine) {
   for (int s = 0; s < 5; ++s) {
     const Vec2 pos{-56 + 28.0f * float(s), -206};
     Image* track = ArtImage(col, ("Segment" + std::to_string(s + 1)).c_str(), "segment_track", pos, {26, 32});
-    Image* fill = ArtImage(track->gameObject(), "Fill", "segment_fill", {0, 0}, {26, 32});
+    Image* fill = ArtImage(track->owner(), "Fill", "segment_fill", {0, 0}, {26, 32});
     *fills[s] = fill;
   }
 
@@ -200,7 +200,7 @@ AnimTextColorPlayer* Caption(SceneObject* frame, const char* name, const char* t
   t->autoSize = true;
   t->minFontSize = 22;
   Localizator::Add(t);
-  auto* p = t->gameObject()->AddComponent<AnimTextColorPlayer>();
+  auto* p = t->owner()->AddComponent<AnimTextColorPlayer>();
   p->targetText = t;
   p->startValue = Palette::TextDark.WithAlpha(0);
   p->endValue = Palette::TextDark;
@@ -229,21 +229,21 @@ SceneObject* ExpRoot(SceneObject* parent) {
 void NewPieceNews(SceneObject* tray, Image* menuTray, GiveExpController* ctl) {
   Ref<GiveExpController> ref(ctl);
   Image* news = TrayPanel(tray, "NewPiece", {-345, 0}, {640, 210});
-  auto* announcement = news->gameObject()->AddComponent<NewPieceAnnouncement>();
-  announcement->makeRoomGO = menuTray->gameObject();
+  auto* announcement = news->owner()->AddComponent<NewPieceAnnouncement>();
+  announcement->makeRoomGO = menuTray->owner();
   announcement->makeRoomX = 345;
-  Image* card = SceneKit::Panel(news->gameObject(), "Card", kCentre, {-220, 4}, {160, 160}, Palette::White);
+  Image* card = SceneKit::Panel(news->owner(), "Card", kCentre, {-220, 4}, {160, 160}, Palette::White);
   card->raycastTarget = false;
-  announcement->pieceImage = ArtImage(card->gameObject(), "Piece", "exp_star", {0, 2}, {132, 132});
-  announcement->sparkles = Burst(card->gameObject(), "Sparkles", {0, 0}, 18);
-  Text* newsText = SceneKit::Label(news->gameObject(), "Text", "A new piece is waiting for your robot!", 38, kCentre,
+  announcement->pieceImage = ArtImage(card->owner(), "Piece", "exp_star", {0, 2}, {132, 132});
+  announcement->sparkles = Burst(card->owner(), "Sparkles", {0, 0}, 18);
+  Text* newsText = SceneKit::Label(news->owner(), "Text", "A new piece is waiting for your robot!", 38, kCentre,
                                    {20, 4}, {300, 170}, Palette::TextDark);
   newsText->bold = true;
   newsText->autoSize = true;
   newsText->minFontSize = 22;
   newsText->lineSpacing = 0.9f;
   Localizator::Add(newsText);
-  auto robot = UIKit::AnimatedRoundButton(news->gameObject(), "RobotButton", "robot_face", kCentre, {240, 4}, 140,
+  auto robot = UIKit::AnimatedRoundButton(news->owner(), "RobotButton", "robot_face", kCentre, {240, 4}, 140,
                                           Palette::Pink);
   Ref<NewPieceAnnouncement> newsRef(announcement);
   robot.animated->OnClickFunction.AddListener([newsRef] {
@@ -253,7 +253,7 @@ void NewPieceNews(SceneObject* tray, Image* menuTray, GiveExpController* ctl) {
     if (ref) ref->B_RobotButton();
   };
   ctl->newPieceAnnouncement = announcement;
-  news->gameObject()->SetActive(false);
+  news->owner()->SetActive(false);
 }
 
 // The tray under the window: the menu button and the news of a new piece.
@@ -264,7 +264,7 @@ void EndTray(SceneObject* root, GiveExpController* ctl) {
   ctl->endTrayShownPos = kTrayShown;
   Ref<GiveExpController> ref(ctl);
   Image* menuTray = TrayPanel(tray, "MenuTray", {0, 0}, {620, 210});
-  UIKit::AnimatedButtonParts menu = UIKit::AnimatedButton(menuTray->gameObject(), "MenuButton", "Menu", "icon_back",
+  UIKit::AnimatedButtonParts menu = UIKit::AnimatedButton(menuTray->owner(), "MenuButton", "Menu", "icon_back",
                                                           kCentre, {0, 0}, {440, 130}, Palette::Orange, Palette::TextDark);
   if (menu.label) Localizator::Add(menu.label);
   menu.animated->OnClickFunction.AddListener([ref] {
@@ -281,7 +281,7 @@ void ScoreBlock(SceneObject* window, GiveExpController* ctl) {
   // Created first so the sparkles rise behind the texts.
   ParticleEffect* newScoreFx = Sparkles(score, "NewScoreParticles", {0, -40}, Palette::Yellow, Palette::Pink, 30);
   newScoreFx->emitArea = {820, 80};
-  ctl->newScoreParticlesGO = newScoreFx->gameObject();
+  ctl->newScoreParticlesGO = newScoreFx->owner();
   RichText* title = SceneKit::RichLabel(score, "Title", "Score", 56, kCentre, {0, 55}, {900, 80}, Palette::TextDark);
   title->bold = true;
   ctl->scoreTitleText = title;

@@ -46,7 +46,7 @@ void GiveExpController::ShowExpCanvas(bool bIsNewMaxScore) {
     return;
   }
   opened_ = true;
-  gameObject()->SetActive(true);
+  owner()->SetActive(true);
   SetUpInitialState();
   if (animator) animator->Play("Show", 0, 0);
   AudioManager::PlayEffect(fadeIn);

@@ -16,7 +16,7 @@ void MoveAside(SceneObject* o, float x) {
 }  // namespace
 
 void NewPieceAnnouncement::Hide() {
-  gameObject()->SetActive(false);
+  owner()->SetActive(false);
   MoveAside(makeRoomGO.get(), 0);
 }
 
@@ -25,7 +25,7 @@ bool NewPieceAnnouncement::ShowIfAPieceWaits() {
   SpriteRef picture = pieceFor(DataManager::NewPieceTableNumber());
   if (!picture) return false;
   if (pieceImage) pieceImage->sprite = std::move(picture);
-  gameObject()->SetActive(true);
+  owner()->SetActive(true);
   MoveAside(makeRoomGO.get(), makeRoomX);
   if (sparkles) sparkles->Play();
   return true;

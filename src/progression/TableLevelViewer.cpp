@@ -42,11 +42,11 @@ void TableLevelViewer::UpdateUI() {
 
 void TableLevelViewer::ShowLevelSegments(const Ref<Image> (&fills)[5], float fillAmount) {
   for (const Ref<Image>& f : fills)
-    if (f) f->gameObject()->SetActive(false);
+    if (f) f->owner()->SetActive(false);
   const float thresholds[4] = {0.0f, 0.3f, 0.6f, 0.9f};
   for (int i = 0; i < 4; ++i) {
     const bool lit = i == 0 ? fillAmount > 0 : fillAmount >= thresholds[i];
-    if (lit && fills[i]) fills[i]->gameObject()->SetActive(true);
+    if (lit && fills[i]) fills[i]->owner()->SetActive(true);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Animator.h"
 
 void RobotAnimatorController::OnCreate() {
-  anim = gameObject()->GetComponent<Animator>();
+  anim = owner()->GetComponent<Animator>();
   ResetRightUnplayedAnim();
   ResetWrongUnplayedAnim();
 }

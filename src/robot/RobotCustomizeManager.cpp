@@ -29,8 +29,8 @@ void RobotCustomizeManager::OnUpdate() {
 
 Routine RobotCustomizeManager::C_Start() {
   AnalyticsManager::SendEnterScene(GameAnalyticScene::robotCustomize);
-  if (tutorialFinger) tutorialFinger->gameObject()->SetActive(false);
-  if (tutorialVeil) tutorialVeil->gameObject()->SetActive(false);
+  if (tutorialFinger) tutorialFinger->owner()->SetActive(false);
+  if (tutorialVeil) tutorialVeil->owner()->SetActive(false);
   if (!DataManager::IsThereANewPiece()) co_return;
   // Cleared at once: the piece counts as shown whether or not the player looks.
   DataManager::SetIsThereANewPiece(false);
@@ -79,7 +79,7 @@ Routine RobotCustomizeManager::C_ShowTutorial() {
   AnalyticsManager::SendTutorialStart();
   for (CanvasGroup* cg : {tutorialVeil.get(), tutorialFinger.get()}) {
     if (!cg) continue;
-    cg->gameObject()->SetActive(true);
+    cg->owner()->SetActive(true);
     cg->alpha = 0;
     Tween::Alpha(cg, 1, tutorialAnimTime);
   }
@@ -98,13 +98,13 @@ void RobotCustomizeManager::HideTutorial() {
   tutorialShowing_ = false;
   // A fade-in still running must not fight the fade-out.
   for (CanvasGroup* cg : {tutorialVeil.get(), tutorialFinger.get()})
-    if (cg) Tween::KillTweensOf(cg->gameObject());
+    if (cg) Tween::KillTweensOf(cg->owner());
   if (tutorialVeil) Tween::Alpha(tutorialVeil, 0, tutorialAnimTime);
   if (!tutorialFinger) return;
   Ref<CanvasGroup> finger = tutorialFinger, veil = tutorialVeil;
   Tween::Alpha(tutorialFinger, 0, tutorialAnimTime).OnComplete([finger, veil] {
-    if (finger) finger->gameObject()->SetActive(false);
-    if (veil) veil->gameObject()->SetActive(false);
+    if (finger) finger->owner()->SetActive(false);
+    if (veil) veil->owner()->SetActive(false);
   });
 }
 

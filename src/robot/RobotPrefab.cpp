@@ -66,22 +66,22 @@ RobotAnimatorController* RobotPrefab::Build(SceneObject* parent, Vec2 anchor, Ve
   SceneObject* pose = Joint(rig, "Pose", {0, 0});
 
   auto* legL = Slot(pose, kLegLeft, "LegLeft");
-  auto* footL = Slot(legL->gameObject(), kFoot, "FootLeft");
+  auto* footL = Slot(legL->owner(), kFoot, "FootLeft");
   auto* legR = Slot(pose, kLegRight, "LegRight", true);
-  auto* footR = Slot(legR->gameObject(), kFoot, "FootRight", true);
+  auto* footR = Slot(legR->owner(), kFoot, "FootRight", true);
 
   SceneObject* torso = Joint(pose, "Torso", {0, 215});
   auto* body = Slot(torso, kBody, "Body");
   auto* accessory = Slot(torso, kAccessory, "Accessory");
   SceneObject* neck = Joint(torso, "Neck", {0, 205});
   auto* head = Slot(neck, kHead, "Head");
-  auto* eyes = Slot(head->gameObject(), kEyes, "FaceAccessory");
-  auto* hat = Slot(head->gameObject(), kHat, "Hat");
+  auto* eyes = Slot(head->owner(), kEyes, "FaceAccessory");
+  auto* hat = Slot(head->owner(), kHat, "Hat");
   // Arms last: claps and facepalms cross the body and the face.
   auto* armL = Slot(torso, kArmLeft, "ArmLeft");
-  auto* handL = Slot(armL->gameObject(), kHand, "HandLeft");
+  auto* handL = Slot(armL->owner(), kHand, "HandLeft");
   auto* armR = Slot(torso, kArmRight, "ArmRight", true);
-  auto* handR = Slot(armR->gameObject(), kHand, "HandRight", true);
+  auto* handR = Slot(armR->owner(), kHand, "HandRight", true);
 
   // The animator comes first: the controller takes it on creation.
   auto* animator = root->AddComponent<Animator>();

@@ -41,10 +41,10 @@ void UIRobotPieceButton::OnStart() {
 void UIRobotPieceButton::SetThumbailUI() {
   if (!thumbnailImage) return;
   if (!robotPieceSO) {
-    thumbnailImage->gameObject()->SetActive(false);
+    thumbnailImage->owner()->SetActive(false);
     return;
   }
-  thumbnailImage->gameObject()->SetActive(true);
+  thumbnailImage->owner()->SetActive(true);
   thumbnailImage->sprite = robotPieceSO->GetThumbnail();
 }
 
@@ -64,7 +64,7 @@ Routine UIRobotPieceButton::C_PlayUnlockAnim() {
     if (auto* fx = particlesGO->GetComponent<ParticleEffect>()) fx->Play();
   }
   if (auto* manager = RobotCustomizeManager::Instance()) manager->PlayUnlockSoundOnce();
-  Tween::Scale(gameObject(), 1.2f, 0.2f).SetLoopPingPong(2);
+  Tween::Scale(owner(), 1.2f, 0.2f).SetLoopPingPong(2);
   Ref<UIRobotPieceButton> self(this);
   if (notAvailableVeilCG) {
     Tween::Alpha(notAvailableVeilCG, 0, 0.2f).OnComplete([self] {
@@ -95,14 +95,14 @@ void UIRobotPieceButton::SetSelectedUIStatus(bool status) {
 }
 
 bool UIRobotPieceButton::IsVeiled() const {
-  return notAvailableVeil && notAvailableVeil->enabled() && notAvailableVeil->gameObject()->activeSelf();
+  return notAvailableVeil && notAvailableVeil->enabled() && notAvailableVeil->owner()->activeSelf();
 }
 
 void UIRobotPieceButton::SetVeil(bool on) {
   if (!notAvailableVeil) return;
   // The lock and the level label are children of the veil: they go with it.
   notAvailableVeil->SetEnabled(on);
-  notAvailableVeil->gameObject()->SetActive(on);
+  notAvailableVeil->owner()->SetActive(on);
 }
 
 void UIRobotPieceButton::SetClickZone(bool on) {

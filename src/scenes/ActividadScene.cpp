@@ -55,13 +55,13 @@ AnimCanvasGroupPlayer* FadeGroup(SceneObject* o) {
 Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon, Vec2 pos, float width,
            SceneObject** out) {
   Image* chip = SceneKit::Panel(parent, name, kTopRight, pos, {width, 120}, Palette::Night);
-  SceneKit::Picture(chip->gameObject(), "Icon", icon, {0, 0.5f}, {64, 0}, {84, 84});
-  Text* t = SceneKit::Label(chip->gameObject(), "Value", "", 68, {0, 0.5f}, {118 + (width - 136) / 2, 0},
+  SceneKit::Picture(chip->owner(), "Icon", icon, {0, 0.5f}, {64, 0}, {84, 84});
+  Text* t = SceneKit::Label(chip->owner(), "Value", "", 68, {0, 0.5f}, {118 + (width - 136) / 2, 0},
                             {width - 136, 100}, Palette::White);
   t->bold = true;
   t->wrap = false;
   t->autoSize = true;
-  if (out) *out = chip->gameObject();
+  if (out) *out = chip->owner();
   return t;
 }
 
@@ -151,7 +151,7 @@ TableSelectorController* BuildTableStep(SceneObject* canvas, ExerciseManager* ma
   stepContent->transform().SetStretch();
   stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
   Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {170, 0}, {1400, 680}, Palette::Cream);
-  SceneObject* cardObj = card->gameObject();
+  SceneObject* cardObj = card->owner();
   Text* titleSingle =
       SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -90}, {1300, 110});
   titleSingle->bold = true;
@@ -166,7 +166,7 @@ TableSelectorController* BuildTableStep(SceneObject* canvas, ExerciseManager* ma
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, 20}).root;
   for (SceneObject* picker : {single, multiple}) picker->transform().SetLocalScale({0.75f, 0.75f, 1});
   auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, manager->gameStatusSO, single, multiple,
-                                                  titleSingle->gameObject(), titleMultiple->gameObject());
+                                                  titleSingle->owner(), titleMultiple->owner());
   selector->exerciseManager = manager;
   manager->tableSelectorController = selector;
   return selector;
@@ -181,15 +181,15 @@ void BuildRobot(SceneObject* canvas, ExerciseManager* manager, TableSelectorCont
   RobotAnimatorController* robot = RobotPrefab::Build(
       canvas, kBottomLeft, {AccessOptions::HandX(robotX, 1920), 60 + robotHeight / 2}, robotHeight);
   manager->robotAnimatorController = robot;
-  auto* robotIn = robot->gameObject()->AddComponent<AnimRectTransformPositionPlayer>();
-  robotIn->targetRT = robot->gameObject();
+  auto* robotIn = robot->owner()->AddComponent<AnimRectTransformPositionPlayer>();
+  robotIn->targetRT = robot->owner();
   robotIn->startPos = {AccessOptions::HandX(-300, 1920), robot->transform().anchoredPosition().y};
   robotIn->endPos = robot->transform().anchoredPosition();
   robotIn->modifyX = true;
   robotIn->animSO = AnimationAssets::Get("slideIn");
   manager->robotMoveInAnim = robotIn;
   selector->robotAnimatorController = robot;
-  selector->robotContainerGO = robot->gameObject();
+  selector->robotContainerGO = robot->owner();
 }
 
 // The plain end panel (two-player mode only; one player sees the experience screen).
@@ -207,16 +207,16 @@ void BuildEndPanel(SceneObject* canvas, ExerciseManager* manager) {
   endContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
   endContent->SetActive(false);
   Image* endCard = SceneKit::Panel(endContent, "Card", kCenter, {0, 0}, {900, 600});
-  end->scoreTMP = SceneKit::Label(endCard->gameObject(), "Score", "0", 140, kCenter, {0, 40}, {800, 200});
-  end->newScoreGO = SceneKit::Picture(endCard->gameObject(), "NewBest", "sprites/gameplay/star.svg",
+  end->scoreTMP = SceneKit::Label(endCard->owner(), "Score", "0", 140, kCenter, {0, 40}, {800, 200});
+  end->newScoreGO = SceneKit::Picture(endCard->owner(), "NewBest", "sprites/gameplay/star.svg",
                                       {0.5f, 1}, {0, -80}, {140, 140})
-                        ->gameObject();
-  end->normalScoreGO = SceneKit::Picture(endCard->gameObject(), "Normal", "sprites/gameplay/clock.svg",
+                        ->owner();
+  end->normalScoreGO = SceneKit::Picture(endCard->owner(), "Normal", "sprites/gameplay/clock.svg",
                                          {0.5f, 1}, {0, -80}, {120, 120})
-                           ->gameObject();
+                           ->owner();
   end->fadeIn = AudioEffects::Get("panelShow");
   end->newScoreEffect = AudioEffects::Get("newHighScore");
-  auto menu = UIKit::AnimatedButton(endCard->gameObject(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110},
+  auto menu = UIKit::AnimatedButton(endCard->owner(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110},
                                     {360, 140});
   Ref<EndOfActivityDisplay> eref(end);
   menu.animated->OnClickFunction.AddListener([eref] {

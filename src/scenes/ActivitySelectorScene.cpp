@@ -160,7 +160,7 @@ ActivityInMenu* CardFrame(SceneObject* strip, int index, const ActivitySO::Ref& 
 
 // Number and title on the coloured band.
 void CardBand(ActivityInMenu* card, int index, bool multiplayer) {
-  SceneObject* cardObj = card->gameObject();
+  SceneObject* cardObj = card->owner();
   SceneObject* badge = SceneObject::CreateUI("NumberBadge", cardObj);
   badge->transform().SetFixed({0, 1}, {62, -66}, {92, 92});
   Image* badgeImg = badge->AddComponent<Image>();
@@ -184,7 +184,7 @@ void CardBand(ActivityInMenu* card, int index, bool multiplayer) {
 
 // What the activity looks like and how it is answered.
 void CardExercise(ActivityInMenu* card) {
-  SceneObject* block = SceneObject::CreateUI("Exercise", card->gameObject());
+  SceneObject* block = SceneObject::CreateUI("Exercise", card->owner());
   block->transform().SetFixed({0.5f, 0.5f}, {0, 36}, {372, 228});
   SlicedImage(block, SceneKit::UiSprite("panel"), Palette::Cream);
   Text* sample = SceneKit::Label(block, "Sample", KindSample(card->activitySO->activity_type), 48, {0, 0.5f},
@@ -196,17 +196,17 @@ void CardExercise(ActivityInMenu* card) {
   sample->lineSpacing = 0.9f;
   sample->raycastTarget = false;
   card->variant0KeyboardGO =
-      Sprite(block, "Keypad", "sprites/selector/keypad.svg", {1, 0.5f}, {-70, 0}, {118, 118})->gameObject();
+      Sprite(block, "Keypad", "sprites/selector/keypad.svg", {1, 0.5f}, {-70, 0}, {118, 118})->owner();
   card->variant1TwoOptionsGO =
       Sprite(block, "TwoOptions", "sprites/selector/two_options.svg", {1, 0.5f}, {-70, 0}, {118, 118})
-          ->gameObject();
+          ->owner();
   card->exercesiceUIGO = block;
   card->yPosWithoutHighScore = 0;
 }
 
 // The best score (one player only).
 void CardBestScore(ActivityInMenu* card) {
-  SceneObject* best = SceneObject::CreateUI("HighScore", card->gameObject());
+  SceneObject* best = SceneObject::CreateUI("HighScore", card->owner());
   best->transform().SetFixed({0.5f, 0}, {0, 200}, {372, 64});
   Sprite(best, "Star", "sprites/ui/icon_star.svg", {0, 0.5f}, {36, 0}, {56, 56}, Palette::Yellow);
   LocalizedLabel(best, "Caption", "Best score", 34, {0, 0.5f}, {70 + 120, 0}, {240, 56}, Palette::SkyDeep,
@@ -227,13 +227,13 @@ void CardBestScore(ActivityInMenu* card) {
 // (white: the two players' mark is yellow), and where the flying battery
 // lands: the middle of the coloured band.
 void CardGlowAndLanding(ActivityInMenu* card) {
-  SceneObject* startGlow = SceneObject::CreateUI("StartGlow", card->gameObject());
+  SceneObject* startGlow = SceneObject::CreateUI("StartGlow", card->owner());
   startGlow->transform().SetStretch(-20, -20, -20, -20);
   Image* startGlowImg = SlicedImage(startGlow, LoadSprite("sprites/selector/start_glow.svg", {48, 48, 48, 48}));
   startGlowImg->SetEnabled(false);
   card->startTargetGlow = startGlowImg;
 
-  SceneObject* landing = SceneObject::CreateUI("BatteryPos", card->gameObject());
+  SceneObject* landing = SceneObject::CreateUI("BatteryPos", card->owner());
   landing->transform().SetFixed({0.5f, 1}, {0, -70}, {10, 10});
   card->batteryPos = landing;
 }
@@ -241,9 +241,9 @@ void CardGlowAndLanding(ActivityInMenu* card) {
 // Two players: the play button makes room for their mark on its right.
 void CardPlayButton(ActivityInMenu* card, bool multiplayer) {
   const Color kind = KindColor(card->activitySO->activity_type);
-  auto play = multiplayer ? UIKit::AnimatedButton(card->gameObject(), "PlayButton", "Play", "icon_play",
+  auto play = multiplayer ? UIKit::AnimatedButton(card->owner(), "PlayButton", "Play", "icon_play",
                                                   {0.5f, 0}, {-67, 100}, {310, 132}, kind)
-                          : UIKit::AnimatedButton(card->gameObject(), "PlayButton", "Play", "icon_play",
+                          : UIKit::AnimatedButton(card->owner(), "PlayButton", "Play", "icon_play",
                                                   {0.5f, 0}, {0, 100}, {320, 132}, kind);
   Localizator::Add(play.label);
   play.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the first card shown
@@ -255,7 +255,7 @@ void CardPlayButton(ActivityInMenu* card, bool multiplayer) {
 
 // Two players mark the kinds they like to race in (the glow is the mark).
 void CardTwoPlayerMark(ActivityInMenu* card) {
-  SceneObject* cardObj = card->gameObject();
+  SceneObject* cardObj = card->owner();
   SceneObject* glow = SceneObject::CreateUI("TwoPlayerGlow", cardObj);
   glow->transform().SetStretch(-14, -14, -14, -14);
   auto* glowCanvas = glow->AddComponent<Canvas>();
@@ -338,7 +338,7 @@ void BuildStrip(SceneObject* root, ActivitySelectorManager* manager, bool multip
   for (size_t i = 0; i < activities.size(); ++i) {
     ActivityInMenu* card = BuildCard(content, int(i), activities[i], multiplayer);
     titleSize->Add(card->titleText.get());
-    if (SceneObject* sample = card->gameObject()->Find("Exercise/Sample")) sampleSize->Add(sample->GetComponent<Text>());
+    if (SceneObject* sample = card->owner()->Find("Exercise/Sample")) sampleSize->Add(sample->GetComponent<Text>());
   }
   auto* scroll = view->AddComponent<ScrollRect>();
   scroll->content = content;
@@ -391,8 +391,8 @@ void BuildTopHuds(SceneObject* top, ActivitySelectorManager* manager) {
   multi->transform().SetStretch();
   Image* pill = SceneKit::Panel(multi, "Pill", {0.5f, 0.5f}, {-170, 0}, {760, 130}, Palette::Night);
   pill->raycastTarget = false;
-  Sprite(pill->gameObject(), "Players", "sprites/selector/two_players.svg", {0, 0.5f}, {90, 0}, {110, 92});
-  LocalizedLabel(pill->gameObject(), "Title", "Two players", 64, {0.5f, 0.5f}, {60, 0}, {520, 110},
+  Sprite(pill->owner(), "Players", "sprites/selector/two_players.svg", {0, 0.5f}, {90, 0}, {110, 92});
+  LocalizedLabel(pill->owner(), "Title", "Two players", 64, {0.5f, 0.5f}, {60, 0}, {520, 110},
                  Palette::White)
       ->bold = true;
   manager->singlePlayerTopHud = single;
@@ -452,7 +452,7 @@ void BuildNewPieceHint(SceneObject* root, ActivitySelectorManager* manager) {
                  {540, 110}, Palette::Night);
   Image* finger = Sprite(hint, "Finger", "sprites/selector/finger.svg", {1, 0.5f}, {30, 70}, {100, 116});
   finger->transform().SetLocalRotation(-35);
-  finger->gameObject()->AddComponent<FingerPingPong>();
+  finger->owner()->AddComponent<FingerPingPong>();
   hint->SetActive(false);
   manager->tutorialGO = hint;
   manager->tutorialCG = hintCG;

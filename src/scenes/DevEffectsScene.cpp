@@ -83,9 +83,9 @@ void BuildDevEffects() {
     const float x = 200.0f + i * 380.0f;
     Image* cell = SceneKit::Panel(root, std::string("Cell_") + kPresets[i].caption, {0, 1}, {x, -330},
                                   {340, 380}, Palette::SkyDeep);
-    SceneKit::Label(cell->gameObject(), "Caption", kPresets[i].caption, 36, {0.5f, 0}, {0, 40}, {320, 60},
+    SceneKit::Label(cell->owner(), "Caption", kPresets[i].caption, 36, {0.5f, 0}, {0, 40}, {320, 60},
                     Palette::White);
-    SceneObject* emitter = SceneObject::CreateUI("Emitter", cell->gameObject());
+    SceneObject* emitter = SceneObject::CreateUI("Emitter", cell->owner());
     emitter->transform().SetFixed({0.5f, 0.5f}, {0, 20}, {10, 10});
     auto* fx = emitter->AddComponent<ParticleEffect>();
     fx->LoadPreset(kPresets[i].file);
@@ -93,14 +93,14 @@ void BuildDevEffects() {
       fx->playOnEnable = true;
     else
       replay->bursts.emplace_back(fx);
-    auto again = SceneKit::RoundButton(cell->gameObject(), "Replay", "icon_star", {1, 1}, {-50, -50}, 120,
+    auto again = SceneKit::RoundButton(cell->owner(), "Replay", "icon_star", {1, 1}, {-50, -50}, 120,
                                        Palette::Orange);
     again.button->onClick.AddListener([fx] { fx->Play(); });
   }
 
   // ---------------------------------------------------------------- easings
   SceneObject* lane =
-      SceneKit::Panel(root, "Easings", {0, 0}, {560, 300}, {1000, 460}, Palette::Cream)->gameObject();
+      SceneKit::Panel(root, "Easings", {0, 0}, {560, 300}, {1000, 460}, Palette::Cream)->owner();
   auto* row = lane->AddComponent<EaseRow>();
   for (size_t i = 0; i < std::size(kEases); ++i) {
     const float y = -60.0f - static_cast<float>(i) * 66.0f;
@@ -108,7 +108,7 @@ void BuildDevEffects() {
                     {200, 56}, Palette::TextDark, TextAlign::Left);
     Image* box = SceneKit::Picture(lane, std::string("Box_") + kEases[i].caption, "sprites/ui/circle.svg",
                                    {0, 1}, {260, y}, {52, 52}, true, i % 2 ? Palette::Blue : Palette::Orange);
-    row->boxes.emplace_back(box->gameObject());
+    row->boxes.emplace_back(box->owner());
   }
 
   // ---------------------------------------------------------------- panel clips
@@ -117,7 +117,7 @@ void BuildDevEffects() {
   auto* group = host->AddComponent<CanvasGroup>();
   group->alpha = 0;
   Image* panel = SceneKit::Panel(host, "Panel", {0.5f, 0.5f}, {0, 0}, {700, 460}, Palette::Cream);
-  SceneKit::Label(panel->gameObject(), "Text", "panel.json: FadeIn / FadeOut", 36, {0.5f, 1}, {0, -70},
+  SceneKit::Label(panel->owner(), "Text", "panel.json: FadeIn / FadeOut", 36, {0.5f, 1}, {0, -70},
                   {640, 70});
   auto* anim = host->AddComponent<Animator>();
   anim->LoadController("anim/panel");

@@ -73,7 +73,7 @@ void BuildDevRobot() {
   for (size_t i = 0; i < kOutfits.size(); ++i) {
     auto* r =
         RobotPrefab::Build(root, {0, 1}, {570.0f + i * 180.0f, -310}, 340, "Outfit" + std::to_string(i + 1));
-    auto* o = r->gameObject()->AddComponent<DevRobotOutfit>();
+    auto* o = r->owner()->AddComponent<DevRobotOutfit>();
     o->robot = r;
     o->pieceNames = kOutfits[i];
   }
@@ -94,7 +94,7 @@ void BuildDevRobot() {
     b.label->fontSize = 30;
     if (r.play) {
       auto* t = b.object->AddComponent<RobotTestButton>();
-      t->_animator = big->gameObject()->GetComponent<Animator>();
+      t->_animator = big->owner()->GetComponent<Animator>();
       t->animToPlay = r.label;
       t->buttonText = b.label;
       Ref<RobotTestButton> tref(t);

@@ -99,7 +99,7 @@ void ToggleChoices(SceneObject* widgets, bool portrait) {
 }
 
 void GalleryWidgets(SceneObject* root, const GalleryLayout& layout) {
-  SceneObject* widgets = ColumnPanel(root, "Widgets", layout, 0)->gameObject();
+  SceneObject* widgets = ColumnPanel(root, "Widgets", layout, 0)->owner();
   const bool portrait = layout.portrait;
   Text* counter = SceneKit::Label(widgets, "Counter", "Taps: 0", 44, {0, 1}, {150, -60}, {260, 70});
   auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1},
@@ -134,7 +134,7 @@ void GalleryWidgets(SceneObject* root, const GalleryLayout& layout) {
 
 void GalleryTexts(SceneObject* root, const GalleryLayout& layout) {
   const bool portrait = layout.portrait;
-  SceneObject* text = ColumnPanel(root, "Texts", layout, 1)->gameObject();
+  SceneObject* text = ColumnPanel(root, "Texts", layout, 1)->owner();
   const Vec2 ts = layout.columnSize();
   SceneKit::Label(text, "Latin", "¡Qué rápido! Ça déjà vu, Ærø, Größe, ñandú", 34, {0.5f, 1},
                   {0, portrait ? -60.0f : -80.0f}, {ts.x - 60, 110});
@@ -166,7 +166,7 @@ Animator* RobotRig(SceneObject* pics, bool portrait, Text*& state) {
   robot->raycastTarget = true;
   Animator* animator = rig->AddComponent<Animator>();
   animator->LoadController("anim/gallery_robot");
-  robot->gameObject()->AddComponent<Button>()->onClick.AddListener(
+  robot->owner()->AddComponent<Button>()->onClick.AddListener(
       [animator] { animator->SetTrigger("Wave"); });
   // The shine band, held part-way across the face.
   auto shine = std::make_shared<Material>("UI/Shine", "Shine");
@@ -187,7 +187,7 @@ Image* PulsingStar(SceneObject* pics, bool portrait) {
   Image* star = SceneKit::Picture(pics, "Star", "sprites/ui/icon_star.svg", {0.5f, 1},
                                   {portrait ? 40.0f : -140.0f, portrait ? -150.0f : -480.0f}, {130, 130},
                                   true, Palette::Yellow);
-  SceneObject* sparkles = SceneObject::CreateUI("Sparkles", star->gameObject());
+  SceneObject* sparkles = SceneObject::CreateUI("Sparkles", star->owner());
   sparkles->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {10, 10});
   ParticleEffect* fx = sparkles->AddComponent<ParticleEffect>();
   fx->sprite = SceneKit::UiSprite("icon_star");
@@ -246,7 +246,7 @@ SceneObject* TablesScroll(SceneObject* pics, bool portrait) {
 
 void GalleryPictures(SceneObject* root, const GalleryLayout& layout) {
   const bool portrait = layout.portrait;
-  SceneObject* pics = ColumnPanel(root, "Pictures", layout, 2)->gameObject();
+  SceneObject* pics = ColumnPanel(root, "Pictures", layout, 2)->owner();
   Text* state = nullptr;
   Animator* animator = RobotRig(pics, portrait, state);
   Image* star = PulsingStar(pics, portrait);
@@ -254,7 +254,7 @@ void GalleryPictures(SceneObject* root, const GalleryLayout& layout) {
   SceneKit::Picture(pics, "Missing", "sprites/ui/not_drawn_yet.svg", {0.5f, 1},
                     {portrait ? 380.0f : 180.0f, portrait ? -150.0f : -480.0f}, {100, 100});
   SceneObject* view = TablesScroll(pics, portrait);
-  view->AddComponent<GalleryMotion>()->Setup(star->gameObject(), animator, state);
+  view->AddComponent<GalleryMotion>()->Setup(star->owner(), animator, state);
 }
 
 }  // namespace

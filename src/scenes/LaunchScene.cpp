@@ -26,7 +26,7 @@ void BuildLaunchScene() {
   Image* gameLogo =
       SceneKit::Picture(logo, "GameLogo", "sprites/shell/logo_robotablas.svg", {0.5f, 0.5f}, {0, 90}, {520, 520});
   gameLogo->material = std::make_shared<Material>("UI/Shine");
-  auto* shine = gameLogo->gameObject()->AddComponent<ShineEffect>();
+  auto* shine = gameLogo->owner()->AddComponent<ShineEffect>();
   shine->firstWait = 0.3f;
   shine->waitBetweenShines = 1.5f;
   Image* gear = SceneKit::Picture(logo, "LoadingGear", "sprites/shell/loading_gear.svg", {0.5f, 0}, {0, 150},
@@ -39,7 +39,7 @@ void BuildLaunchScene() {
   auto* jingle = managerObj->AddComponent<AudioSource>();
   if (const AudioEffectSO* fx = AudioEffects::Get("logoJingle")) jingle->SetClip(fx->GetAudioClip());
   auto* manager = managerObj->AddComponent<QuickLoadSceneManager>();
-  manager->_loadingSprite = gear->gameObject();
+  manager->_loadingSprite = gear->owner();
   manager->_logoJingleAudioSource = jingle;
   manager->_logoAnimator = animator;
 }

@@ -173,7 +173,7 @@ void BuildSettingsPanel(MenuParts& p) {
   dim->color = Palette::Night.WithAlpha(0.55f);
   // The card has two pages: the main one (sound, the game's options, the
   // links) and the access options, opened by a button of the main page.
-  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->gameObject();
+  SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->owner();
   p.closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
                                                Palette::Red);
   p.mainPage = SceneObject::CreateUI("MainPage", card);
@@ -241,7 +241,7 @@ void BuildCreditsPanel(MenuParts& p) {
   creditsPanel->AddComponent<CanvasGroup>();
   Image* creditsDim = creditsPanel->AddComponent<Image>();
   creditsDim->color = Palette::Night.WithAlpha(0.6f);
-  SceneObject* creditsCard = SceneKit::Panel(creditsPanel, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 960})->gameObject();
+  SceneObject* creditsCard = SceneKit::Panel(creditsPanel, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 960})->owner();
   Localized(SceneKit::Label(creditsCard, "Title", "Credits", 72, {0.5f, 1}, {0, -80}, {900, 100}));
   p.closeCredits = UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
                                               Palette::Red);

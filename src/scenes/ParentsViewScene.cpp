@@ -81,7 +81,7 @@ void BuildGrid(SceneObject* card, const FactStats& stats) {
       const Look look = LookOf(f.fluency);
       const std::string name = "Cell" + std::to_string(a) + "x" + std::to_string(b);
       Image* face = SceneKit::Panel(grid, name, {0, 1}, at(b, a), {cell, cell}, look.color);
-      SceneKit::Picture(face->gameObject(), "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {46, 46}, true,
+      SceneKit::Picture(face->owner(), "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {46, 46}, true,
                         Palette::Night);
     }
   }
@@ -101,7 +101,7 @@ void BuildLegend(SceneObject* card) {
     const Look look = LookOf(r.f);
     SceneObject* key = SceneKit::Panel(card, std::string("Legend") + std::to_string(int(r.f)), {0, 0}, {x + 22, y},
                                        {44, 44}, look.color)
-                           ->gameObject();
+                           ->owner();
     SceneKit::Picture(key, "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {28, 28}, true, Palette::Night);
     Text* t = Loc(SceneKit::Label(card, std::string("LegendText") + std::to_string(int(r.f)), r.text, 28, {0, 0},
                                   {x + 60 + 180, y}, {360, 52}, Palette::TextDark, TextAlign::Left));
@@ -158,7 +158,7 @@ void BuildDays(SceneObject* card, const FactStats& stats, const std::string& tod
 void BuildParentsView() {
   SpawnPersistentServices();
   SceneObject* canvas = SceneKit::CanvasRoot("ParentsCanvas", 0, Palette::Sky);
-  SceneObject* card = SceneKit::Panel(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {1840, 1040})->gameObject();
+  SceneObject* card = SceneKit::Panel(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {1840, 1040})->owner();
   const ChildProfile* child = ProfileStore::Find(ProfileStore::ActiveId());
   std::string title = L("For grown-ups only");
   if (child && !child->name.empty()) title += ": " + child->name;

@@ -72,7 +72,7 @@ void OpenRenamePanel(int id) {
   root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;
   Image* dim = root->AddComponent<Image>();  // takes every tap outside the card
   dim->color = Palette::Night.WithAlpha(0.6f);
-  SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1720, 980})->gameObject();
+  SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1720, 980})->owner();
   auto name = std::make_shared<std::string>(ProfilePickerScene::DisplayName(id));
   Text* preview = SceneKit::Label(card, "Name", *name, 76, {0.5f, 1}, {0, -100}, {1100, 120});
   preview->bold = true;
@@ -153,7 +153,7 @@ void ChildCard(SceneObject* row, const ChildProfile& p, float x, bool several, c
   if (p.id == ProfileStore::ActiveId())
     SceneKit::Panel(row, "Playing", {0.5f, 0.5f}, {x, 0}, {w + 22, h + 22}, Palette::Yellow);
   Image* face = SceneKit::Panel(row, "Child" + std::to_string(p.id), {0.5f, 0.5f}, {x, 0}, {w, h}, ColourOf(p.colour));
-  SceneObject* card = face->gameObject();
+  SceneObject* card = face->owner();
   SceneKit::Panel(card, "Window", {0.5f, 1}, {0, -200}, {w - 30, 360}, Palette::Cream);
   RobotAnimatorController* robot = RobotPrefab::Build(card, {0.5f, 1}, {0, -200}, 330, "Robot");
   auto* dresser = card->AddComponent<ProfileRobotDresser>();
@@ -185,7 +185,7 @@ int FreeColour() {
 // The card that adds a child (behind the parents' gate).
 void AddChildCard(SceneObject* row, float x, const Ref<ParentalGate>& gateRef) {
   Image* face = SceneKit::Panel(row, "AddChild", {0.5f, 0.5f}, {x, 0}, kCardSize, Palette::SkyDeep);
-  SceneObject* card = face->gameObject();
+  SceneObject* card = face->owner();
   SceneKit::Picture(card, "Plus", "sprites/profiles/child.svg", {0.5f, 0.5f}, {0, 60}, {150, 150});
   Text* add =
       SceneKit::Label(card, "Label", "Add a child", 40, {0.5f, 0}, {0, 90}, {kCardSize.x - 20, 120}, Palette::White);

@@ -155,9 +155,9 @@ UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, 
   Image* badge = SceneKit::Picture(veil, "LevelBadge", "sprites/ui/circle.svg", {0.5f, 0}, {44, 36}, {58, 58},
                                    true, Palette::Yellow);
   badge->raycastTarget = false;
-  Text* number = SceneKit::Label(badge->gameObject(), "MinLevel", "", 34, {0.5f, 0.5f}, {0, 2}, {58, 50});
+  Text* number = SceneKit::Label(badge->owner(), "MinLevel", "", 34, {0.5f, 0.5f}, {0, 2}, {58, 50});
   number->bold = true;
-  auto* indicator = badge->gameObject()->AddComponent<UIRobotLevelIndicator>();
+  auto* indicator = badge->owner()->AddComponent<UIRobotLevelIndicator>();
   indicator->minLevelText = number;
   indicator->robotPieceHorquilla = cell.horquilla.get();
 
@@ -195,7 +195,7 @@ SceneObject* GridColumn(SceneObject* content, RobotCustomizeManager* manager, co
   Image* header = SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1}, {0, -52}, {96, 96},
                                     true, Palette::Orange);
   header->raycastTarget = false;
-  Text* number = SceneKit::Label(header->gameObject(), "Table", "×" + std::to_string(g.table), 46,
+  Text* number = SceneKit::Label(header->owner(), "Table", "×" + std::to_string(g.table), 46,
                                  {0.5f, 0.5f}, {0, 2}, {96, 70}, Palette::White);
   number->bold = true;
   for (size_t r = 0; r < g.cells.size(); ++r)
@@ -215,13 +215,13 @@ void TutorialFinger(SceneObject* content, RobotCustomizeManager* manager) {
   Image* hand = SceneKit::Picture(finger, "Hand", "sprites/robot/tutorial_finger.svg", {0.5f, 0.5f}, {0, 0},
                                   {130, 160});
   hand->raycastTarget = false;
-  Tween::Position(hand->gameObject(), {0, 26}, 0.45f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
+  Tween::Position(hand->owner(), {0, 26}, 0.45f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
 }
 
 // The grid, right: a panel, a clipped viewport and the scrolling content.
 void BuildGrid(SceneObject* root, RobotCustomizeManager* manager) {
   Image* panel = SceneKit::Panel(root, "Grid", {0, 0}, {1260, 490}, {1250, 860});
-  SceneObject* viewport = SceneObject::CreateUI("Viewport", panel->gameObject());
+  SceneObject* viewport = SceneObject::CreateUI("Viewport", panel->owner());
   viewport->transform().SetStretch(24, 20, 24, 20);
   Image* hit = viewport->AddComponent<Image>();
   hit->color = Color::Clear();  // lets drags between the buttons reach the scroll view
@@ -232,7 +232,7 @@ void BuildGrid(SceneObject* root, RobotCustomizeManager* manager) {
   content->transform().SetPivot({0, 0.5f});
   content->transform().SetSizeDelta({20 + kCell * grid.size(), 0});
   content->transform().SetAnchoredPosition({0, 0});
-  auto* scroll = panel->gameObject()->AddComponent<ScrollRect>();
+  auto* scroll = panel->owner()->AddComponent<ScrollRect>();
   scroll->content = content;
   scroll->viewport = viewport;
   scroll->movementType = ScrollRect::MovementType::Elastic;

@@ -178,10 +178,10 @@ void BuildCountdown(SceneObject* canvas, ExerciseManager1vs1* manager) {
   countdown->countdownUpperPlayerText = numberIn(cdUpper, "Number");
   countdown->goBottomPlayerGO = SceneKit::Picture(cdBottom, "Go", "sprites/gameplay/go_sign.svg", kBottomLeft,
                                                   {kHalfW / 2, kHalfH / 2}, {520, 312})
-                                    ->gameObject();
+                                    ->owner();
   countdown->goUpperPlayerGO = SceneKit::Picture(cdUpper, "Go", "sprites/gameplay/go_sign.svg", kBottomLeft,
                                                  {kHalfW / 2, kHalfH / 2}, {520, 312})
-                                   ->gameObject();
+                                   ->owner();
   countdown->countdownSecondEffect = AudioEffects::Get("countdownTick");
   countdown->countdownGoffect = AudioEffects::Get("go");
   manager->start1vs1Countdown = countdown;
@@ -203,7 +203,7 @@ void BuildTableStep(SceneObject* canvas, ExerciseManager1vs1* manager) {
   stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.6f);
   // Kept below the centre line, clear of the back button there.
   Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {0, -260}, {980, 1100});
-  SceneObject* cardObj = card->gameObject();
+  SceneObject* cardObj = card->owner();
   Text* titleSingle =
       SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleSingle);
@@ -219,7 +219,7 @@ void BuildTableStep(SceneObject* canvas, ExerciseManager1vs1* manager) {
   SceneObject* single = TablePickerPrefab::BuildSingle(cardObj, kCenter, {0, -80}, 5).root;
   SceneObject* multiple = TablePickerPrefab::BuildMultiple(cardObj, kCenter, {0, -80}, 5).root;
   auto* selector = TableSelectorController::Build(step, cardObj, stepAnim, manager->gameStatusSO, single, multiple,
-                                                  titleSingle->gameObject(), titleMultiple->gameObject());
+                                                  titleSingle->owner(), titleMultiple->owner());
   selector->exerciseManager1vs1 = manager;
   manager->tableSelectorController = selector;
 }

@@ -68,7 +68,7 @@ void ActivitySelectorManager::OnStart() {
       if (!card) continue;
       if (card->activitySO && card->activitySO->canBePlayedInMultiplayer) {
         card->SetActivityNumber(counter++);
-      } else if (SceneObject* holder = card->gameObject()->parent()) {
+      } else if (SceneObject* holder = card->owner()->parent()) {
         holder->SetActive(false);  // the card itself stays enabled
       }
     }
@@ -108,7 +108,7 @@ Routine ActivitySelectorManager::FirstTimeAnim() {
   co_await Seconds(0.5f);
   for (size_t i = 0; i < activitiesList.size(); ++i) {
     ActivityInMenu* card = activitiesList[i].get();
-    if (!card || !card->gameObject()->activeSelf()) continue;
+    if (!card || !card->owner()->activeSelf()) continue;
     if (card->activityCanvasGroupPlayer)
       card->activityCanvasGroupPlayer->PlayAnim(turnOnActivitySelectorAnim);
     co_await Seconds(0.2f);
@@ -179,7 +179,7 @@ ActivityInMenu* ActivitySelectorManager::CardForStartButton() const {
   ActivityInMenu* best = nullptr;
   float bestDistance = 0;
   for (const auto& card : activitiesList) {
-    if (!card || !card->gameObject()->activeInHierarchy()) continue;
+    if (!card || !card->owner()->activeInHierarchy()) continue;
     const float d = std::abs(card->transform().position().x - middle);
     if (!best || d < bestDistance) {
       best = card.get();

@@ -9,7 +9,7 @@ class FingerPingPong : public Component {
   float animTime = 0.5f;  // one grow or one shrink
 
  protected:
-  void OnStart() override { pulse_ = Tween::Scale(gameObject(), 1.2f, animTime).SetLoopPingPong(-1); }
+  void OnStart() override { pulse_ = Tween::Scale(owner(), 1.2f, animTime).SetLoopPingPong(-1); }
 
  private:
   Tween pulse_;

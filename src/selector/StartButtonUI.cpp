@@ -15,7 +15,7 @@ void StartButtonUI::UpdateStartButtonUI() {
 }
 
 SceneObject* StartButtonUI::GetBatteryByIndex(int) const {
-  return unlimitedBattery ? unlimitedBattery->gameObject() : nullptr;
+  return unlimitedBattery ? unlimitedBattery->owner() : nullptr;
 }
 
 void StartButtonUI::OnUpdate() {

@@ -10,7 +10,7 @@ class AppVersionUI : public Component {
   Ref<Text> versionText;  // none: the label on this object
 
   void SetVersionText(const std::string& version) {
-    if (!versionText) versionText = gameObject()->GetComponent<Text>();
+    if (!versionText) versionText = owner()->GetComponent<Text>();
     if (versionText) versionText->SetText("v" + version);
   }
 

@@ -13,7 +13,7 @@
 
 void AskReviewManager::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created_)) return;
-  if (!m_animator) m_animator = gameObject()->GetComponent<Animator>();
+  if (!m_animator) m_animator = owner()->GetComponent<Animator>();
 }
 
 void AskReviewManager::OnDestroy() { ReleaseOnePerProgram(this, s_instance, created_); }

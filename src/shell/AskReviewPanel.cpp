@@ -59,6 +59,6 @@ SceneObject* AskReviewManager::Spawn(const std::function<void(SceneObject* card)
   panel->SetActive(false);
   // The gate in front of the panel (still under the curtains).
   manager->parentalGate = ParentalGate::Build(root, 950);
-  manager->parentalGate->gameObject()->name = "ReviewGate";
+  manager->parentalGate->owner()->name = "ReviewGate";
   return root;
 }

@@ -20,5 +20,5 @@ const char* CompanySceneManager::SceneAfterLogos() {
 }
 
 void CompanySceneManager::FadeOutLogo() {
-  if (auto* launch = World::Get().FindObjectOfType<QuickLoadSceneManager>()) launch->FadeOutLogo();
+  if (auto* launch = World::Get().FindComponent<QuickLoadSceneManager>()) launch->FadeOutLogo();
 }

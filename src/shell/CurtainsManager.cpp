@@ -17,7 +17,7 @@
 
 void CurtainsManager::OnCreate() {
   if (!ClaimOnePerProgram(this, s_curtainsManager, created_)) return;
-  if (!loadingCanvas && gameObject()->childCount() > 0) loadingCanvas = gameObject()->child(0);
+  if (!loadingCanvas && owner()->childCount() > 0) loadingCanvas = owner()->child(0);
 }
 
 void CurtainsManager::OnDestroy() { ReleaseOnePerProgram(this, s_curtainsManager, created_); }

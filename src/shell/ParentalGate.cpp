@@ -57,7 +57,7 @@ ParentalGate* ParentalGate::Build(SceneObject* parent, int sortingOrder) {
   auto* dim = panel->AddComponent<Image>();  // the screen behind takes no taps meanwhile
   dim->color = Palette::Night.WithAlpha(0.7f);
   Image* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1100, 760});
-  SceneObject* c = card->gameObject();
+  SceneObject* c = card->owner();
   Localizator::Add(SceneKit::Label(c, "Title", "For grown-ups only", 72, {0.5f, 1}, {0, -90}, {980, 100}));
   Localizator::Add(SceneKit::Label(c, "Task", "Hold the button for three seconds", 48, {0.5f, 1}, {0, -185}, {980, 80}));
   Localizator::Add(SceneKit::Label(c, "Hint", "This opens a web page.", 36, {0.5f, 0}, {0, 70}, {980, 60},

@@ -15,6 +15,6 @@ class PlatformSpecific : public Component {
 
  protected:
   void OnCreate() override {
-    if (HiddenHere()) gameObject()->SetActive(false);
+    if (HiddenHere()) owner()->SetActive(false);
   }
 };

@@ -21,7 +21,7 @@ void AnimCurvePlayer::StartRun(AnimationSO* forcedAnim, AnimEndCallback onEnd, b
     return;
   }
   if (!canBeOverride && animPlaying) {
-    Log::Info("Anim is already playing " + (gameObject() ? gameObject()->name : std::string()));
+    Log::Info("Anim is already playing " + (owner() ? owner()->name : std::string()));
     return;
   }
   if (forcedAnim) animSO = forcedAnim;

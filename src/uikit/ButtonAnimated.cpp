@@ -3,7 +3,7 @@
 #include "platform/ui/EventSystem.h"
 
 void ButtonAnimated::OnCreate() {
-  if (!animPlayer) animPlayer = gameObject()->GetComponent<AnimCurvePlayer>();
+  if (!animPlayer) animPlayer = owner()->GetComponent<AnimCurvePlayer>();
 }
 
 void ButtonAnimated::OnPointerDown(PointerEventData&) {

@@ -11,7 +11,7 @@ void DisableIfOutOfSight::OnEnable() {
 }
 
 bool DisableIfOutOfSight::IsInsideView() {
-  if (!m_rectTransfom) m_rectTransfom = gameObject();
+  if (!m_rectTransfom) m_rectTransfom = owner();
   if (!topMostPos || !bottomMostPos || !leftMostPos || !rightMostPos) return true;
   const Vec3 p = m_rectTransfom->transform().position();
   return p.x > leftMostPos->transform().position().x && p.x < rightMostPos->transform().position().x &&

@@ -4,8 +4,8 @@
 #include "platform/ui/Selectable.h"
 
 void PressSquash::OnUpdate() {
-  const Selectable* s = gameObject()->GetComponent<Selectable>();
-  const bool pressed = EventSystem::IsPressing(gameObject()) && (!s || s->IsInteractable());
+  const Selectable* s = owner()->GetComponent<Selectable>();
+  const bool pressed = EventSystem::IsPressing(owner()) && (!s || s->IsInteractable());
   if (pressed == wasPressed) return;
   wasPressed = pressed;
   if (player) player->PlayAnim(pressed ? pressAnimSO : releaseAnimSO);

@@ -14,7 +14,7 @@ Rect ScrollRectExtensions::TransformRectFromTo(SceneObject* from, SceneObject* t
 void ScrollRectExtensions::BringChildIntoView(ScrollRect* scroll, SceneObject* child) {
   if (!scroll || !child || !scroll->content) return;
   SceneObject* content = scroll->content.get();
-  SceneObject* viewport = scroll->viewport ? scroll->viewport.get() : scroll->gameObject();
+  SceneObject* viewport = scroll->viewport ? scroll->viewport.get() : scroll->owner();
   // Layout here is computed on demand from the rectangles, so it is always up to date.
   Transform& ct = content->transform();
   const Vec3 childPos = child->transform().localPosition();

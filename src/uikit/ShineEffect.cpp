@@ -58,7 +58,7 @@ void WriteUV(Effect& e) {
 
 // ---------------------------------------------------------------- ShineEffect
 
-void ShineEffect::OnCreate() { SetUp(*this, gameObject()); }
+void ShineEffect::OnCreate() { SetUp(*this, owner()); }
 
 void ShineEffect::OnEnable() {
   if (activateOnEnable) ActivateShine();
@@ -107,7 +107,7 @@ Routine ShineEffect::Sweep() {
 
 // ---------------------------------------------------------------- ShineEffectWithAnim
 
-void ShineEffectWithAnim::OnCreate() { SetUp(*this, gameObject()); }
+void ShineEffectWithAnim::OnCreate() { SetUp(*this, owner()); }
 
 void ShineEffectWithAnim::SetLocalUV() { WriteUV(*this); }
 

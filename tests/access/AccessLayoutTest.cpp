@@ -114,7 +114,7 @@ TEST(AccessLayoutTest, LeftHandedKeypadSitsLeftAndTapsReachItsKeys) {
       ASSERT_NE(o, nullptr) << key;
       const Rect r = o->transform().WorldRect();
       Graphic* hit = EventSystem::RaycastAt({r.x + r.width / 2, r.y + r.height / 2});
-      EXPECT_TRUE(hit && Within(hit->gameObject(), o)) << key << " left=" << left;
+      EXPECT_TRUE(hit && Within(hit->owner(), o)) << key << " left=" << left;
       game.TapXY(r.x + r.width / 2, r.y + r.height / 2);
     }
     EXPECT_EQ(slot->value, 91) << "7, 3, erase, 9, 1 left=" << left;

@@ -426,7 +426,7 @@ TEST(KeyboardFocus, TheRaceFromOneKeyboard) {
   // every key of both halves is on the way round.
   SceneObject* f = FocusNavigator::Focused();
   ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(IsUnder(f, upper->gameObject())) << f->Path();
+  EXPECT_TRUE(IsUnder(f, upper->owner())) << f->Path();
   // The lower player types on the keyboard; the upper one plays through the
   // focus with Space (Return stays the typed answer's).
   const int sol = bottom->GetCurrentSol();
@@ -437,7 +437,7 @@ TEST(KeyboardFocus, TheRaceFromOneKeyboard) {
     bool found = false;
     for (int i = 0; i < 60 && !found; ++i) {
       SceneObject* at = FocusNavigator::Focused();
-      found = at && at->name == std::string("Key") + c && IsUnder(at, upper->gameObject());
+      found = at && at->name == std::string("Key") + c && IsUnder(at, upper->owner());
       if (!found) game.Key("Tab");
     }
     ASSERT_TRUE(found) << "upper key " << c;
@@ -446,7 +446,7 @@ TEST(KeyboardFocus, TheRaceFromOneKeyboard) {
   bool check = false;
   for (int i = 0; i < 60 && !check; ++i) {
     SceneObject* at = FocusNavigator::Focused();
-    check = at && at->name == "KeyCheck" && IsUnder(at, upper->gameObject());
+    check = at && at->name == "KeyCheck" && IsUnder(at, upper->owner());
     if (!check) game.Key("Tab");
   }
   ASSERT_TRUE(check);

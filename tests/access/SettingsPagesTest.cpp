@@ -211,7 +211,7 @@ void CheckPage(GameHarness& game, const std::string& where) {
   card->GetComponentsInChildren(buttons);
   std::vector<Piece> pieces;
   for (ButtonAnimated* b : buttons) {
-    SceneObject* o = b->gameObject();
+    SceneObject* o = b->owner();
     const Rect r = o->transform().WorldRect();
     // The close button sits on the card's corner by design.
     if (o->name != "CloseButton") {
@@ -227,20 +227,20 @@ void CheckPage(GameHarness& game, const std::string& where) {
     t->Populate(rec, 1);
     if (rec.texts.empty()) continue;
     const Ink ink = InkOf(rec.texts.front());
-    const std::string path = t->gameObject()->Path() + " \"" + t->text() + "\"";
+    const std::string path = t->owner()->Path() + " \"" + t->text() + "\"";
     EXPECT_TRUE(ink.fits) << where << ": " << path << " does not fit its box";
     EXPECT_EQ(ink.lines, 1) << where << ": " << path;
     const auto owner = std::find_if(buttons.begin(), buttons.end(), [&](ButtonAnimated* b) {
-      return IsUnder(t->gameObject(), b->gameObject());
+      return IsUnder(t->owner(), b->owner());
     });
     if (owner != buttons.end())
-      EXPECT_TRUE(Inside(ink.rect, (*owner)->gameObject()->transform().WorldRect(), 4))
+      EXPECT_TRUE(Inside(ink.rect, (*owner)->owner()->transform().WorldRect(), 4))
           << where << ": " << path << " spills out of its button";
     else {
       const SceneObject* captionOf = nullptr;
       for (ButtonAnimated* b : buttons)
-        if (t->gameObject()->name == b->gameObject()->name + "Label") captionOf = b->gameObject();
-      pieces.push_back({path, ink.rect, captionOf, t->gameObject()});
+        if (t->owner()->name == b->owner()->name + "Label") captionOf = b->owner();
+      pieces.push_back({path, ink.rect, captionOf, t->owner()});
     }
   }
   // Air between every two pieces, so nothing looks squeezed or touches.

@@ -173,13 +173,13 @@ TEST(SpeechTest, MissingFactorAsksForTheFactorOfTheProduct) {
       auto& options = a.player->option_manager->options;
       ASSERT_EQ(options.size(), 2u);
       const int wrong = options[0]->sol == a.Current().mult2 ? 1 : 0;
-      ASSERT_TRUE(a.game.Tap(options[size_t(wrong)]->gameObject()));
+      ASSERT_TRUE(a.game.Tap(options[size_t(wrong)]->owner()));
       expected.push_back({std::string(c.w->answerShown) + " " + std::to_string(a.Current().mult2), c.w->voice});
       EXPECT_EQ(Said(), expected);
       a.Reveal();
       expectExercise();
       const int right = options[0]->sol == a.Current().mult2 ? 0 : 1;
-      ASSERT_TRUE(a.game.Tap(options[size_t(right)]->gameObject()));
+      ASSERT_TRUE(a.game.Tap(options[size_t(right)]->owner()));
     }
     expected.push_back({c.w->right, c.w->voice});
     EXPECT_EQ(Said(), expected);
@@ -343,7 +343,7 @@ TEST(SpeechTest, HearAgainButtonRepeatsTheExerciseOnScreen) {
     ASSERT_TRUE(button->activeInHierarchy());
     const Rect r = button->transform().WorldRect();
     Graphic* hit = EventSystem::RaycastAt({r.x + r.width / 2, r.y + r.height / 2});
-    EXPECT_TRUE(hit && Within(hit->gameObject(), button)) << "covered by " << (hit ? hit->gameObject()->name : std::string());
+    EXPECT_TRUE(hit && Within(hit->owner(), button)) << "covered by " << (hit ? hit->owner()->name : std::string());
     a.game.Advance(2);
     ASSERT_TRUE(a.game.Screenshot(PicturePath(c.picture)));
     SpeechSynth::ClearRecorded();

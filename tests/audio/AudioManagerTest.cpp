@@ -96,7 +96,7 @@ TEST_F(AudioManagerTest, MusicSourcesRegisterWithTheirTrackAndTheFirstOfASlotWin
   AudioSource* late = nullptr;
   {
     ConstructionScope scope;
-    SceneObject* o = SceneObject::Create("LateMenu", rig->manager->gameObject());
+    SceneObject* o = SceneObject::Create("LateMenu", rig->manager->owner());
     late = o->AddComponent<AudioSource>();
     o->AddComponent<AudioSourceRegister>()->musicEvent = &other;
   }
@@ -242,7 +242,7 @@ TEST_F(AudioManagerTest, StoppingDuringAChangeOfMusicSilencesTheTrackThatWasFadi
     EXPECT_FALSE(rig->music[PM::MENU]->isPlaying());
     EXPECT_FALSE(rig->music[PM::ACTIVITY]->isPlaying());
     EXPECT_FALSE(AudioManager::current);
-    SceneObject::Destroy(rig->manager->gameObject());
+    SceneObject::Destroy(rig->manager->owner());
     game.AdvanceFrames(1);
   }
 }

@@ -176,7 +176,7 @@ TEST(ActividadFlow, PlayFromGoToTimeOver) {
   // The experience screen pours the right answers into the tables' levels.
   GiveExpController* exp = a.game.Find<GiveExpController>(true);
   ASSERT_NE(exp, nullptr);
-  EXPECT_TRUE(exp->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(exp->owner()->activeInHierarchy());
   ASSERT_TRUE(a.game.AdvanceUntil([&] { return exp->sequenceDone(); }, 20));
   const int perAnswer = GameSettingsSO::Game().levelingSystem->expPerMultiplication;
   int rightByTable[10] = {};
@@ -232,7 +232,7 @@ TEST(ActividadFlow, HiddenTimerStillEndsTheActivity) {
   Activity a;
   DataManager::SetShowActivityTimer(false);
   a.Start(ActivityKind::TABLE_PRACTICE, 1, {});
-  EXPECT_FALSE(a.manager->timerDisplay->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(a.manager->timerDisplay->owner()->activeInHierarchy());
   EXPECT_FALSE(a.game.Object("Canvas/Timer")->activeInHierarchy()) << "no empty clock chip";
   a.GoAndWaitForPlay();
   EXPECT_FALSE(a.game.Object("Canvas/Timer")->activeInHierarchy()) << "the opening leaves it hidden";

@@ -271,7 +271,7 @@ struct CounterRig {
   }
   std::string Pattern() const {  // '-' hidden, 'o' empty, '#' filled, in child order
     std::string s;
-    for (auto* p : points) s += !p->gameObject()->activeSelf() ? '-' : p->IsFilled() ? '#' : 'o';
+    for (auto* p : points) s += !p->owner()->activeSelf() ? '-' : p->IsFilled() ? '#' : 'o';
     return s;
   }
 };

@@ -68,7 +68,7 @@ TEST(NumberSelectionTest, StatesAndTheTapThatReselects) {
   slot.AddNumber(9);
   slot.MarkAsWrong();
   slot.Deselect();
-  ASSERT_TRUE(rig.game.Tap(slot.gameObject()));
+  ASSERT_TRUE(rig.game.Tap(slot.owner()));
   EXPECT_TRUE(slot.isSelected);
   EXPECT_FALSE(slot.markedAsWrong);
   EXPECT_TRUE(slot.isEmpty);

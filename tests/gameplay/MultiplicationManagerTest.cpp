@@ -112,9 +112,9 @@ TEST(MultiplicationManagerTest, NumberColoursCoverBothLayouts) {
                               seq.editableNumber_m2->number};
   };
   seq.ChangeNumberColorsToRight();
-  for (Text* t : all()) EXPECT_EQ(t->color, Color(0, 1, 0, 1)) << t->gameObject()->Path();
+  for (Text* t : all()) EXPECT_EQ(t->color, Color(0, 1, 0, 1)) << t->owner()->Path();
   seq.ChangeNumberColorsToNormal();
-  for (Text* t : all()) EXPECT_EQ(t->color, Color(1, 1, 1, 1)) << t->gameObject()->Path();
+  for (Text* t : all()) EXPECT_EQ(t->color, Color(1, 1, 1, 1)) << t->owner()->Path();
 }
 
 TEST(MultiplicationManagerTest, TwoPlayersWalkTheSharedListEachAtTheirOwnPace) {

@@ -227,7 +227,7 @@ TEST(PlayerTest, TheNextExerciseNeverAppearsAnswered) {
     ChooseOnly(4);
     rig.Build(ActivityKind::TABLE_RANDOM, variant);
     rig.player().StartGame();
-    auto* bubbles = rig.parts.messages->animator->gameObject()->GetComponent<CanvasGroup>();
+    auto* bubbles = rig.parts.messages->animator->owner()->GetComponent<CanvasGroup>();
     ASSERT_NE(bubbles, nullptr);
     for (int answer = 0; answer < 2; ++answer) {
       const auto shown = rig.parts.multiplicacion->current_ejercicio;

@@ -61,7 +61,7 @@ TEST(LanguagePanelTest, TheCurrentLanguageIsMarkedAndClosingChangesNothing) {
             s.panel->languageListSO->GetLanguageSOFromCode("ru")->langFlagSprite);
   ASSERT_TRUE(s.game.Tap("LanguageButton"));
   s.game.Advance(0.5f);
-  for (LanguageButton* b : World::Get().FindObjectsOfType<LanguageButton>()) {
+  for (LanguageButton* b : World::Get().FindComponents<LanguageButton>()) {
     EXPECT_EQ(b->selectedMarkGO->activeSelf(), b->languageSO->langCode == "ru") << b->languageSO->langCode;
   }
   ASSERT_TRUE(s.game.Tap("Close"));

@@ -37,19 +37,19 @@ TEST_F(LocalizatorTest, LabelsFollowTheLanguageWhileEnabled) {
   EXPECT_EQ(hidden->text(), "Ajustes");
   EXPECT_EQ(a->textoInicial(), "Play");
 
-  hidden->gameObject()->SetActive(false);
+  hidden->owner()->SetActive(false);
   EXPECT_FALSE(b->subscribed());
   LocalizationManager::CambiarIdioma("de");
   EXPECT_EQ(shown->text(), "Spielen");
   EXPECT_EQ(hidden->text(), "Ajustes");  // not refreshed while hidden
-  hidden->gameObject()->SetActive(true);
+  hidden->owner()->SetActive(true);
   EXPECT_EQ(hidden->text(), "Einstellungen");
 
   LocalizationManager::CambiarIdioma("en");
   EXPECT_EQ(shown->text(), "Play");
   EXPECT_EQ(hidden->text(), "Settings");
   EXPECT_EQ(LocalizationManager::LocalizeFromLanguageChange.handlerCount(), 2u);
-  SceneObject::Destroy(shown->gameObject());
+  SceneObject::Destroy(shown->owner());
   World::Get().ProcessDestroyQueue();
   EXPECT_EQ(LocalizationManager::LocalizeFromLanguageChange.handlerCount(), 1u);
   LocalizationManager::CambiarIdioma("ru");  // a destroyed label must not be called

@@ -77,7 +77,7 @@ TEST(StringTableTest, EveryActivityNameHasAnEntry) {
 std::string KeyOf(Localizator* loc) {
   std::string key = loc->textoInicial();
   if (key.empty()) {
-    if (auto* t = loc->gameObject()->GetComponent<TextGraphic>()) key = t->text();
+    if (auto* t = loc->owner()->GetComponent<TextGraphic>()) key = t->text();
   }
   if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = key.substr(1, key.size() - 2);
   return key;
@@ -100,11 +100,11 @@ TEST(StringTableTest, EveryLocalizedTextOfEveryScreenHasAnEntry) {
       continue;
     }
     game.AdvanceFrames(3);
-    for (Localizator* loc : World::Get().FindObjectsOfType<Localizator>(true)) {
+    for (Localizator* loc : World::Get().FindComponents<Localizator>(true)) {
       const std::string key = KeyOf(loc);
       if (key.empty()) continue;  // logged by the label itself
       if (!table.count(key))
-        missing.insert("\"" + key + "\" (scene " + scene + ", " + loc->gameObject()->Path() + ")");
+        missing.insert("\"" + key + "\" (scene " + scene + ", " + loc->owner()->Path() + ")");
     }
   }
   for (const auto& m : missing) ADD_FAILURE() << "no string table entry for " << m;

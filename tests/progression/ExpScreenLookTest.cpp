@@ -44,7 +44,7 @@ float Alpha(const AnimCanvasGroupPlayer* p) { return p && p->targetCG ? p->targe
 // The alpha a graphic is drawn with: its colour's, times every group above it.
 float DrawnAlpha(const TextGraphic& t) {
   float a = t.color.a;
-  for (const SceneObject* o = t.gameObject(); o; o = o->parent())
+  for (const SceneObject* o = t.owner(); o; o = o->parent())
     if (const auto* g = o->GetComponent<CanvasGroup>()) a *= g->alpha;
   return a;
 }
@@ -89,15 +89,15 @@ void ExpectReadable(GameHarness& game, GiveExpController* ctl, const std::string
   SDL_FreeSurface(raw);
   ASSERT_NE(frame, nullptr);
   std::vector<TextGraphic*> texts;
-  ctl->gameObject()->GetComponentsInChildren(texts);
+  ctl->owner()->GetComponentsInChildren(texts);
   int checked = 0;
   for (TextGraphic* t : texts) {
-    if (!t->gameObject()->activeInHierarchy() || !t->enabled() || t->text().empty() || DrawnAlpha(*t) < 0.99f)
+    if (!t->owner()->activeInHierarchy() || !t->enabled() || t->text().empty() || DrawnAlpha(*t) < 0.99f)
       continue;
     float r, g, b;
     if (!Background(frame, t->transform().WorldRect(), t->color, r, g, b)) continue;
     const float c = Contrast(Luminance(t->color.r, t->color.g, t->color.b), Luminance(r, g, b));
-    EXPECT_GE(c, 4.5f) << when << ": \"" << t->text() << "\" (" << t->gameObject()->Path() << ") on rgb("
+    EXPECT_GE(c, 4.5f) << when << ": \"" << t->text() << "\" (" << t->owner()->Path() << ") on rgb("
                        << int(r * 255) << ", " << int(g * 255) << ", " << int(b * 255) << ")";
     ++checked;
   }
@@ -177,7 +177,7 @@ TEST(ExpScreenLookTest, ALevelUpIsAMomentAndTheNewPieceIsAnnouncedWithAWayToTheR
         burst = std::max(burst, three->levelUpBurst->particleCount());
         for (const auto& s : AudioManager::s_effectsSources)
           heard = heard || (s && s->pitch() == 1.37f && s->oneShotCount() > 0);
-        return ctl->sequenceDone() && ctl->newPieceAnnouncement->gameObject()->activeSelf();
+        return ctl->sequenceDone() && ctl->newPieceAnnouncement->owner()->activeSelf();
       },
       20));
   EXPECT_GE(grown, 1.4f) << "the number grows";
@@ -194,7 +194,7 @@ TEST(ExpScreenLookTest, ALevelUpIsAMomentAndTheNewPieceIsAnnouncedWithAWayToTheR
   ASSERT_NE(piece, nullptr);
   EXPECT_EQ(ctl->newPieceAnnouncement->pieceImage->sprite, piece->GetThumbnail());
   EXPECT_TRUE(ctl->menuButtonGO->activeInHierarchy()) << "the menu is still there";
-  ASSERT_TRUE(game.Tap(ctl->newPieceAnnouncement->gameObject()->Find("RobotButton")));
+  ASSERT_TRUE(game.Tap(ctl->newPieceAnnouncement->owner()->Find("RobotButton")));
   game.Advance(1);
   EXPECT_EQ(Scenes::ActiveSceneName(), SceneName::RobotCustomize);
 }
@@ -206,7 +206,7 @@ TEST(ExpScreenLookTest, WithoutANewPieceThereIsNoNews) {
   ASSERT_TRUE(game.AdvanceUntil([&] { return ctl->sequenceDone(); }, 20));
   game.Advance(3);
   EXPECT_FALSE(DataManager::IsThereANewPiece());
-  EXPECT_FALSE(ctl->newPieceAnnouncement->gameObject()->activeSelf());
+  EXPECT_FALSE(ctl->newPieceAnnouncement->owner()->activeSelf());
   EXPECT_TRUE(ctl->menuButtonGO->activeInHierarchy());
 }
 

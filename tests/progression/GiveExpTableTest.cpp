@@ -60,7 +60,7 @@ struct Row {
   // "11000": which of the five segments are lit.
   std::string Bar() const {
     std::string s;
-    for (Image* f : fills) s += f->gameObject()->activeSelf() ? '1' : '0';
+    for (Image* f : fills) s += f->owner()->activeSelf() ? '1' : '0';
     return s;
   }
 };
@@ -191,7 +191,7 @@ TEST_F(GiveExpTableTest, LevelUpsAndSegmentsByStoredExperience) {
     EXPECT_EQ(r.level->color == LevelUpColor(), c.levelUp);
     EXPECT_EQ(r.level->text(), c.levelText);
     EXPECT_EQ(r.Bar(), c.bar);
-    SceneObject::Destroy(r.row->gameObject());
+    SceneObject::Destroy(r.row->owner());
     game.AdvanceFrames(1);
   }
 }
@@ -259,8 +259,8 @@ TEST_F(GiveExpTableTest, TheLastRowSavedNamesTheNewPieceTable) {
     EXPECT_EQ(DataManager::GetTableXP(3), 310) << "the pour saves nothing more";
     EXPECT_EQ(DataManager::GetTableXP(5), 550);
     EXPECT_EQ(DataManager::NewPieceTableNumber(), c.expected);
-    SceneObject::Destroy(three.row->gameObject());
-    SceneObject::Destroy(five.row->gameObject());
+    SceneObject::Destroy(three.row->owner());
+    SceneObject::Destroy(five.row->owner());
     game.AdvanceFrames(1);
   }
 }
@@ -291,7 +291,7 @@ TEST_F(GiveExpTableTest, TheHintComesWithTheLevelThatMakesAPieceWearable) {
     EXPECT_EQ(DataManager::GetTableXP(4), c.stored + c.gain);
     EXPECT_EQ(DataManager::IsThereANewPiece(), c.newPiece);
     EXPECT_EQ(DataManager::NewPieceTableNumber(), c.newPiece ? 4 : 7);
-    SceneObject::Destroy(r.row->gameObject());
+    SceneObject::Destroy(r.row->owner());
     game.AdvanceFrames(1);
   }
 }
@@ -318,7 +318,7 @@ TEST_F(GiveExpTableTest, LeavingEarlyStillGivesTheWholeAward) {
       ASSERT_TRUE(r.row->pouring());
       ASSERT_LT(r.row->shownExp(), 335);
     }
-    SceneObject::Destroy(r.row->gameObject());
+    SceneObject::Destroy(r.row->owner());
     game.AdvanceFrames(1);
     EXPECT_EQ(DataManager::GetTableXP(2), 290 + 45);
     EXPECT_TRUE(DataManager::IsThereANewPiece()) << "level 2 to 3 makes the level 3 piece wearable";
@@ -329,7 +329,7 @@ TEST_F(GiveExpTableTest, LeavingEarlyStillGivesTheWholeAward) {
 TEST_F(GiveExpTableTest, ARowThatHasNotOpenedGivesNothingWhenItGoes) {
   Solve(status, 2, 3);
   Row r(2, tuning.settings, status);
-  SceneObject::Destroy(r.row->gameObject());
+  SceneObject::Destroy(r.row->owner());
   game.AdvanceFrames(1);
   EXPECT_EQ(DataManager::GetTableXP(2), 0);
 }

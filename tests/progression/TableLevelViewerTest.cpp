@@ -18,7 +18,7 @@ namespace {
 std::vector<bool> Segments(const TableLevelViewer* v) {
   std::vector<bool> on;
   for (const Ref<Image>* f : {&v->fill1, &v->fill2, &v->fill3, &v->fill4, &v->fill5})
-    on.push_back((*f)->gameObject()->activeSelf());
+    on.push_back((*f)->owner()->activeSelf());
   return on;
 }
 
@@ -77,11 +77,11 @@ TEST(TableLevelViewerTest, RobotLevelIndicatorShowsItsThreshold) {
     ConstructionScope scope;
     SceneObject* root = SceneKit::CanvasRoot("Canvas");
     label = SceneKit::Label(root, "A", "?", 40, {0.5f, 0.5f}, {0, 0}, {100, 60});
-    withBoth = label->gameObject()->AddComponent<UIRobotLevelIndicator>();
+    withBoth = label->owner()->AddComponent<UIRobotLevelIndicator>();
     withBoth->minLevelText = label;
     withBoth->robotPieceHorquilla = &h;
     Text* other = SceneKit::Label(root, "B", "?", 40, {0.5f, 0.5f}, {0, 100}, {100, 60});
-    withoutThreshold = other->gameObject()->AddComponent<UIRobotLevelIndicator>();
+    withoutThreshold = other->owner()->AddComponent<UIRobotLevelIndicator>();
     withoutThreshold->minLevelText = other;
   }
   game.AdvanceFrames(2);

@@ -72,13 +72,13 @@ TEST(MonkeySoak, HoursOfRandomTapsLeakNothingAndKeepTheSavedDataWhole) {
   const char* const keys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Return", "BackSpace", "Escape"};
   while (now < end) {
     std::vector<Selectable*> candidates;
-    for (Selectable* s : World::Get().FindObjectsOfType<Selectable>())
-      if (s->IsInteractable() && s->gameObject()->activeInHierarchy()) candidates.push_back(s);
+    for (Selectable* s : World::Get().FindComponents<Selectable>())
+      if (s->IsInteractable() && s->owner()->activeInHierarchy()) candidates.push_back(s);
     const int roll = int(rng() % 100);
     if (roll < 70 && !candidates.empty()) {
       Selectable* s = candidates[rng() % candidates.size()];
-      const Vec2 at = s->gameObject()->transform().WorldRect().center();
-      ++taps[s->gameObject()->name];
+      const Vec2 at = s->owner()->transform().WorldRect().center();
+      ++taps[s->owner()->name];
       game.TapXY(at.x, at.y);
     } else if (roll < 95) {
       game.Key(keys[rng() % 12]);

@@ -260,7 +260,7 @@ TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStatesOnTheRobotsAnimator) {
 }
 
 TEST_F(RobotAnimatorTest, EveryReactionEndsBackInTheIdleLoopWithLimbsDown) {
-  SceneObject* root = robot->gameObject();
+  SceneObject* root = robot->owner();
   const char* joints[] = {"Rig/Pose",
                           "Rig/Pose/Torso",
                           "Rig/Pose/Torso/Neck",

@@ -70,6 +70,6 @@ TEST(RobotCustomizePictures, LockedUnlockingDressedAndTutorial) {
   DataManager::SetHasDonePieceTutorial(false);
   ASSERT_TRUE(game.LoadScene(SceneName::RobotCustomize));
   game.Advance(1.0f);
-  EXPECT_TRUE(RobotCustomizeManager::Instance()->tutorialFinger->gameObject()->activeSelf());
+  EXPECT_TRUE(RobotCustomizeManager::Instance()->tutorialFinger->owner()->activeSelf());
   EXPECT_TRUE(game.Screenshot(PicturePath("tutorial")));
 }

@@ -48,14 +48,14 @@ class RobotCustomizeTest : public ::testing::Test {
   }
   std::string Worn(const char* slot) {
     auto* r = RobotCustomizeManager::Instance()->robotAnimatorController.get();
-    SceneObject* o = r->gameObject()->FindDeep(slot);
+    SceneObject* o = r->owner()->FindDeep(slot);
     auto* sr = o ? o->GetComponent<SpriteRenderer>() : nullptr;
     return sr && sr->sprite ? sr->sprite->name() : "<empty>";
   }
   bool LooksSelected(UIRobotPieceButton* b) {
     return b->bgImage->color == GameSettingsSO::Game().selectedBGColor;
   }
-  void TapPiece(UIRobotPieceButton* b) { ASSERT_TRUE(game.Tap(b->gameObject())); }
+  void TapPiece(UIRobotPieceButton* b) { ASSERT_TRUE(game.Tap(b->owner())); }
   void TapPieceAnyway(UIRobotPieceButton* b) {
     const Vec2 c = b->transform().WorldRect().center();
     game.TapXY(c.x, c.y);
@@ -113,7 +113,7 @@ TEST_F(RobotCustomizeTest, LockedPiecesShowTheVeilAndIgnoreTaps) {
   UIRobotPieceButton* patch = Piece(EYES, 2);
   EXPECT_TRUE(patch->IsVeiled());
   EXPECT_FALSE(patch->clickZone->enabled());
-  EXPECT_TRUE(patch->notAvailableVeil->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(patch->notAvailableVeil->owner()->activeInHierarchy());
   TapPieceAnyway(patch);
   patch->B_Piece();  // even a tap that reaches the handler is ignored
   game.AdvanceFrames(2);
@@ -289,8 +289,8 @@ TEST_F(RobotCustomizeTest, TheFirstPiecePutOnEndsTheTutorialWithAForcedCheer) {
   DataManager::SetNewPieceTableNumber(5);
   RobotCustomizeManager* m = Open();
   EXPECT_FALSE(DataManager::IsThereANewPiece()) << "cleared as the screen starts";
-  SceneObject* finger = m->tutorialFinger->gameObject();
-  SceneObject* veil = m->tutorialVeil->gameObject();
+  SceneObject* finger = m->tutorialFinger->owner();
+  SceneObject* veil = m->tutorialVeil->owner();
   EXPECT_TRUE(finger->activeSelf());
   EXPECT_TRUE(veil->activeSelf());
   const float x0 = finger->transform().anchoredPosition().x;
@@ -318,8 +318,8 @@ TEST_F(RobotCustomizeTest, WithoutANewPieceNoTutorialShows) {
   game.Advance(0.5f);
   EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0)
       << "the grid stays where it was";
-  EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
-  EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
+  EXPECT_FALSE(m->tutorialFinger->owner()->activeSelf());
+  EXPECT_FALSE(m->tutorialVeil->owner()->activeSelf());
   TapPiece(Piece(EYES, 1));
   game.Advance(0.5f);
   EXPECT_FALSE(log.Contains("event_tutorial")) << "no tutorial, no tutorial events";
@@ -335,7 +335,7 @@ TEST_F(RobotCustomizeTest, TheTutorialReportsItsStartOncePerInstallAndItsEnd) {
     DataManager::SetNewPieceTableNumber(5);
     RobotCustomizeManager* m = Open();
     game.Advance(0.5f);
-    ASSERT_TRUE(m->tutorialFinger->gameObject()->activeSelf());
+    ASSERT_TRUE(m->tutorialFinger->owner()->activeSelf());
     EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: event_tutorial_start"), 1) << "once per install";
     EXPECT_EQ(log.Count(LogLevel::Info, "Analytics: event_tutorial_end"), 0);
   }
@@ -352,7 +352,7 @@ TEST_F(RobotCustomizeTest, AButtonWithoutAPieceIsNotTappableAndLogsATapThatGetsT
   UIRobotPieceButton* b = Piece(HAT, 1);
   b->robotPieceSO = nullptr;
   b->SetThumbailUI();
-  EXPECT_FALSE(b->thumbnailImage->gameObject()->activeSelf());
+  EXPECT_FALSE(b->thumbnailImage->owner()->activeSelf());
   LogCapture log;
   b->B_Piece();
   EXPECT_EQ(log.Count("Should not be able to press piece withoput SO"), 1);
@@ -387,8 +387,8 @@ TEST_F(RobotCustomizeTest, AQuickFirstTapStillHidesTheTutorialWhileItFadesIn) {
   ASSERT_LT(m->tutorialVeil->alpha, 1);
   TapPiece(Piece(HAT, 1));
   game.Advance(m->tutorialAnimTime + 0.2f);
-  EXPECT_FALSE(m->tutorialFinger->gameObject()->activeSelf());
-  EXPECT_FALSE(m->tutorialVeil->gameObject()->activeSelf());
+  EXPECT_FALSE(m->tutorialFinger->owner()->activeSelf());
+  EXPECT_FALSE(m->tutorialVeil->owner()->activeSelf());
   EXPECT_FLOAT_EQ(m->tutorialVeil->alpha, 0);
 }
 
@@ -424,7 +424,7 @@ TEST_F(RobotCustomizeTest, AFlaggedNewPieceScrollsItsColumnIntoView) {
           std::abs(bounds.xMax() - inView.xMax()) < 1 || std::abs(bounds.xMin() - inView.xMin()) < 1;
       EXPECT_TRUE(atAnEnd) << c.table << ": pulled back to cover the viewport";
     }
-    EXPECT_EQ(m->tutorialFinger->gameObject()->activeSelf(), !c.tutorialDone) << c.table;
+    EXPECT_EQ(m->tutorialFinger->owner()->activeSelf(), !c.tutorialDone) << c.table;
   }
 }
 

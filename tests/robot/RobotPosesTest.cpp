@@ -67,10 +67,10 @@ TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
 
       RobotAnimatorController* robot = ExerciseManager::Instance()->robotAnimatorController.get();
       ASSERT_NE(robot, nullptr);
-      auto* animator = robot->gameObject()->GetComponent<Animator>();
+      auto* animator = robot->owner()->GetComponent<Animator>();
       ASSERT_TRUE(animator && animator->controller);
       std::vector<SpriteRenderer*> parts;
-      robot->gameObject()->GetComponentsInChildren(parts);
+      robot->owner()->GetComponentsInChildren(parts);
       int poses = 0;
       for (const AnimState& state : animator->controller->layers[0].states) {
         for (float t = 0; t <= 1.0001f; t += 1.0f / 48) {
@@ -78,10 +78,10 @@ TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
           animator->Advance(0);
           ++poses;
           for (SpriteRenderer* part : parts) {
-            if (!part->sprite || !part->gameObject()->activeInHierarchy()) continue;
+            if (!part->sprite || !part->owner()->activeInHierarchy()) continue;
             const Rect r = Bounds(part->transform().WorldMatrix(), part->LocalRect());
             const std::string what = where + ": " + state.name + " at " + std::to_string(t) + ", " +
-                                     part->gameObject()->name + " " + Str(r);
+                                     part->owner()->name + " " + Str(r);
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1920 && r.y + r.height <= 1080)
                 << what << " leaves the screen";
             for (const auto& [name, panel] : panels)

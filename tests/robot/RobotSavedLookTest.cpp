@@ -61,14 +61,14 @@ TEST(RobotSavedLook, EnablingAgainShowsTheLatestChoices) {
   RobotAnimatorController* robot = BuildRobot();
   game.AdvanceFrames(1);
   EXPECT_EQ(SpriteName(robot->accesoryEyesSpriteRenderer), "<empty>");
-  robot->gameObject()->SetActive(false);
+  robot->owner()->SetActive(false);
   DataManager::SetCurrentRobotPieceID(RobotPartType::ACCESSORY_EYES, 1);  // sunglasses
   DataManager::SetCurrentRobotPieceID(RobotPartType::HEAD, 3);            // cat face
-  robot->gameObject()->SetActive(true);
+  robot->owner()->SetActive(true);
   EXPECT_EQ(SpriteName(robot->accesoryEyesSpriteRenderer), "eyes_sunglasses");
   EXPECT_EQ(SpriteName(robot->headSpriteRenderer), "head_cat");
   DataManager::SetCurrentRobotPieceID(RobotPartType::HEAD, 0);
-  robot->gameObject()->SetActive(false);
-  robot->gameObject()->SetActive(true);
+  robot->owner()->SetActive(false);
+  robot->owner()->SetActive(true);
   EXPECT_EQ(SpriteName(robot->headSpriteRenderer), "head_default");
 }

@@ -48,7 +48,7 @@ TEST(RobotScreenFlow, ANewPieceFromTheSelectorToTheRobotAndBack) {
   EXPECT_NE(goRobot->robotHighlightCG->alpha, a1) << "the robot button pulses while a piece waits";
   EXPECT_TRUE(game.Screenshot(PicturePath("selector")));
 
-  ASSERT_TRUE(game.Tap(goRobot->gameObject()));
+  ASSERT_TRUE(game.Tap(goRobot->owner()));
   ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == SceneName::RobotCustomize; }, 5));
   ASSERT_TRUE(game.AdvanceUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }, 5));
   EXPECT_FALSE(DataManager::IsThereANewPiece()) << "the screen clears the flag when it starts";
@@ -62,7 +62,7 @@ TEST(RobotScreenFlow, ANewPieceFromTheSelectorToTheRobotAndBack) {
   game.Advance(0.5f);
   ASSERT_FALSE(chef->IsVeiled());
 
-  ASSERT_TRUE(game.Tap(chef->gameObject()));
+  ASSERT_TRUE(game.Tap(chef->owner()));
   EXPECT_EQ(DataManager::GetCurrentRobotPieceID(RobotPartType::HAT), 2);
   game.Advance(1.0f);
   EXPECT_TRUE(game.Screenshot(PicturePath("wearing")));

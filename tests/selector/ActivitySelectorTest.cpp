@@ -57,7 +57,7 @@ TEST(ActivitySelectorTest, OnePlayerNumbersEveryCardAndShowsBestScores) {
   ASSERT_EQ(cards.size(), ActivitySO::GameList().size());
   for (size_t i = 0; i < cards.size(); ++i) {
     EXPECT_EQ(cards[i]->numberText->text(), std::to_string(i + 1));
-    EXPECT_TRUE(cards[i]->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(cards[i]->owner()->activeInHierarchy());
     EXPECT_TRUE(cards[i]->highScoreGO->activeSelf());
     EXPECT_EQ(cards[i]->maxScoreText->text(), "-");  // fresh install
   }
@@ -71,7 +71,7 @@ TEST(ActivitySelectorTest, TwoPlayersHideTheHoldersOfOnePlayerCards) {
   int expected = 1;
   int hidden = 0;
   for (ActivityInMenu* card : s.Cards()) {
-    SceneObject* holder = card->gameObject()->parent();
+    SceneObject* holder = card->owner()->parent();
     if (card->activitySO->canBePlayedInMultiplayer) {
       EXPECT_TRUE(holder->activeSelf());
       EXPECT_EQ(card->numberText->text(), std::to_string(expected++));
@@ -80,7 +80,7 @@ TEST(ActivitySelectorTest, TwoPlayersHideTheHoldersOfOnePlayerCards) {
     } else {
       ++hidden;
       EXPECT_FALSE(holder->activeSelf());
-      EXPECT_TRUE(card->gameObject()->activeSelf());  // the card itself stays on
+      EXPECT_TRUE(card->owner()->activeSelf());  // the card itself stays on
     }
   }
   EXPECT_GT(hidden, 0);
@@ -271,12 +271,12 @@ TEST(ActivitySelectorTest, StartSavesTheScrollOfItsMode) {
     }
     ActivityInMenu* visible = nullptr;
     for (ActivityInMenu* c : s.Cards())
-      if (c->gameObject()->activeInHierarchy() && c->transform().position().x > 0) {
+      if (c->owner()->activeInHierarchy() && c->transform().position().x > 0) {
         visible = c;
         break;
       }
     ASSERT_NE(visible, nullptr);
-    ASSERT_TRUE(s.game.Tap(visible->gameObject()->Find("PlayButton")));
+    ASSERT_TRUE(s.game.Tap(visible->owner()->Find("PlayButton")));
     EXPECT_TRUE(s.Blocked());
     EXPECT_EQ(GameStatus::Get().activity_selected, visible->activitySO);
     EXPECT_FLOAT_EQ(multiplayer ? DataManager::ScrollRectLastMultiPlayerHorPos()

@@ -52,22 +52,22 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
                                   (larger ? ", larger text" : "");
         float titleSize = 0, sampleSize = 0;
         for (const auto& card : ActivitySelectorManager::Instance()->activitiesList) {
-          if (!card->gameObject()->activeInHierarchy()) continue;  // a one-player card among two players
+          if (!card->owner()->activeInHierarchy()) continue;  // a one-player card among two players
           std::vector<TextGraphic*> texts;
-          card->gameObject()->GetComponentsInChildren(texts);
+          card->owner()->GetComponentsInChildren(texts);
           for (TextGraphic* t : texts) {
-            if (t->text().empty() || !t->gameObject()->activeInHierarchy()) continue;
+            if (t->text().empty() || !t->owner()->activeInHierarchy()) continue;
             const std::string name =
-                where + ": card " + card->numberText->text() + " " + t->gameObject()->name;
+                where + ": card " + card->numberText->text() + " " + t->owner()->name;
             const Measured m = Measure(*t);
             EXPECT_TRUE(m.fits) << name << " \"" << t->text() << "\" at " << m.size;
             const std::string key = std::string(lang) + (multiplayer ? "2" : "1") + card->numberText->text() +
-                                    t->gameObject()->name;
+                                    t->owner()->name;
             if (!larger)
               plain[key] = m.size;
             else
               EXPECT_GE(m.size + 0.01f, plain[key]) << name << ": larger text made it smaller";
-            if (t->gameObject()->name == "Sample") {
+            if (t->owner()->name == "Sample") {
               EXPECT_EQ(m.lines, HardLines(t->text())) << name << " \"" << t->text() << "\" broke";
               if (sampleSize == 0) sampleSize = m.size;
               EXPECT_NEAR(m.size, sampleSize, 0.01f) << name << ": the sums of a row share one size";

@@ -41,7 +41,7 @@ TEST(SelectorFlowTest, MenuToSelectorToActivityForEachMode) {
     EXPECT_EQ(card->titleText->text(), LocalizationManager::LocalizeString(card->activitySO->nameInMenu));
     EXPECT_NE(card->titleText->text(), card->activitySO->nameInMenu);  // shown in Spanish
     const ActivitySO::Ref chosen = card->activitySO;                   // the card goes with its scene
-    ASSERT_TRUE(game.Tap(card->gameObject()->Find("PlayButton")));
+    ASSERT_TRUE(game.Tap(card->owner()->Find("PlayButton")));
     ASSERT_TRUE(game.AdvanceUntil([&] { return Scenes::ActiveSceneName() == c.activityScene; }, 8));
     EXPECT_EQ(GameStatus::Get().activity_selected, chosen);
     EXPECT_TRUE(DataManager::HasSeenSelectorIntro());
@@ -65,7 +65,7 @@ TEST(SelectorFlowTest, ANewPlayerStartsWithTableOneChosen) {
     if (card && card->activitySO->activity_type == ActivityKind::TABLE_RANDOM && card->activitySO->variant == 0)
       random = card.get();
   ASSERT_NE(random, nullptr);
-  ASSERT_TRUE(game.Tap(random->gameObject()->Find("PlayButton")));
+  ASSERT_TRUE(game.Tap(random->owner()->Find("PlayButton")));
   ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "Actividad"; }, 8));
   game.Advance(1);
   EXPECT_TRUE(DataManager::GetTableSelectedStatus(1));

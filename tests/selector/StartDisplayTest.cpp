@@ -99,7 +99,7 @@ TEST(StartDisplayTest, TheStartGlowMarksTheCardTheButtonStarts) {
     auto lit = [&] {
       std::vector<ActivityInMenu*> on;
       for (auto& c : s.m->activitiesList)
-        if (c->startTargetGlow->enabled() && c->gameObject()->activeInHierarchy()) on.push_back(c.get());
+        if (c->startTargetGlow->enabled() && c->owner()->activeInHierarchy()) on.push_back(c.get());
       return on;
     };
     s.game.AdvanceFrames(2);

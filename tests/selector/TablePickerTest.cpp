@@ -49,7 +49,7 @@ struct Pickers {
     return on;
   }
   bool TapTile(const TablePickerPrefab::Parts& p, int table) {
-    return game.Tap(p.selectors[size_t(table - 1)]->gameObject());
+    return game.Tap(p.selectors[size_t(table - 1)]->owner());
   }
 };
 
@@ -70,7 +70,7 @@ TEST(TablePickerTest, TableLabelReadsTheNumberAndX) {
   {
     ConstructionScope scope;
     label = SceneKit::Label(SceneKit::CanvasRoot("Canvas"), "T", "", 40, {0.5f, 0.5f}, {0, 0}, {200, 80});
-    sel = label->gameObject()->AddComponent<TableSelector>();
+    sel = label->owner()->AddComponent<TableSelector>();
     sel->tableNumberText = label;
   }
   sel->SetTableNumber(7);
@@ -138,8 +138,8 @@ TEST(TablePickerTest, TilesShowEachTablesLevel) {
   p.Wake();
   TableLevelViewer* v = p.multi.viewers[3];
   EXPECT_EQ(v->currentLevelText->text(), "02");
-  EXPECT_TRUE(v->fill2->gameObject()->activeSelf());
-  EXPECT_FALSE(v->fill3->gameObject()->activeSelf());
+  EXPECT_TRUE(v->fill2->owner()->activeSelf());
+  EXPECT_FALSE(v->fill3->owner()->activeSelf());
   EXPECT_EQ(p.multi.viewers[0]->currentLevelText->text(), "00");
 }
 
@@ -247,7 +247,7 @@ TEST(TablePickerTest, RobotHighlightPulsesOnlyWhileAPieceWaits) {
 TEST(TablePickerTest, TwoPlayerMarksStartFromTheStoreAndFlipOnPress) {
   SelectorScreen s(true);
   s.game.Advance(0.5f);
-  std::vector<ActivityToggleButton*> marks = World::Get().FindObjectsOfType<ActivityToggleButton>();
+  std::vector<ActivityToggleButton*> marks = World::Get().FindComponents<ActivityToggleButton>();
   ASSERT_FALSE(marks.empty());
   for (ActivityToggleButton* t : marks) {
     const bool practice = t->activity->activitySO->activity_type == ActivityKind::TABLE_PRACTICE;
@@ -258,13 +258,13 @@ TEST(TablePickerTest, TwoPlayerMarksStartFromTheStoreAndFlipOnPress) {
   for (ActivityToggleButton* t : marks)
     if (t->activity->activitySO->activity_type == ActivityKind::TABLE_RANDOM) random = t;
   ASSERT_NE(random, nullptr);
-  ASSERT_TRUE(s.game.Tap(random->gameObject()));
+  ASSERT_TRUE(s.game.Tap(random->owner()));
   EXPECT_TRUE(DataManager::GetExerciseActiveFor1vs1(ActivityKind::TABLE_RANDOM));
   s.game.Advance(0.4f);
   EXPECT_TRUE(random->selectedCanvas->enabled());
   EXPECT_FLOAT_EQ(random->selectedCanvasGroup->alpha >= 0.6f, true);
   EXPECT_TRUE(random->bPingPongActive);
-  ASSERT_TRUE(s.game.Tap(random->gameObject()));
+  ASSERT_TRUE(s.game.Tap(random->owner()));
   EXPECT_FALSE(DataManager::GetExerciseActiveFor1vs1(ActivityKind::TABLE_RANDOM));
   EXPECT_FALSE(random->bPingPongActive);
   s.game.Advance(0.4f);
@@ -275,7 +275,7 @@ TEST(TablePickerTest, TwoPlayerMarksStartFromTheStoreAndFlipOnPress) {
 TEST(TablePickerTest, GlowFadeOutStartsFromWhereTheFadeInGot) {
   SelectorScreen s(true);
   s.game.AdvanceFrames(2);
-  ActivityToggleButton* t = World::Get().FindObjectsOfType<ActivityToggleButton>().front();
+  ActivityToggleButton* t = World::Get().FindComponents<ActivityToggleButton>().front();
   t->HideSelectedUI();
   s.game.Advance(0.5f);
   ASSERT_FALSE(t->selectedCanvas->enabled());

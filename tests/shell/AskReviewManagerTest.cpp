@@ -151,7 +151,7 @@ TEST(AskReviewManager, ALaterCopyDestroysItself) {
   }
   game.AdvanceFrames(1);
   EXPECT_EQ(AskReviewManager::Instance(), first);
-  EXPECT_EQ(World::Get().FindObjectsOfType<AskReviewManager>(true).size(), 1u);
+  EXPECT_EQ(World::Get().FindComponents<AskReviewManager>(true).size(), 1u);
 }
 
 TEST(PersistentServices, SurviveASceneChangeAndAreNotBuiltTwice) {
@@ -168,7 +168,7 @@ TEST(PersistentServices, SurviveASceneChangeAndAreNotBuiltTwice) {
   game.AdvanceFrames(1);
   EXPECT_EQ(AudioManager::Instance(), audio);
   EXPECT_EQ(AskReviewManager::Instance(), review);
-  EXPECT_EQ(World::Get().FindObjectsOfType<AudioManager>(true).size(), 1u);
+  EXPECT_EQ(World::Get().FindComponents<AudioManager>(true).size(), 1u);
 }
 
 TEST(PelimboGameStatic, ALinkCountsOnlyWhenSetToARealPage) {

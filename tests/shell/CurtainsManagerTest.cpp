@@ -65,7 +65,7 @@ TEST_F(CurtainsTest, SecondManagerDestroysItselfAndTheFirstStays) {
   }
   World::Get().Tick(kStep);
   EXPECT_EQ(CurtainsManager::Instance(), manager);
-  EXPECT_EQ(World::Get().FindObjectsOfType<CurtainsManager>().size(), 1u);
+  EXPECT_EQ(World::Get().FindComponents<CurtainsManager>().size(), 1u);
   EXPECT_TRUE(root->keepAcrossScenes());
   EXPECT_FALSE(manager->loadingCanvas->activeSelf());
 }

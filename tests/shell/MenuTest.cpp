@@ -109,7 +109,7 @@ TEST_F(MenuTest, OnlyTheFirstPlayButtonTappedCounts) {
 }
 
 TEST_F(MenuTest, WithoutCurtainsTheMenuLogsAndChangesSceneAtOnce) {
-  SceneObject::Destroy(CurtainsManager::Instance()->gameObject());
+  SceneObject::Destroy(CurtainsManager::Instance()->owner());
   game->AdvanceFrames(1);
   ASSERT_EQ(CurtainsManager::Instance(), nullptr);
   LogCapture log;

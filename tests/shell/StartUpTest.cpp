@@ -55,7 +55,7 @@ TEST(StartUpTest, LaunchShowsTheLogosAndReachesTheMenu) {
   EXPECT_FALSE(Loaded("Launch"));
   EXPECT_FALSE(Loaded("Company"));
   EXPECT_NE(StartUpGate::Instance(), nullptr);  // lives on, one of it
-  EXPECT_EQ(World::Get().FindObjectsOfType<StartUpGate>(true).size(), 1u);
+  EXPECT_EQ(World::Get().FindComponents<StartUpGate>(true).size(), 1u);
   EXPECT_EQ(Device::sleepTimeout(), Device::kNeverSleep);
 }
 
@@ -174,7 +174,7 @@ TEST(StartUpTest, OrientationSwitchesAndTheDelayedAutoRotation) {
   EXPECT_TRUE(Device::autorotate(O::LandscapeLeft));
   game.Advance(2.1f);
   EXPECT_EQ(Screen::orientation(), ScreenOrientation::Landscape);  // automatic, within landscape
-  EXPECT_EQ(World::Get().FindObjectsOfType<AutoScreenRotationManager>().size(), 1u);
+  EXPECT_EQ(World::Get().FindComponents<AutoScreenRotationManager>().size(), 1u);
 }
 
 }  // namespace

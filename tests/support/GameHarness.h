@@ -107,7 +107,7 @@ class GameHarness {
   // First component of a type anywhere in the loaded scenes.
   template <class T>
   T* Find(bool includeInactive = false) const {
-    return World::Get().FindObjectOfType<T>(includeInactive);
+    return World::Get().FindComponent<T>(includeInactive);
   }
 
   // Fresh for every harness; removed when it ends.

@@ -194,10 +194,10 @@ TEST_F(AnimCurvePlayerTest, LoopRunsUntilStoppedAndDisablingEndsIt) {
   EXPECT_TRUE(p->IsAnimPlaying());
   EXPECT_LT(lowest, 0.05f);  // it went round again
   EXPECT_EQ(ends, 0);
-  p->gameObject()->SetActive(false);
+  p->owner()->SetActive(false);
   EXPECT_FALSE(p->IsAnimPlaying());
   const float frozen = group->alpha;
-  p->gameObject()->SetActive(true);  // no play on enable: the run stays ended
+  p->owner()->SetActive(true);  // no play on enable: the run stays ended
   Frames(20);
   EXPECT_FLOAT_EQ(group->alpha, frozen);
   EXPECT_FALSE(p->IsAnimPlaying());

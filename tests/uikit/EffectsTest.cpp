@@ -213,10 +213,10 @@ TEST_F(EffectsTest, BusyIndicatorShowsAndHidesOnceAndWarnsOtherwise) {
     ProcessingIndicator::Spawn();  // a copy destroys itself
   }
   Frames(1);
-  EXPECT_EQ(World::Get().FindObjectsOfType<ProcessingIndicator>(true).size(), 1u);
+  EXPECT_EQ(World::Get().FindComponents<ProcessingIndicator>(true).size(), 1u);
   ProcessingIndicator* pi = ProcessingIndicator::Instance();
   ASSERT_NE(pi, nullptr);
-  SceneObject* panel = pi->gameObject()->Find("Panel");
+  SceneObject* panel = pi->owner()->Find("Panel");
   EXPECT_FALSE(panel->activeSelf());
   ProcessingIndicator::HideProcessIndicator();
   EXPECT_EQ(log.Count(LogLevel::Warning, "Processin indicator already not visible"), 1);

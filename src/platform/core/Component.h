@@ -36,13 +36,14 @@ class Component : public Object {
   Component() = default;
   ~Component() override;
 
-  SceneObject* gameObject() const { return owner_; }
+  SceneObject* owner() const { return owner_; }
   Transform& transform() const { return owner_->transform(); }
   const std::string& name() const { return owner_->name; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
-  bool isActiveAndEnabled() const { return live_; }
+  // Its object active in the scene and the component enabled: what takes part in frames.
+  bool isLive() const { return live_; }
 
   // Starts a routine on this component. It runs at once up to its first wait.
   // A routine cannot start on an inactive object (a warning is logged).

@@ -34,7 +34,7 @@ class FrameRegistry {
       static std::vector<Ref<T>> now;
       now.assign(Live().begin(), Live().end());
       for (auto& r : now)
-        if (T* p = r.get(); p && p->isActiveAndEnabled()) Step(*p, dt);
+        if (T* p = r.get(); p && p->isLive()) Step(*p, dt);
       now.clear();
     });
     if (!listed) {

@@ -11,12 +11,12 @@
 template <class T>
 bool ClaimOnePerProgram(T* self, Ref<T>& instance, bool& created) {
   if (created && instance && instance.get() != self) {
-    SceneObject::Destroy(self->gameObject());
+    SceneObject::Destroy(self->owner());
     return false;
   }
   instance = self;
   created = true;
-  self->gameObject()->SetKeepAcrossScenes();
+  self->owner()->SetKeepAcrossScenes();
   return true;
 }
 

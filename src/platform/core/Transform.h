@@ -23,7 +23,7 @@ class Transform {
  public:
   explicit Transform(SceneObject* owner, bool isRect) : owner_(owner), isRect_(isRect) {}
 
-  SceneObject* gameObject() const { return owner_; }
+  SceneObject* owner() const { return owner_; }
   Transform* parent() const;
   bool isRect() const { return isRect_; }
   // Turns a plain transform into a rectangle one (keeping its local position).

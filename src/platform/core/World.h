@@ -78,7 +78,7 @@ class World {
   SceneObject* Find(std::string_view pathOrName) const;
 
   template <class T>
-  T* FindObjectOfType(bool includeInactive = false) const {
+  T* FindComponent(bool includeInactive = false) const {
     for (auto& r : roots_) {
       if (r->pendingDestroy()) continue;
       if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
@@ -86,7 +86,7 @@ class World {
     return nullptr;
   }
   template <class T>
-  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+  std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> out;
     for (auto& r : roots_)
       if (!r->pendingDestroy()) r->GetComponentsInChildren(out, includeInactive);

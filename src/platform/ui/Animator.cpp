@@ -36,7 +36,7 @@ constexpr float kSlack = 1e-5f;
 bool Animator::LoadController(const std::string& path) {
   controller = AnimatorController::Load(path);
   builtFor_.reset();
-  if (isActiveAndEnabled()) ResetToDefaults();
+  if (isLive()) ResetToDefaults();
   return controller != nullptr;
 }
 
@@ -47,7 +47,7 @@ void Animator::EnsureLayers() {
   // A controller set or swapped after enabling: start it at its defaults.
   builtFor_ = controller;
   layers_.assign(layerCount(), LayerRun{});
-  if (isActiveAndEnabled()) ResetToDefaults();
+  if (isLive()) ResetToDefaults();
 }
 
 void Animator::ResetToDefaults() {
@@ -104,12 +104,12 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
 
 void Animator::CrossFade(const std::string& state, float duration, int layer, float normalizedTime) {
   // The current state is left alone, as Play with kKeepTime does.
-  if (isActiveAndEnabled() && IsInState(state, layer)) return;
+  if (isLive() && IsInState(state, layer)) return;
   PlayImpl(state, layer, normalizedTime, std::max(0.0f, duration));
 }
 
 void Animator::PlayImpl(const std::string& state, int layer, float normalizedTime, float fade) {
-  const std::string where = gameObject() ? gameObject()->Path() : std::string("?");
+  const std::string where = owner() ? owner()->Path() : std::string("?");
   if (!controller) {
     Log::Warning("Animator: no controller on " + where + ", cannot play " + state);
     return;
@@ -124,7 +124,7 @@ void Animator::PlayImpl(const std::string& state, int layer, float normalizedTim
     Log::Warning("Animator: unknown state \"" + state + "\" on " + where);
     return;
   }
-  if (!isActiveAndEnabled()) {
+  if (!isLive()) {
     // Remembered until the object is enabled; the last request per layer wins.
     pending_.erase(
         std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.layer == layer; }),
@@ -164,7 +164,7 @@ void Animator::Enter(LayerRun& run, int layer, const AnimState* st, float timeSe
   ++run.serial;
   run.targets.clear();
   if (!st) return;
-  SceneObject* self = gameObject();
+  SceneObject* self = owner();
   for (const AnimTrack& tr : st->tracks) {
     SceneObject* t = tr.path.empty() ? self : self->Find(tr.path);
     if (!t) Log::Warning("Animator: " + st->name + ": no object " + tr.path + " under " + self->Path());
@@ -190,10 +190,10 @@ void Animator::FireEvents(const AnimState& st, float from, float to, bool inclus
     bool handled = false;
     // Copy: a handler may add components.
     std::vector<Component*> comps;
-    for (const auto& c : gameObject()->components()) comps.push_back(c.get());
+    for (const auto& c : owner()->components()) comps.push_back(c.get());
     for (Component* c : comps)
-      if (c != this && c->isActiveAndEnabled()) handled = c->OnAnimationEvent(e.name) || handled;
-    if (!handled) Log::Warning("Animator: no handler for event " + e.name + " on " + gameObject()->Path());
+      if (c != this && c->isLive()) handled = c->OnAnimationEvent(e.name) || handled;
+    if (!handled) Log::Warning("Animator: no handler for event " + e.name + " on " + owner()->Path());
   };
   auto inWindow = [&](float t) {
     return (inclusiveFrom ? t >= from - kSlack : t > from + kSlack) && t <= to + kSlack;
@@ -257,7 +257,7 @@ void Animator::CheckTransitions(int layer) {
       run.fadeElapsed = carry;
       const int serial = run.serial;
       FireEvents(*next, from, run.time, true);
-      if (!isActiveAndEnabled() || run.serial != serial) return;
+      if (!isLive() || run.serial != serial) return;
       run.justEntered = false;
       Pose(run);
     }
@@ -269,7 +269,7 @@ void Animator::Advance(float dt) {
   EnsureLayers();
   const int64_t frame = Time::frameCount();
   for (int i = 0; i < layerCount(); ++i) {
-    if (!isActiveAndEnabled()) return;
+    if (!isLive()) return;
     CheckTransitions(i);
     LayerRun& run = layers_[i];
     if (!run.state) continue;
@@ -284,9 +284,9 @@ void Animator::Advance(float dt) {
     }
     if (run.time < 0) run.time = 0;
     FireEvents(st, from, run.time, fresh);
-    if (!isActiveAndEnabled() || run.serial != serial) continue;
+    if (!isLive() || run.serial != serial) continue;
     CheckTransitions(i);
-    if (!isActiveAndEnabled()) return;
+    if (!isLive()) return;
     Pose(layers_[i]);
   }
 }

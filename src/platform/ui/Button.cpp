@@ -3,7 +3,7 @@
 #include "platform/ui/EventSystem.h"
 
 void Button::Press() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isLive() || !IsInteractable()) return;
   onClick.Invoke();
 }
 

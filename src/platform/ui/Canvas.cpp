@@ -9,7 +9,7 @@ uint64_t gNextSerial = 1;
 Canvas::Canvas() : serial_(gNextSerial++) {}
 
 bool Canvas::isRootCanvas() const {
-  for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
+  for (SceneObject* o = owner()->parent(); o; o = o->parent())
     if (o->GetComponent<Canvas>()) return false;
   return true;
 }

@@ -59,7 +59,7 @@ Pointer& PointerFor(int id) {
 // ---------------------------------------------------------------- handlers
 
 bool Handles(const Component* c, uint32_t bits) {
-  return c->isActiveAndEnabled() && (c->PointerEventMask() & bits) != 0;
+  return c->isLive() && (c->PointerEventMask() & bits) != 0;
 }
 
 // Nearest object from `from` upwards with a live component handling `bits`.
@@ -90,7 +90,7 @@ void Send(SceneObject* obj, uint32_t bit, PointerEventData& data, std::vector<Re
     if ((c->PointerEventMask() & bit) && EventSystem::Receives(c.get())) s.targets.emplace_back(c.get());
   for (size_t i = start; i < s.targets.size(); ++i) {
     Component* c = s.targets[i].get();
-    if (!c || !c->isActiveAndEnabled()) continue;
+    if (!c || !c->isLive()) continue;
     if (record) record->emplace_back(c);
     data.used = false;
     call(*c, data);
@@ -108,7 +108,7 @@ void SendTo(const std::vector<Ref<Component>>& list, uint32_t bit, PointerEventD
     if (Component* c = r.get(); c && (c->PointerEventMask() & bit)) s.targets.emplace_back(c);
   for (size_t i = start; i < s.targets.size(); ++i) {
     Component* c = s.targets[i].get();
-    if (!c || !c->isActiveAndEnabled()) continue;
+    if (!c || !c->isLive()) continue;
     data.used = false;
     call(*c, data);
   }
@@ -149,7 +149,7 @@ void Press(int id, Vec2 pos) {
   if (p.down) EndPress(p, false, nullptr);  // a lost release: close the old press first
   PointerEventData& d = p.data;
   Graphic* g = EventSystem::RaycastAt(pos);
-  SceneObject* hit = g ? g->gameObject() : nullptr;
+  SceneObject* hit = g ? g->owner() : nullptr;
   p.down = true;
   d.position = d.pressPosition = pos;
   d.delta = {};
@@ -218,13 +218,13 @@ void Release(int id, Vec2 pos) {
   if (!(pos == p.data.position)) Move(id, pos);
   p.data.delta = {};
   Graphic* g = EventSystem::RaycastAt(pos);
-  SceneObject* clickTarget = g ? FindHandler(g->gameObject(), kPointerClick) : nullptr;
+  SceneObject* clickTarget = g ? FindHandler(g->owner(), kPointerClick) : nullptr;
   EndPress(p, true, clickTarget);
 }
 
 void WheelAt(Vec2 pos, Vec2 notches) {
   Graphic* g = EventSystem::RaycastAt(pos);
-  for (SceneObject* o = g ? g->gameObject() : nullptr; o; o = o->parent())
+  for (SceneObject* o = g ? g->owner() : nullptr; o; o = o->parent())
     if (auto* sr = o->GetComponent<ScrollRect>(); sr && EventSystem::Receives(sr)) {
       sr->OnWheel(notches);
       return;
@@ -291,8 +291,8 @@ SceneObject* EventSystem::ClickTargetAt(Vec2 pos) { return ClickTargetOf(Raycast
 
 SceneObject* EventSystem::ClickTargetOf(Graphic* g) {
   if (!g) return nullptr;
-  SceneObject* press = FindHandler(g->gameObject(), kPointerDown | kPointerClick);
-  if (!press || press != FindHandler(g->gameObject(), kPointerClick)) return nullptr;
+  SceneObject* press = FindHandler(g->owner(), kPointerDown | kPointerClick);
+  if (!press || press != FindHandler(g->owner(), kPointerClick)) return nullptr;
   return AnyReceiver(press, kPointerClick) ? press : nullptr;
 }
 
@@ -317,8 +317,8 @@ int EventSystem::PressedPointerCount() {
 }
 
 bool EventSystem::Receives(const Component* c) {
-  if (!c || !c->isActiveAndEnabled()) return false;
-  if (!CanvasGroup::InteractableAt(c->gameObject())) return false;
+  if (!c || !c->isLive()) return false;
+  if (!CanvasGroup::InteractableAt(c->owner())) return false;
   if (auto* sel = dynamic_cast<const Selectable*>(c); sel && !sel->interactable) return false;
   return true;
 }

@@ -166,7 +166,7 @@ bool ForSamplePoints(const Graphic* g, F&& each) {
 // Innermost scroll view whose content holds `o`.
 ScrollRect* ScrollOf(SceneObject* o) {
   for (SceneObject* p = o ? o->parent() : nullptr; p; p = p->parent())
-    if (auto* sr = p->GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled() && sr->content &&
+    if (auto* sr = p->GetComponent<ScrollRect>(); sr && sr->isLive() && sr->content &&
                                                    IsUnder(o, sr->content.get()))
       return sr;
   return nullptr;
@@ -176,13 +176,13 @@ ScrollRect* ScrollOf(SceneObject* o) {
 // not covered).
 bool ViewReachable(ScrollRect* sr) {
   State& s = S();
-  SceneObject* view = sr->viewport ? sr->viewport.get() : sr->gameObject();
+  SceneObject* view = sr->viewport ? sr->viewport.get() : sr->owner();
   for (size_t i = 0; i < s.entries.size(); ++i) {
     const GraphicEntry& e = s.entries[i];
-    if (!e.raycast || !IsUnder(e.graphic->gameObject(), view)) continue;
+    if (!e.raycast || !IsUnder(e.graphic->owner(), view)) continue;
     const bool hit = ForSamplePoints(e.graphic, [&](Vec2 p) {
       Graphic* top = TopHit(p);
-      return top && IsUnder(top->gameObject(), sr->gameObject());
+      return top && IsUnder(top->owner(), sr->owner());
     });
     if (hit) return true;
   }
@@ -267,11 +267,11 @@ bool Keeps(SceneObject* o) {
   Snapshot();
   for (size_t i = 0; i < s.entries.size(); ++i) {
     const GraphicEntry& e = s.entries[i];
-    if (!e.raycast || !IsUnder(e.graphic->gameObject(), o)) continue;
+    if (!e.raycast || !IsUnder(e.graphic->owner(), o)) continue;
     const bool own = ForSamplePoints(e.graphic, [&](Vec2 p) {
       if (!CanvasWalk::InsideClip(e, p)) return false;
       Graphic* top = TopHit(p);
-      return top && IsUnder(top->gameObject(), o);
+      return top && IsUnder(top->owner(), o);
     });
     if (own) return true;
     if (ScrollRect* sr = ScrollOf(o); sr && ViewReachable(sr)) return true;
@@ -356,7 +356,7 @@ Rect InView(SceneObject* view, SceneObject* o) {
 // Scrolls so that the element's whole entry of the list (a card around its
 // button) shows, ring included; the element alone when the entry is too big.
 void BringIntoView(ScrollRect* sr, SceneObject* o) {
-  SceneObject* view = sr->viewport ? sr->viewport.get() : sr->gameObject();
+  SceneObject* view = sr->viewport ? sr->viewport.get() : sr->owner();
   if (!view || !o->transform().isRect()) return;
   const Rect v = sr->ViewRect();
   const float margin = FocusNavigator::ringPadding + 40;
@@ -450,7 +450,7 @@ void PlaceRing() {
 
 bool Claimed(Key k) {
   for (const KeyClaim& c : S().claims)
-    if (c.key == k && c.owner && c.owner->isActiveAndEnabled()) return true;
+    if (c.key == k && c.owner && c.owner->isLive()) return true;
   return false;
 }
 

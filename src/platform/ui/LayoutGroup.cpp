@@ -45,7 +45,7 @@ uint64_t LayoutGroup::Signature() const {
   h.Add(fitContentWidth);
   h.Add(fitContentHeight);
   h.Add(Vertical());
-  for (const auto& child : gameObject()->children()) {
+  for (const auto& child : owner()->children()) {
     if (!Laid(child.get())) continue;
     const Transform& t = child->transform();
     h.Add(child.get());
@@ -69,7 +69,7 @@ void LayoutGroup::ApplyLayout() {
 
   int n = 0;
   float sumMain = 0, maxCross = 0;
-  for (const auto& child : gameObject()->children()) {
+  for (const auto& child : owner()->children()) {
     if (!Laid(child.get())) continue;
     const Vec2 s = child->transform().size();
     sumMain += axis(s, main);
@@ -98,7 +98,7 @@ void LayoutGroup::ApplyLayout() {
   const float alignCross = vertical ? AlignX(childAlignment) : AlignY(childAlignment);
 
   float at = axis(padStart, main) + (roomMain - usedMain) * alignMain;
-  for (const auto& child : gameObject()->children()) {
+  for (const auto& child : owner()->children()) {
     if (!Laid(child.get())) continue;
     Transform& t = child->transform();
     Vec2 s = t.size();

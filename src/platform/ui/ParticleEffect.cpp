@@ -208,7 +208,7 @@ void ParticleEffect::Emit(int n) {
 }
 
 void ParticleEffect::Spawn() {
-  if (!gameObject()) return;
+  if (!owner()) return;
   const Transform& t = transform();
   Particle p;
   p.position = t.position().xy();

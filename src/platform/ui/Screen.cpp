@@ -19,7 +19,7 @@ Vec2 Screen::referenceSize() {
 void Screen::SetOrientation(ScreenOrientation o) {
   if (o == gOrientation) return;
   gOrientation = o;
-  for (Canvas* c : World::Get().FindObjectsOfType<Canvas>(true))
+  for (Canvas* c : World::Get().FindComponents<Canvas>(true))
     if (c->isRootCanvas()) c->FitToScreen();
   if (gListener) gListener(o);
 }

@@ -40,7 +40,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 SceneObject* ScrollRect::ViewportObject() const {
   if (SceneObject* v = viewport.get()) return v;
-  return gameObject();
+  return owner();
 }
 
 Rect ScrollRect::ViewRect() const {

@@ -4,7 +4,7 @@
 #include "platform/ui/EventSystem.h"
 
 bool Selectable::IsInteractable() const {
-  return interactable && CanvasGroup::InteractableAt(gameObject());
+  return interactable && CanvasGroup::InteractableAt(owner());
 }
 
-bool Selectable::isPressed() const { return EventSystem::IsPressing(gameObject()); }
+bool Selectable::isPressed() const { return EventSystem::IsPressing(owner()); }

@@ -9,7 +9,7 @@
 #include "platform/ui/Text.h"
 
 namespace {
-bool Counts(const TextGraphic* t) { return t && t->gameObject()->activeInHierarchy() && !t->text().empty(); }
+bool Counts(const TextGraphic* t) { return t && t->owner()->activeInHierarchy() && !t->text().empty(); }
 
 uint64_t Mix(uint64_t h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);

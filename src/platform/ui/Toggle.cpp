@@ -7,7 +7,7 @@ void Toggle::SetGroup(ToggleGroup* g) {
   if (registeredIn_.get() && registeredIn_.get() != g) registeredIn_->UnregisterToggle(this);
   registeredIn_.Reset();
   group = g;
-  if (g && isActiveAndEnabled()) {
+  if (g && isLive()) {
     g->RegisterToggle(this);
     registeredIn_ = g;
     if (isOn_) g->NotifyToggleOn(this);
@@ -28,7 +28,7 @@ void Toggle::OnDestroy() { OnDisable(); }
 
 void Toggle::OnPointerClick(PointerEventData& e) {
   e.Use();
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isLive() || !IsInteractable()) return;
   SetIsOn(!isOn_);
 }
 
@@ -36,7 +36,7 @@ void Toggle::Set(bool on, bool notify) {
   const bool before = isOn_;
   isOn_ = on;
   ToggleGroup* g = registeredIn_.get();
-  if (g && g->isActiveAndEnabled() && isActiveAndEnabled()) {
+  if (g && g->isLive() && isLive()) {
     // The last one on in a group that needs one stays on.
     if (isOn_ || (!g->AnyTogglesOn() && !g->allowSwitchOff)) {
       isOn_ = true;

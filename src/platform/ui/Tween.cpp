@@ -99,7 +99,7 @@ struct Tween::State {
     if (!fromSet) from = Read();
   }
   const SceneObject* Target() const {
-    if (kind == Kind::Alpha) return group ? group->gameObject() : nullptr;
+    if (kind == Kind::Alpha) return group ? group->owner() : nullptr;
     return obj.get();
   }
 };

@@ -100,7 +100,7 @@ TEST_F(RoutineTest, DisablingTheObjectStopsRoutinesAndRunsDestructors) {
   h->StartRoutine(NestedHolder(&destroyed));
   Frames(2);
   EXPECT_EQ(destroyed, 0);
-  h->gameObject()->SetActive(false);
+  h->owner()->SetActive(false);
   EXPECT_EQ(destroyed, 2);  // both frames, parent and child
   EXPECT_EQ(h->StartRoutine(Holder(&destroyed)), 0u) << "no routine on an inactive object";
   EXPECT_EQ(destroyed, 2) << "the refused routine never ran its body";
@@ -111,7 +111,7 @@ TEST_F(RoutineTest, DestroyingTheObjectStopsItsRoutines) {
   int destroyed = 0;
   RoutineId id = h->StartRoutine(Holder(&destroyed));
   EXPECT_TRUE(h->IsRoutineRunning(id));
-  SceneObject::Destroy(h->gameObject());
+  SceneObject::Destroy(h->owner());
   Frames(1);
   EXPECT_EQ(destroyed, 1);
   EXPECT_FALSE(World::Get().IsRoutineRunning(id));

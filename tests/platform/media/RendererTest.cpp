@@ -273,7 +273,7 @@ TEST_F(RendererTest, UnchangedFramesAreSkippedAndChangesRedraw) {
   EXPECT_TRUE(Near(AtRef(50, 50), 0, 255, 0));
   img->transform().SetAnchoredPosition({10, 0});
   EXPECT_TRUE(renderer_->RenderFrame()) << "a move redraws";
-  img->gameObject()->SetActive(false);
+  img->owner()->SetActive(false);
   EXPECT_TRUE(renderer_->RenderFrame()) << "hiding redraws";
   EXPECT_FALSE(renderer_->RenderFrame());
   renderer_->Invalidate();

@@ -42,7 +42,7 @@ class RendererTrimTest : public MediaFixture {
         AddImage(root, "Sun", {100, 100, 700, 700})->sprite = LoadSprite("sprites/sun.svg");
         Image* tilted = AddImage(root, "Tilted", {1000, 700, 200, 200});
         tilted->sprite = LoadSprite("sprites/sun.svg");
-        tilted->gameObject()->transform().SetLocalRotation(17);  // a turned copy
+        tilted->owner()->transform().SetLocalRotation(17);  // a turned copy
         Image* framed = AddImage(root, "Frame", {900, 200, 600, 300});
         framed->sprite = LoadSprite("sprites/frame.svg", {16, 16, 16, 16});
         framed->type = Image::Type::Sliced;
@@ -124,7 +124,7 @@ TEST_F(RendererTrimTest, APanelGrowingInKeepsNoTrailOfCompositionsAndItsStillTwi
   Draw();
   for (int f = 1; f <= 30; ++f) {
     const float w = 300 + 40 * f, h = 200 + 25 * f;
-    growing->gameObject()->transform().SetFixed({0, 0}, {100, 100}, {w, h}, {0, 0});
+    growing->owner()->transform().SetFixed({0, 0}, {100, 100}, {w, h}, {0, 0});
     Draw();
     EXPECT_EQ(renderer_->stats().sliceCompositions, 1) << "frame " << f << ": only the new size is made";
     EXPECT_EQ(renderer_->cachedBytes(), size_t(w * h * 4) + size_t(300 * 200 * 4)) << "frame " << f;

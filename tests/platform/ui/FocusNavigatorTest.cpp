@@ -90,10 +90,10 @@ TEST_F(FocusNavigatorTest, TabGoesTopToBottomThenLeftToRightAndShiftTabGoesBack)
 
 TEST_F(FocusNavigatorTest, OnlyWhatAPointerCouldPressNowIsReached) {
   Btn("plain", {200, 900});
-  Btn("inactive", {400, 900})->gameObject()->SetActive(false);
+  Btn("inactive", {400, 900})->owner()->SetActive(false);
   Btn("switchedOff", {600, 900})->interactable = false;
-  Btn("inDeadGroup", {800, 900})->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
-  Btn("seeThrough", {1000, 900})->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  Btn("inDeadGroup", {800, 900})->owner()->AddComponent<CanvasGroup>()->interactable = false;
+  Btn("seeThrough", {1000, 900})->owner()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   Btn("underPopup", {1200, 900});
   Btn("halfCovered", {1400, 900});
   Btn("underSibling", {1600, 900});
@@ -104,7 +104,7 @@ TEST_F(FocusNavigatorTest, OnlyWhatAPointerCouldPressNowIsReached) {
   SceneObject* popup = MakeCanvas("Popup", 5);  // a higher canvas
   Box(popup, "cover", {1200, 900}, {200, 200});
   Box(popup, "halfCover", {1370, 900}, {100, 200});  // leaves the right part of halfCovered
-  auto* toggle = Box(canvas, "toggle", {200, 200}, {120, 120})->gameObject()->AddComponent<Toggle>();
+  auto* toggle = Box(canvas, "toggle", {200, 200}, {120, 120})->owner()->AddComponent<Toggle>();
   Frames();
   EXPECT_EQ(Names(FocusNavigator::Focusables()), (std::vector<std::string>{"plain", "halfCovered", "toggle"}));
 
@@ -115,7 +115,7 @@ TEST_F(FocusNavigatorTest, OnlyWhatAPointerCouldPressNowIsReached) {
   EXPECT_FALSE(FocusNavigator::Focus(World::Get().Find("underPopup")));
   EXPECT_EQ(FocusedName(), "halfCovered");
   // Space works a toggle as a tap does.
-  ASSERT_TRUE(FocusNavigator::Focus(toggle->gameObject()));
+  ASSERT_TRUE(FocusNavigator::Focus(toggle->owner()));
   Press(Key::Space);
   EXPECT_TRUE(toggle->isOn());
   Press(Key::Space);
@@ -162,12 +162,12 @@ TEST_F(FocusNavigatorTest, AnOpenPanelKeepsTheFocusAndGivesItBackWhenItCloses) {
   SceneObject* panel = MakeCanvas("Panel", 10);
   Box(panel, "shade", {960, 540}, {1920, 1080});  // takes every tap around the card
   Btn("close", {700, 700}, {120, 120}, panel);
-  Btn("ok", {960, 400}, {300, 140}, panel)->gameObject()->AddComponent<FocusFirst>();
+  Btn("ok", {960, 400}, {300, 140}, panel)->owner()->AddComponent<FocusFirst>();
   panel->SetActive(false);
   opener->onClick.AddListener([panel] { panel->SetActive(true); });
   Frames();
 
-  ASSERT_TRUE(FocusNavigator::Focus(opener->gameObject()));
+  ASSERT_TRUE(FocusNavigator::Focus(opener->owner()));
   Press(Key::Return);
   Frames(3);  // a covered element is noticed within a few frames
   EXPECT_EQ(FocusedName(), "ok");  // the marked element, not the first in reading order
@@ -190,9 +190,9 @@ TEST_F(FocusNavigatorTest, AnOpenPanelKeepsTheFocusAndGivesItBackWhenItCloses) {
 TEST_F(FocusNavigatorTest, FocusWaitsOutAPauseButMovesOnWhenItsElementGoes) {
   Button* a = Btn("a", {300, 600});
   Btn("b", {600, 600});
-  Btn("c", {900, 600})->gameObject()->AddComponent<FocusFirst>();
+  Btn("c", {900, 600})->owner()->AddComponent<FocusFirst>();
   Frames();
-  ASSERT_TRUE(FocusNavigator::Focus(a->gameObject()));
+  ASSERT_TRUE(FocusNavigator::Focus(a->owner()));
   // Not interactable for a moment (keys between two answers): it stays, and
   // Return does nothing meanwhile.
   a->interactable = false;
@@ -204,7 +204,7 @@ TEST_F(FocusNavigatorTest, FocusWaitsOutAPauseButMovesOnWhenItsElementGoes) {
   Press(Key::Return);
   EXPECT_EQ(clicks["a"], 1);
   // Gone for good: the marked element takes over.
-  SceneObject::Destroy(a->gameObject());
+  SceneObject::Destroy(a->owner());
   Frames(2);
   EXPECT_EQ(FocusedName(), "c");
   EXPECT_TRUE(FocusNavigator::RingShown());
@@ -278,9 +278,9 @@ TEST_F(FocusNavigatorTest, PlayKeepsItsOwnKeysAndTypedAnswersKeepReturn) {
 
 TEST_F(FocusNavigatorTest, AScrolledListBringsTheFocusedElementIntoView) {
   Image* view = Box(canvas, "view", {960, 540}, {1000, 300});  // x 460..1460
-  view->gameObject()->AddComponent<RectMask>();
-  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
-  SceneObject* content = SceneObject::CreateUI("content", view->gameObject());
+  view->owner()->AddComponent<RectMask>();
+  auto* scroll = view->owner()->AddComponent<ScrollRect>();
+  SceneObject* content = SceneObject::CreateUI("content", view->owner());
   content->transform().SetFixed({0, 0.5f}, {0, 0}, {2400, 300}, {0, 0.5f});
   scroll->content = content;
   for (int i = 0; i < 8; ++i) Btn("item" + std::to_string(i), {150.0f + i * 300, 150}, {200, 200}, content);
@@ -312,7 +312,7 @@ TEST_F(FocusNavigatorTest, TheRingFollowsItsElementAndSitsAboveEverything) {
   SceneObject* high = MakeCanvas("High", 900);
   Box(high, "banner", {960, 100}, {400, 100})->raycastTarget = false;
   Frames();
-  ASSERT_TRUE(FocusNavigator::Focus(a->gameObject()));
+  ASSERT_TRUE(FocusNavigator::Focus(a->owner()));
   Frames();
   const Rect r0 = FocusNavigator::RingRect();
   EXPECT_LT(r0.xMin(), 200);
@@ -326,7 +326,7 @@ TEST_F(FocusNavigatorTest, TheRingFollowsItsElementAndSitsAboveEverything) {
   std::vector<GraphicEntry> entries;
   CanvasWalk::Collect(entries);
   ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back().graphic->gameObject()->name, "Ring");
+  EXPECT_EQ(entries.back().graphic->owner()->name, "Ring");
   EXPECT_FALSE(entries.back().raycast);
   Tap({800, 700});
   EXPECT_EQ(clicks["a"], 1);

@@ -37,15 +37,15 @@ TEST_F(PointerTest, TheLastDrawnGraphicIsHitFirst) {
   SceneObject* low = MakeCanvas("low", 0);
   Box(low, "back", {500, 500}, {600, 600});
   Image* front = Box(low, "front", {500, 500}, {200, 200});
-  Box(front->gameObject(), "child", {100, 100}, {50, 50});  // over front's centre
+  Box(front->owner(), "child", {100, 100}, {50, 50});  // over front's centre
   Box(high, "popup", {900, 500}, {200, 200});
   Image* nested = Box(low, "nestedCanvas", {300, 300}, {100, 100});
-  auto* nc = nested->gameObject()->AddComponent<Canvas>();
+  auto* nc = nested->owner()->AddComponent<Canvas>();
   nc->overrideSorting = true;
   nc->sortingOrder = 10;
   Box(high, "underNested", {300, 300}, {100, 100});
   Image* hiddenTop = Box(high, "hiddenTop", {700, 700}, {100, 100});
-  hiddenTop->gameObject()->SetActive(false);
+  hiddenTop->owner()->SetActive(false);
 
   struct Case {
     Vec2 at;
@@ -61,20 +61,20 @@ TEST_F(PointerTest, TheLastDrawnGraphicIsHitFirst) {
       EXPECT_EQ(g, nullptr);
     } else {
       ASSERT_NE(g, nullptr);
-      EXPECT_EQ(g->gameObject()->name, c.expected);
+      EXPECT_EQ(g->owner()->name, c.expected);
     }
   }
   // Switching the high canvas off lets the pointer through to what is below.
   high->GetComponent<Canvas>()->SetEnabled(false);
   EXPECT_EQ(EventSystem::RaycastAt({850, 500}), nullptr);
-  EXPECT_EQ(EventSystem::RaycastAt({300, 300})->gameObject()->name, "nestedCanvas");
+  EXPECT_EQ(EventSystem::RaycastAt({300, 300})->owner()->name, "nestedCanvas");
 }
 
 TEST_F(PointerTest, MasksGroupsAndRaycastFlagsDecideWhatCatchesThePointer) {
   SceneObject* canvas = MakeCanvas("Canvas");
   Image* below = Box(canvas, "below", {500, 500}, {800, 800});
   // A masked strip: only its visible part is touchable.
-  SceneObject* view = Box(canvas, "view", {300, 300}, {200, 200})->gameObject();
+  SceneObject* view = Box(canvas, "view", {300, 300}, {200, 200})->owner();
   view->AddComponent<RectMask>();
   Image* wide = Box(view, "wide", {100, 100}, {1000, 100});
   // A group that lets the pointer through, and a graphic that is not a target.
@@ -105,7 +105,7 @@ TEST_F(PointerTest, GroupInteractableFlagsMultiplyDownAndStillBlock) {
   outer->alpha = 0.5f;
   innerGroup->alpha = 0.4f;
 
-  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(b->gameObject()), 0.2f);
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(b->owner()), 0.2f);
   std::vector<GraphicEntry> entries;
   CanvasWalk::Collect(entries);
   ASSERT_EQ(entries.size(), 2u);
@@ -125,7 +125,7 @@ TEST_F(PointerTest, GroupInteractableFlagsMultiplyDownAndStillBlock) {
   innerGroup->ignoreParentGroups = true;
   outer->interactable = false;
   EXPECT_TRUE(b->IsInteractable());  // a group that ignores its parents stands alone
-  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(b->gameObject()), 0.4f);
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(b->owner()), 0.4f);
   Tap({500, 500});
   EXPECT_EQ(clicks, 2);
 
@@ -157,16 +157,16 @@ TEST_F(PointerTest, ADragPastTheThresholdCancelsTheClickAndMovesTheScrollView) {
   SceneObject* canvas = MakeCanvas("Canvas");
   std::vector<std::string> log;
   Image* viewImg = Box(canvas, "view", {960, 540}, {1000, 400});
-  viewImg->gameObject()->AddComponent<RectMask>();
-  auto* scroll = viewImg->gameObject()->AddComponent<ScrollRect>();
-  auto* rec = viewImg->gameObject()->AddComponent<Recorder>();
+  viewImg->owner()->AddComponent<RectMask>();
+  auto* scroll = viewImg->owner()->AddComponent<ScrollRect>();
+  auto* rec = viewImg->owner()->AddComponent<Recorder>();
   rec->log = &log;
-  SceneObject* content = SceneObject::CreateUI("content", viewImg->gameObject());
+  SceneObject* content = SceneObject::CreateUI("content", viewImg->owner());
   content->transform().SetFixed({0, 0.5f}, {0, 0}, {3000, 400}, {0, 0.5f});
   scroll->content = content;
   int clicks = 0;
   Button* card = ButtonAt(content, "card", {250, 200}, {300, 300}, &clicks);
-  auto* cardRec = card->gameObject()->AddComponent<Recorder>();
+  auto* cardRec = card->owner()->AddComponent<Recorder>();
   cardRec->log = &log;
   cardRec->mask = kPointerDown | kPointerUp | kBeginDrag;  // told of the drag, not its owner
   const Vec2 onCard = {460 + 250, 540};
@@ -186,7 +186,7 @@ TEST_F(PointerTest, ADragPastTheThresholdCancelsTheClickAndMovesTheScrollView) {
   EventSystem::PointerMove(-1, onCard + Vec2{-60, 0});
   Frames();
   EXPECT_FALSE(card->isPressed());  // the press ended when the drag began
-  EXPECT_TRUE(EventSystem::IsHeldBy(viewImg->gameObject()));
+  EXPECT_TRUE(EventSystem::IsHeldBy(viewImg->owner()));
   EventSystem::PointerMove(-1, onCard + Vec2{-100, 0});
   Frames();
   EXPECT_NEAR(content->transform().anchoredPosition().x, -100, 1e-3f);  // under the finger
@@ -206,7 +206,7 @@ TEST_F(PointerTest, ASlideOverAButtonClicksUnlessTheButtonWantsCleanTaps) {
   int plain = 0, clean = 0;
   ButtonAt(canvas, "plain", {400, 500}, {300, 300}, &plain);
   Button* c = ButtonAt(canvas, "clean", {1200, 500}, {300, 300}, &clean);
-  auto* rec = c->gameObject()->AddComponent<Recorder>();
+  auto* rec = c->owner()->AddComponent<Recorder>();
   rec->log = &log;
   rec->mask = kPointerDown | kPointerUp | kBeginDrag;
   for (float x : {400.f, 1200.f}) {
@@ -231,8 +231,8 @@ TEST_F(PointerTest, TwoFingersInTheSameFrameBothClick) {
   int left = 0, right = 0;
   Button* l = ButtonAt(canvas, "left", {480, 540}, {400, 400}, &left);
   Button* r = ButtonAt(canvas, "right", {1440, 540}, {400, 400}, &right);
-  l->gameObject()->AddComponent<Recorder>()->log = &log;
-  r->gameObject()->AddComponent<Recorder>()->log = &log;
+  l->owner()->AddComponent<Recorder>()->log = &log;
+  r->owner()->AddComponent<Recorder>()->log = &log;
 
   EventSystem::PointerDown(1, {480, 540});
   EventSystem::PointerDown(2, {1440, 540});
@@ -267,7 +267,7 @@ TEST_F(PointerTest, AReleaseReachesAPressTargetThatStoppedBeingInteractable) {
   SceneObject* canvas = MakeCanvas("Canvas");
   std::vector<std::string> log;
   Image* img = Box(canvas, "pad", {500, 500}, {200, 200});
-  img->gameObject()->AddComponent<Recorder>()->log = &log;
+  img->owner()->AddComponent<Recorder>()->log = &log;
   auto* group = canvas->AddComponent<CanvasGroup>();
   EventSystem::PointerDown(3, {500, 500});
   Frames();
@@ -290,8 +290,8 @@ TEST_F(PointerTest, TargetsDestroyedOrHiddenMidPressEndQuietly) {
     Frames();
     ASSERT_TRUE(b->isPressed());
     const std::string w = way;
-    if (w == "destroy") SceneObject::Destroy(b->gameObject());
-    if (w == "hide") b->gameObject()->SetActive(false);
+    if (w == "destroy") SceneObject::Destroy(b->owner());
+    if (w == "hide") b->owner()->SetActive(false);
     if (w == "disable component") b->SetEnabled(false);
     if (w == "disable canvas") canvas->GetComponent<Canvas>()->SetEnabled(false);
     Frames();

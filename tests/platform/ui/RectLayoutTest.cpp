@@ -102,9 +102,9 @@ TEST_F(RectLayoutTest, HorizontalGroupLaysActiveChildrenInARowWithPaddingAndSpac
   layout->padding.right = 20;
   layout->spacing = 5;
   layout->childAlignment = TextAlign::Left;  // vertically centred
-  SceneObject* a = Box(row, "a", {}, {100, 50})->gameObject();
-  SceneObject* hidden = Box(row, "hidden", {}, {300, 50})->gameObject();
-  SceneObject* b = Box(row, "b", {}, {60, 100})->gameObject();
+  SceneObject* a = Box(row, "a", {}, {100, 50})->owner();
+  SceneObject* hidden = Box(row, "hidden", {}, {300, 50})->owner();
+  SceneObject* b = Box(row, "b", {}, {60, 100})->owner();
   hidden->SetActive(false);
   layout->ApplyLayout();
   EXPECT_EQ(a->transform().WorldRect(), (Rect{10, 75, 100, 50}));

@@ -16,9 +16,9 @@ class ScrollRectTest : public UiFixture {
     UiFixture::SetUp();
     SceneObject* canvas = MakeCanvas("Canvas");
     Image* view = Box(canvas, "view", {960, 540}, {1000, 400});  // spans x 460..1460
-    view->gameObject()->AddComponent<RectMask>();
-    scroll = view->gameObject()->AddComponent<ScrollRect>();
-    content = SceneObject::CreateUI("content", view->gameObject());
+    view->owner()->AddComponent<RectMask>();
+    scroll = view->owner()->AddComponent<ScrollRect>();
+    content = SceneObject::CreateUI("content", view->owner());
     content->transform().SetFixed({0, 0.5f}, {0, 0}, {3000, 400}, {0, 0.5f});
     scroll->content = content;
     scroll->onValueChanged.AddListener([this](Vec2 p) { notified.push_back(p.x); });

@@ -15,8 +15,8 @@ class ToggleTest : public UiFixture {
   // A toggle at x with a check mark, logging "name=0/1" on every change.
   Made MakeToggle(SceneObject* parent, const std::string& name, float x, ToggleGroup* group, bool on) {
     Image* bg = Box(parent, name, {x, 500}, {150, 150});
-    auto* t = bg->gameObject()->AddComponent<Toggle>();
-    Image* check = Box(bg->gameObject(), name + "Check", {75, 75}, {80, 80});
+    auto* t = bg->owner()->AddComponent<Toggle>();
+    Image* check = Box(bg->owner(), name + "Check", {75, 75}, {80, 80});
     check->raycastTarget = false;
     t->graphic = check;
     t->group = group;
@@ -93,7 +93,7 @@ TEST_F(ToggleTest, AGroupKeepsOneOnAndSwitchesTheOthersOff) {
   changes.clear();
   c.toggle->SetIsOn(true);
   EXPECT_EQ(changes, (std::vector<std::string>{"a=0", "c=1"}));
-  c.toggle->gameObject()->SetActive(false);
+  c.toggle->owner()->SetActive(false);
   EXPECT_EQ(group->toggles().size(), 2u);
   b.toggle->SetIsOn(true);
   EXPECT_TRUE(c.toggle->isOn());  // not in the group while hidden

@@ -50,7 +50,7 @@ class UiFixture : public ::testing::Test {
   }
   static Button* ButtonAt(SceneObject* parent, const std::string& name, Vec2 centre, Vec2 size, int* clicks) {
     Image* img = Box(parent, name, centre, size);
-    auto* b = img->gameObject()->AddComponent<Button>();
+    auto* b = img->owner()->AddComponent<Button>();
     if (clicks) b->onClick.AddListener([clicks] { ++*clicks; });
     return b;
   }
