@@ -119,7 +119,6 @@ include(CPack)
 # The whole package check builds a release from a clean clone (minutes), so it
 # runs only in the long mode (ROBOTABLAS_LONG_TESTS=1, tools/test.sh --long).
 if(ROBOTABLAS_TESTS)
-  enable_testing()
   add_test(NAME PackageCheck
            COMMAND sh -c "[ -n \"$ROBOTABLAS_LONG_TESTS\" ] || exit 77; exec bash tools/package-check.sh"
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
