@@ -21,6 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/Display.h"
+#include "platform/media/Renderer.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
@@ -248,8 +249,11 @@ int RunApp(const AppOptions& options) {
     // programs started meanwhile slow the drawing down). Not before the
     // window: SDL's subsystems start one at a time.
     if (!options.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
+    // A frame drawn only because a picture at rest is now copied rather
+    // than scaled shows nothing moving: it leaves the calm as it was.
+    const bool moved = drawn && !(display->renderer() && display->renderer()->refinedOnly());
     if (!options.headless)
-      display->Pace(frameStart, pacer.EndFrame(now, calm, drawn, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
+      display->Pace(frameStart, pacer.EndFrame(now, calm, moved, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
   }
   if (!options.headless) SDL_DelEventWatch(watch, nullptr);
   IdleMotion::SetCalm(false);
