@@ -38,7 +38,7 @@ export DISPLAY="$display"
 # With a working sound device, as a child's machine has one.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+median() { grep . | sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "n/a"; else print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 fresh() { rm -rf "$work/data"; cp -r "$work/record-$1" "$work/data"; }  # size
 
 printf 'wait 0.02\nquit\n' >"$work/first.txt"
@@ -84,7 +84,7 @@ for n in "${sizes[@]}"; do
     diffs+=("$(awk -v a="$(cut -d' ' -f1 "$work/with")" -v b="$(cut -d' ' -f1 "$work/without")" \
       'BEGIN { printf "%d", (a - b) * 1000 }')")
   done
-  echo "  CSV export, headless: $(printf '%s\n' "${times[@]}" | grep . | median 2>/dev/null || echo n/a) ms by the" \
+  echo "  CSV export, headless: $(printf '%s\n' "${times[@]}" | median) ms by the" \
     "game's log (median of $runs), whole run less the run without it $(printf '%s\n' "${diffs[@]}" | median) ms;" \
     "peak resident with the export $(( $(cut -d' ' -f2 "$work/with") / 1024 )) MB, without" \
     "$(( $(cut -d' ' -f2 "$work/without") / 1024 )) MB"

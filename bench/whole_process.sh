@@ -158,11 +158,15 @@ kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
 echo "  second by second from the start (GO at 1 s), % of a core: $per"
 
-run_wall() {  # scene script -> wall seconds of a headless run
-  rm -rf "$work/data"
-  /usr/bin/time -f '%e' -o "$work/t" "$bin" --headless --data-dir "$work/data" --seed 1 --start-scene "$1" \
-    --script "$2" >/dev/null 2>&1
-  cat "$work/t"
+run_wall() {  # scene script -> wall seconds of a headless run (mean of 10, nanosecond clock)
+  local t0 t1
+  t0=$(date +%s%N)
+  for _ in $(seq 10); do
+    rm -rf "$work/data"
+    "$bin" --headless --data-dir "$work/data" --seed 1 --start-scene "$1" --script "$2" >/dev/null 2>&1
+  done
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e10 }'
 }
 printf 'quit\n' >"$work/quit.txt"
 speed() {  # scene script: game seconds over wall seconds, with and without the boot
@@ -171,8 +175,8 @@ speed() {  # scene script: game seconds over wall seconds, with and without the 
   wall="$(run_wall "$1" "$2")"
   boot="$(run_wall "$1" "$work/quit.txt")"
   awk -v n="$1" -v f="$2" -v g="$game" -v w="$wall" -v b="$boot" 'BEGIN {
-    p = w - b; if (p < 0.01) p = 0.01
-    printf "  %s (%s): %.1f s of game time, whole process %.2f s (%.0fx real time); less the %.2f s boot and exit: %.0fx\n", n, f, g, w, g / w, b, g / p }'
+    p = w - b; if (p < 0.001) p = 0.001
+    printf "  %s (%s): %.1f s of game time, whole process %.3f s (%.0fx real time); less the %.3f s boot and exit: %.0fx\n", n, f, g, w, g / w, b, g / p }'
 }
 echo "headless scripted play:"
 speed Actividad tests/flows/actividad_practice.txt

@@ -23,6 +23,7 @@
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/Display.h"
+#include "platform/media/Renderer.h"
 #include "platform/system/Device.h"
 #include "platform/system/Http.h"
 #include "platform/system/Input.h"
@@ -308,9 +309,12 @@ class FrameLoop {
     // programs started meanwhile slow the drawing down). Not before the
     // window: SDL's subsystems start one at a time.
     if (!options_.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
+    // A frame drawn only because a picture at rest is now copied rather
+    // than scaled shows nothing moving: it leaves the calm as it was.
+    const bool moved = drawn && !(display_.renderer() && display_.renderer()->refinedOnly());
     if (!options_.headless)
       display_.Pace(frameStart,
-                    pacer_.EndFrame(now, calm, drawn, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
+                    pacer_.EndFrame(now, calm, moved, IdleMotion::stepped(), IdleMotion::untilNextStep()) - now);
     return true;
   }
   bool failed() const { return failed_; }

@@ -246,7 +246,9 @@ bool Renderer::Collect() {
   if (sceneSource_) sceneSource_(*this);
   // Which rasterisation each picture comes from: when that changes (it came
   // to rest, or another sprite of the same file began to grow), its command
-  // counts as changed, so a partial frame redraws it whole.
+  // counts as changed, so a partial frame redraws it whole. Nothing moved in
+  // a frame drawn only for that (the window may stay calm).
+  motionHash_ = hash_;
   for (size_t i = 0; i < commandCount_; ++i) {
     Command& c = commands_[i];
     if (c.kind != Kind::Sprite || !c.sprite.sprite || c.pixelW <= 0) continue;
@@ -289,6 +291,8 @@ bool Renderer::RenderFrame(bool force) {
   const bool changed = Collect();
   if (trimPending_) DropWhatTheNewSceneDoesNotDraw();
   if (!changed && !force) return false;
+  refinedOnly_ = !force && motionHash_ == lastMotionHash_;
+  lastMotionHash_ = motionHash_;
   Draw();
   return true;
 }

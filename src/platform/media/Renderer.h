@@ -104,6 +104,10 @@ class Renderer final : public DrawList {
     Invalidate();
   }
   bool trimOnSceneChange = true;
+  // The last frame drawn by RenderFrame changed nothing but the pictures
+  // some sprites are drawn from (one came to rest and is now copied rather
+  // than scaled): nothing on the screen moved.
+  bool refinedOnly() const { return refinedOnly_; }
   // Window pixels redrawn by the last Draw (the whole target when drawn
   // whole): the bounds of its rectangles, and their pixel count.
   Rect lastRedrawn() const { return lastRedrawn_; }
@@ -250,6 +254,8 @@ class Renderer final : public DrawList {
   std::vector<Command> commands_;
   size_t commandCount_ = 0;
   uint64_t hash_ = 0, lastHash_ = 0;
+  uint64_t motionHash_ = 0, lastMotionHash_ = 0;  // the same without the pictures' sources
+  bool refinedOnly_ = false;
   RenderStats stats_;
   Mat2D view_;
   Vec2 windowSize_{};

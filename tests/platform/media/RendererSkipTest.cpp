@@ -63,4 +63,37 @@ TEST_F(RendererSkipTest, AGlintParkedOffItsPictureOrHiddenDrawsNoFrame) {
   SDL_FreeSurface(const_cast<SDL_Surface*>(drawn));
 }
 
+// A picture that stays still is drawn again once, when it has been at rest
+// long enough to be made at exactly its size: that frame shows nothing moving
+// (the window may stay calm), and the pixels are those of a fresh whole frame.
+TEST_F(RendererSkipTest, APictureComingToRestIsDrawnOnceMoreAndNothingMovedInThatFrame) {
+  WriteAsset("sprites/framed.svg", kFramed);
+  Build([&](SceneObject* root) { AddImage(root, "Still", {100, 100, 333, 333})->sprite = LoadSprite("sprites/framed.svg"); });
+  ASSERT_TRUE(renderer_->RenderFrame());
+  EXPECT_FALSE(renderer_->refinedOnly()) << "the first frame shows everything";
+  int drawn = 0, refined = 0;
+  for (int f = 0; f < 3 * SpriteCache::kSteadyFrames; ++f)
+    if (renderer_->RenderFrame()) {
+      ++drawn;
+      refined += renderer_->refinedOnly();
+    }
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(refined, 1);
+  const SDL_Surface* shown = SDL_DuplicateSurface(surface_);
+  renderer_->Invalidate();
+  renderer_->SetPartialRedraw(false);
+  Draw();
+  int differing = 0;
+  for (int y = 0; y < surface_->h; ++y)
+    if (std::memcmp(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch,
+                    static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch, size_t(surface_->w) * 4))
+      ++differing;
+  EXPECT_EQ(differing, 0) << "rows differing";
+  SDL_FreeSurface(const_cast<SDL_Surface*>(shown));
+  // Something that really moves is not a refinement.
+  World::Get().Find("Still")->transform().SetAnchoredPosition({300, 300});
+  ASSERT_TRUE(renderer_->RenderFrame());
+  EXPECT_FALSE(renderer_->refinedOnly());
+}
+
 }  // namespace
