@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROBOTABLAS_SANITIZE=ON -DROBOTABLAS_BENCH=OFF >/dev/null
+# In CI a warning fails the build; on a developer's machine it is only shown.
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROBOTABLAS_SANITIZE=ON -DROBOTABLAS_BENCH=OFF \
+  -DROBOTABLAS_WERROR=$werror >/dev/null
 cmake --build build/asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
