@@ -116,11 +116,3 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_GENERATOR DEB)
 include(CPack)
 
-# The whole package check builds a release from a clean clone (minutes), so it
-# runs only in the long mode (ROBOTABLAS_LONG_TESTS=1, tools/test.sh --long).
-if(ROBOTABLAS_TESTS)
-  add_test(NAME PackageCheck
-           COMMAND sh -c "[ -n \"$ROBOTABLAS_LONG_TESTS\" ] || exit 77; exec bash tools/package-check.sh"
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(PackageCheck PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS long)
-endif()

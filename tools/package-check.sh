@@ -29,7 +29,7 @@ git clone -q --no-hardlinks "$repo" "$work/src"
 
 step "release build and package"
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DROBOTABLAS_TESTS=OFF -DROBOTABLAS_BENCH=OFF >"$work/cmake.log" || { cat "$work/cmake.log"; fail "configure"; }
+  -DROBOTABLAS_TESTS=OFF -DROBOTABLAS_BENCH=OFF -DROBOTABLAS_PACKAGE=ON >"$work/cmake.log" || { cat "$work/cmake.log"; fail "configure"; }
 ninja -C "$work/build" -j"$jobs" >"$work/build.log" || { tail -40 "$work/build.log"; fail "build"; }
 (cd "$work/build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
 deb="$(ls "$work"/build/robotablas_*.deb 2>/dev/null | head -1)"
