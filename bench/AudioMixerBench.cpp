@@ -38,41 +38,35 @@ struct MixRig {
 };
 }  // namespace
 
-static void BM_AudioMixBlock(benchmark::State& state) {
-  MixRig rig;
+// One 1024-frame device block mixed per iteration; `retrigger` keeps the
+// effects sounding.
+static void MixBlocks(benchmark::State& state, MixRig& rig, bool retrigger) {
   std::vector<float> out(2 * 1024);
   for (auto _ : state) {
-    rig.Retrigger();
+    if (retrigger) rig.Retrigger();
     std::fill(out.begin(), out.end(), 0.f);
     AudioMixer::Render(out.data(), 1024);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * 1024);
 }
+
+static void BM_AudioMixBlock(benchmark::State& state) {
+  MixRig rig;
+  MixBlocks(state, rig, true);
+}
 BENCHMARK(BM_AudioMixBlock);
 
 static void BM_AudioMixMenuMusicBlock(benchmark::State& state) {
   MixRig rig;
-  std::vector<float> out(2 * 1024);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), 0.f);
-    AudioMixer::Render(out.data(), 1024);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 1024);
+  MixBlocks(state, rig, false);
 }
 BENCHMARK(BM_AudioMixMenuMusicBlock);
 
 static void BM_AudioMixSilentBlock(benchmark::State& state) {
   MixRig rig;
   rig.music.Stop();
-  std::vector<float> out(2 * 1024);
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), 0.f);
-    AudioMixer::Render(out.data(), 1024);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 1024);
+  MixBlocks(state, rig, false);
 }
 BENCHMARK(BM_AudioMixSilentBlock);
 
