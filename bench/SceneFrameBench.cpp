@@ -27,6 +27,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/Renderer.h"
+#include "platform/media/SpriteCache.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/EventSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the world with an SDL renderer (a window's, or a software renderer on
-// a surface for headless screenshots).
+// Draws the world through a render backend (today an SDL renderer: a
+// window's, or a software renderer on a surface for headless screenshots).
 //
 // A frame is two steps. Collect walks the canvases in draw order and records
 // what every graphic asks for (the renderer is the graphics' DrawList) and a
@@ -17,20 +17,26 @@
 // menu costs its own rectangle, not the whole screen. A change of the
 // command list's shape (a graphic shown or hidden, a clip changed) redraws
 // everything.
-
-#include <SDL.h>
+//
+// The parts: FrameDiffer records and compares the frames, PictureCaches
+// keeps what is made from pictures and text, DirectDraw writes a software
+// frame's pixels itself, and RenderBackend is all the graphics API it calls.
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/media/SpriteCache.h"
-#include "platform/media/TextLayout.h"
+#include "platform/media/DirectDraw.h"
+#include "platform/media/FrameDiffer.h"
+#include "platform/media/PictureCaches.h"
+#include "platform/media/RenderBackend.h"
 #include "platform/ui/DrawList.h"
 
 class Graphic;
+class SpriteCache;
+struct SDL_Renderer;
+struct SDL_Surface;
 
 struct RenderStats {
   int sprites = 0, rects = 0, texts = 0, textRuns = 0, clips = 0;
@@ -44,7 +50,8 @@ struct RenderStats {
 
 class Renderer final : public DrawList {
  public:
-  // `pixels`: the surface a software renderer made by
+  explicit Renderer(std::unique_ptr<render::RenderBackend> backend);
+  // On an SDL renderer. `pixels`: the surface a software renderer made by
   // SDL_CreateSoftwareRenderer draws into (a window's is found by itself);
   // with it, translucent fills are blended here rather than by SDL's
   // per-pixel path.
@@ -53,7 +60,7 @@ class Renderer final : public DrawList {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  SDL_Renderer* sdl() const { return sdl_; }
+  render::RenderBackend& backend() { return *backend_; }
 
   // What fills every renderer's draw list each frame (the scene's graphics
   // in draw order): wired by the layer above; unset, frames are background.
@@ -67,24 +74,27 @@ class Renderer final : public DrawList {
   void Draw();
   // Collect, then Draw when something changed or `force`. True when drawn.
   bool RenderFrame(bool force = false);
+  // Shows what was drawn.
+  void Present() { backend_->Present(); }
   // Makes the next RenderFrame draw everything even if nothing changed
   // (window exposed).
-  void Invalidate() {
-    lastHash_ = 0;
-    drawnValid_ = false;
-  }
+  void Invalidate() { differ_.Invalidate(); }
   // Redraw only what changed on software targets (on by default; off, every
   // drawn frame is drawn whole).
   void SetPartialRedraw(bool on) {
     partialRedraw_ = on;
-    drawnValid_ = false;
+    differ_.ForgetDrawn();
   }
   // Software fast paths (opaque pictures copied, translucent fills blended
-  // here); off, everything goes through SDL's general paths, the same pixels.
-  void SetFastPaths(bool on) { fastPaths_ = on; }
+  // here); off, everything goes through the backend's general paths, the
+  // same pixels.
+  void SetFastPaths(bool on) {
+    fastPaths_ = on;
+    direct_.on = on && softwareTarget_;
+  }
   // Blend eight pixels at a time where the processor can (else four); the
   // same pixels either way.
-  static inline bool wideBlend = true;
+  static inline bool& wideBlend = render::DirectDraw::wideBlend;
 
  private:
   static inline SceneSource sceneSource_ = nullptr;
@@ -113,11 +123,11 @@ class Renderer final : public DrawList {
   Rect lastRedrawn() const { return lastRedrawn_; }
   float lastRedrawnArea() const { return lastRedrawnArea_; }
 
-  uint64_t frameHash() const { return hash_; }
+  uint64_t frameHash() const { return differ_.hash(); }
   const RenderStats& stats() const { return stats_; }
-  size_t commandCount() const { return commandCount_; }
+  size_t commandCount() const { return differ_.count(); }
   // Pixel bytes held by the composed slices, turned copies and text runs.
-  size_t cachedBytes() const;
+  size_t cachedBytes() const { return caches_.Bytes(); }
   SpriteCache& sprites() { return sprites_; }
 
   // Colour of the reference screen behind every canvas; the letterbox bars
@@ -131,58 +141,11 @@ class Renderer final : public DrawList {
   void PopClip() override;
 
  private:
-  enum class Kind : uint8_t { Sprite, Text, PushClip, PopClip, EntryClip };
-  struct Command {
-    Kind kind;
-    SpriteDraw sprite;
-    TextDraw text;
-    std::string textStorage, fontStorage;  // the views of `text` point here
-    Rect clip;                             // window pixels (clips)
-    uint64_t hash = 0;                     // of this command alone
-    int pixelW = 0, pixelH = 0;            // a sprite's file as drawn (SizeOf)
-  };
-  // What the last drawn frame drew, per command, for the next partial redraw.
-  struct DrawnCommand {
-    Kind kind;
-    uint64_t hash = 0;
-    Rect bounds;  // window pixels it may have touched (empty: nothing)
-  };
-  struct CachedLayout {
-    std::string text;
-    TextLayoutResult layout;
-    int64_t lastUsed = 0;
-  };
-  struct CachedSlice {
-    SDL_Texture* texture = nullptr;
-    SDL_Texture* source = nullptr;  // the sprite texture it was made from
-    int width = 0, height = 0;
-    int64_t lastUsed = 0;
-    bool leftBehind = false;  // startup: a new size of its source was made after its last use
-    uint64_t command = 0;     // the hash of the command that drew it last
-  };
-  struct SliceCell {
-    Rect local;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-  };
-  struct CachedRun {
-    std::string text;
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    int64_t lastUsed = 0;
-  };
+  using Kind = FrameDiffer::Kind;
+  using Command = FrameDiffer::Command;
+  using TextureHandle = render::TextureHandle;
 
-  Command& NewCommand(Kind k);
-  void Hash(const void* data, size_t n);
-  template <class T>
-  void HashValue(const T& v) {
-    Hash(&v, sizeof v);
-  }
-
-  static bool ShineBandTouches(const SpriteDraw& s);
   void UpdateView();
-  // The last command whose picture covers the whole screen opaquely, outside
-  // any clip (what lies under it never shows); commandCount_ when none.
-  size_t CoveringCommand();
   Mat2D ToWindow(const Mat2D& world) const { return view_ * world; }
   Rect ClipToWindow(const Mat2D& world, Rect local) const;
   void ApplyClip();
@@ -190,10 +153,16 @@ class Renderer final : public DrawList {
   // Window pixels a command touches: a sprite its transformed rectangle, a
   // text the runs it places (measured without drawing).
   Rect CommandBounds(const Command& c);
-  // Fills dirty_ with the rectangles to redraw.
-  bool PlanPartial();
+  // The rectangles of a planned partial frame, each drawn (and grown over a
+  // stretched copy it cuts); false when it fell back to a whole frame.
+  bool DrawPartial(float& area, Rect& all);
   // Draws the recording, inside `dirty` only when partial.
   void DrawPass(bool partial, Rect dirty);
+  // The letterbox bars and the screen's background.
+  void DrawBackdrop(bool partial);
+  void DrawCommand(size_t i, bool partial, Rect dirty);
+  // After a drawn frame: the caches age, and evict on whole frames.
+  void EndFrame(bool partial);
   // What a sprite command is drawn as: its rectangle (fitted when it keeps
   // its aspect), the picture's own size, window pixels per unit at rest, and
   // the pixel size of the whole file as drawn.
@@ -205,56 +174,40 @@ class Renderer final : public DrawList {
   };
   static SpriteSize SizeOf(const SpriteDraw& s, const Mat2D& m);
   void DrawSprite(const SpriteDraw& s);
+  void DrawSliced(const SpriteDraw& s, const Mat2D& m, const SpriteSize& size, const SpriteTexture& tex);
   void DrawText(const TextDraw& t);
-  // The surface being drawn into when it can be written directly (software
-  // target, no texture target, 32-bit xRGB), else null.
-  SDL_Surface* DirectTarget();
-  // A translucent solid rectangle blended into the target directly, clipped
-  // as SDL would; false when it has to go through SDL.
-  bool BlendFillDirect(const SDL_FRect& r, SDL_Color c);
-  // A streaming texture's `src` pixels blended 1:1 at (x, y) of the target,
-  // tinted by `tint` (its alpha on top of theirs), clipped as SDL would; false when it has to
-  // go through SDL (not software, not readable, not a plain blend).
-  // `flip`: SDL_RendererFlip bits; `opaque`: every texel opaque (copied).
-  bool BlitDirect(SDL_Texture* tex, const SDL_Rect& src, int x, int y, SDL_Color tint, int flip, bool opaque);
-  // The same for `src` stretched over `dst` (the window rectangle, in the
-  // whole pixels SDL's software renderer makes of it), filtered linearly the
-  // way SDL's linear stretch filters it; no flips.
-  bool StretchDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint, bool opaque);
-  // A composed target texture turned into a readable one (software only).
-  SDL_Texture* Readable(SDL_Texture* target, int w, int h);
-  // The band added straight into a software target; false when it has to
-  // be drawn as SDL triangles. dist(u, v) = d0 + du u + dv v.
-  bool ShineDirect(const Mat2D& m, Rect local, Rect uv, const SpriteTexture* sil, bool flipX, bool flipY, float d0,
-                   float du, float dv, float peak, float half);
-  void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, const SpriteTexture* silhouette);
+  // The band over a picture (`uv`: its part of its texture); `silhouette`
+  // may be null (a solid rect, or a missing picture).
+  void DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect uv, TextureHandle silhouette);
   // One textured (or solid, when tex is null) quad: local rect -> window via m,
   // uv = texture fractions at the local rect's left/right and top/bottom.
   // `opaque`: every texel is opaque, so at full white it is copied, not blended.
-  void DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
-                float u1, float v1, Color color, bool opaque = false);
-  // A copy of the texture's uv rectangle turned (and scaled) as m turns the
-  // local rect, to the nearest degree; null for skews (drawn as triangles).
-  const CachedSlice* TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
-                                   float v0, float u1, float v1);
-  std::unordered_map<uint64_t, CachedSlice>::iterator DropTurned(
-      std::unordered_map<uint64_t, CachedSlice>::iterator it);
-  // `ppu`: window pixels per local unit it is composed at.
-  const CachedSlice* ComposedSlice(const SpriteTexture& tex, Vec2 ppu, Rect local, const SliceCell (&cells)[9],
-                                   Color tint);
-  const TextLayoutResult& Layout(const TextDraw& t, const std::string& family, float ppu);
-  const CachedRun& RunTexture(const TextRun& run, const std::string& family, int outline, Color color);
-  void EvictText(int64_t keep);
+  void DrawQuad(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0, float u1,
+                float v1, Color color, bool opaque = false);
+  void DrawFill(const Mat2D& m, Rect local, render::Rgba8 col);
+  void DrawAligned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0, float u1,
+                   float v1, render::Rgba8 col, bool opaque);
+  // Turned: from a copy turned once per angle; false when there is none (a
+  // skew).
+  bool DrawTurned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
+                  float u1, float v1, render::Rgba8 col);
+  void DrawTriangles(TextureHandle tex, const Mat2D& m, Rect local, float u0, float v0, float u1, float v1,
+                     render::Rgba8 col);
+  // A stretched copy a partial frame's rectangle cuts (sampled differently
+  // from the same copy drawn whole) widens cutStretch_.
+  void NoteCutStretch(const render::FRect& dst);
+  // Big panels drawn cell by cell straight into a software frame.
+  bool DirectSlices(TextureHandle tex, const Mat2D& m, const float (&xs)[4], const float (&ys)[4],
+                    const SliceCell (&cells)[9], Color tint);
+  void DropWhatTheNewSceneDoesNotDraw();
 
-  SDL_Renderer* sdl_;
-  SDL_Surface* pixels_ = nullptr;
+  std::unique_ptr<render::RenderBackend> backend_;
+  render::DirectDraw direct_;
+  PictureCaches caches_;
+  FrameDiffer differ_;
+  SpriteCache& sprites_;
   bool fastPaths_ = true;
-  SDL_Window* window_ = nullptr;
-  SpriteCache sprites_;
-  std::vector<Command> commands_;
-  size_t commandCount_ = 0;
-  uint64_t hash_ = 0, lastHash_ = 0;
-  uint64_t motionHash_ = 0, lastMotionHash_ = 0;  // the same without the pictures' sources
+  bool softwareTarget_ = false;
   bool refinedOnly_ = false;
   RenderStats stats_;
   Mat2D view_;
@@ -263,36 +216,18 @@ class Renderer final : public DrawList {
   std::vector<Rect> clipStack_;
   Rect entryClip_;
   bool hasEntryClip_ = false;
-  std::unordered_map<uint64_t, CachedLayout> layouts_;
-  std::unordered_map<uint64_t, CachedRun> runs_;
-  std::unordered_map<uint64_t, CachedSlice> slices_;
-  std::unordered_map<uint64_t, CachedSlice> turned_;
-  size_t turnedBytes_ = 0;
   uint64_t drawingCommand_ = 0;  // hash of the command being drawn
-  // Big compositions whose command is gone from the recording (a panel
-  // closed), unused for a few frames, freed even between whole frames.
-  void DropClosedSlices();
-  bool DirectSlices(const SpriteTexture& tex, const Mat2D& m, const float (&xs)[4], const float (&ys)[4],
-                    const SliceCell (&cells)[9], Color tint);
-  void DropWhatTheNewSceneDoesNotDraw();
-  int64_t frame_ = 0;
   // Partial redraw.
   bool partialRedraw_ = true;
-  bool softwareTarget_ = false;
-  bool drawnValid_ = false;                        // the target holds the frame of drawn_
-  uint64_t prologueHash_ = 0, drawnPrologue_ = 0;  // window, screen, background
-  std::vector<DrawnCommand> drawn_;
-  std::vector<Rect> bounds_;  // this frame's, per command
   bool hasPartialClip_ = false;
   bool partialCutStretch_ = false;
   Rect cutStretch_;  // the stretched copies the rectangle cut
   Rect partialClip_;
   Rect lastRedrawn_;
   bool trimPending_ = false;
-  std::string scene_;       // the active scene of the last RenderFrame
+  std::string scene_;  // the active scene of the last RenderFrame
   float lastRedrawnArea_ = 0;
-  std::vector<Rect> dirty_;  // this frame's rectangles, apart
-  size_t covering_ = 0;      // CoveringCommand() of this frame
+  size_t covering_ = 0;     // the differ's CoveringCommand() of this frame
   bool measuring_ = false;  // DrawQuad only widens measured_
   bool measuredAny_ = false;
   Rect measured_;

@@ -13,6 +13,7 @@
 
 #include "platform/core/World.h"
 #include "platform/media/Renderer.h"
+#include "platform/media/SpriteCache.h"
 #include "platform/system/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EngineLinks.h"
