@@ -15,7 +15,13 @@ namespace {
 // registers are switched off).
 blend::Isa Widest() { return blend::Upto(DirectDraw::wideBlend ? blend::Isa::Avx2 : blend::Isa::Sse2); }
 
-void BlendRow(uint32_t* d, const uint32_t* s, int n, unsigned mod) { blend::OverRow(d, s, n, mod, Widest()); }
+// A row of texels onto the frame at `alpha`: copied when it and they are opaque.
+void PutRow(uint32_t* d, const uint32_t* s, int n, uint8_t alpha, bool opaque) {
+  if (opaque && alpha == 255)
+    std::memcpy(d, s, size_t(n) * 4);
+  else
+    blend::OverRow(d, s, n, alpha, Widest());
+}
 
 // A tinted picture's row, as the backend's colour modulation gives it.
 const uint32_t* TintRow(const uint32_t* s, int n, Rgba8 tint) {
@@ -239,10 +245,7 @@ bool DirectDraw::Blit(TextureHandle tex, const IRect& src, int x, int y, Rgba8 t
       s = mirrored.data();
     }
     if (!IsWhite(tint)) s = TintRow(s, to.w, tint);
-    if (opaque && alpha == 255)
-      std::memcpy(d, s, size_t(to.w) * 4);
-    else
-      BlendRow(d, s, to.w, alpha);
+    PutRow(d, s, to.w, alpha, opaque);
   }
   backend_.Unlock(tex);
   return true;
@@ -289,11 +292,7 @@ bool DirectDraw::Stretch(TextureHandle tex, const IRect& src, const IRect& dst, 
       }
       if (!IsWhite(tint)) out = TintRow(out, to.w, tint);
     }
-    uint32_t* d = target.Row(to.y + row) + to.x;
-    if (opaque && alpha == 255)
-      std::memcpy(d, out, size_t(to.w) * 4);
-    else
-      BlendRow(d, out, to.w, alpha);
+    PutRow(target.Row(to.y + row) + to.x, out, to.w, alpha, opaque);
   }
   backend_.Unlock(tex);
   return true;
