@@ -533,7 +533,8 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   Entry* best = nullptr;
   for (auto& e : list) {
     if (e.silhouette != silhouette) continue;
-    if (e.tex.placeholder || !svg || (e.tex.width == tw && e.tex.height == th)) {
+    if (e.tex.placeholder || !svg || (e.tex.width == tw && e.tex.height == th) ||
+        (e.askedW == w && e.askedH == h && e.askedStretch == stretch)) {
       best = &e;
       break;
     }
@@ -558,6 +559,7 @@ const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, 
   Entry e;
   e.silhouette = silhouette;
   e.lastUsed = frame_;
+  e.askedW = w, e.askedH = h, e.askedStretch = stretch;
   bool found = false;
   e.tex.texture =
       svg ? InBands(path, w, h, stretch, silhouette, e.tex.width, e.tex.height, e.tex.opaque, found)

@@ -102,6 +102,10 @@ class SpriteCache {
     bool silhouette = false;
     int64_t lastUsed = 0;
     bool leftBehind = false;  // another size of it was made after its last use
+    // The size it was asked to be made at: the rasteriser may round a
+    // narrow picture a pixel or two off it, and the same ask must find it.
+    int askedW = 0, askedH = 0;
+    bool askedStretch = false;
   };
   struct Ask {
     int width = 0, height = 0;
