@@ -129,11 +129,57 @@ Renderer::Command& Renderer::NewCommand(Kind k) {
   return c;
 }
 
+// What a plain picture's pixels depend on once placed: upright, the whole
+// pixels DrawQuad makes of its rectangle (the rounded corner of a copy at its
+// own size and the cut-down one of a stretch, with whether its sides are
+// whole, which decides between the two); turned, the turned copy it is drawn
+// from and the pixel it lands on. A robot breathing and swaying by
+// hundredths of a pixel then leaves the frame as it was instead of redrawing
+// it 60 times a second. Sliced or shining pictures hash their exact placement.
+bool Renderer::HashPixelPlacement(const SpriteDraw& s) {
+  if (!s.sprite || s.material || s.local.width <= 0 || s.local.height <= 0 || s.tint.a <= 0) return false;
+  const Mat2D m = ToWindow(s.world);
+  const SpriteSize z = SizeOf(s, m);
+  if (z.sliced) return false;
+  const Rect f = s.fill, local = z.local;
+  const Rect part{local.x + local.width * f.x, local.y + local.height * f.y, local.width * f.width,
+                  local.height * f.height};
+  const Rect tr = s.sprite->textureRect;
+  const float su0 = tr.xMin(), su1 = tr.xMax(), sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
+  auto U = [&](float k) { return su0 + (su1 - su0) * k; };
+  auto V = [&](float k) { return sv1 - (sv1 - sv0) * k; };
+  const float uv[] = {U(s.flipX ? 1 - f.xMin() : f.xMin()), V(s.flipY ? 1 - f.yMax() : f.yMax()),
+                      U(s.flipX ? 1 - f.xMax() : f.xMax()), V(s.flipY ? 1 - f.yMin() : f.yMin())};
+  if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+    const Vec2 p0 = m.Apply(part.min()), p1 = m.Apply(part.max());
+    // Mirrored: SDL's own flipped copy, whose rounding is its own.
+    if ((p1.x < p0.x) != (uv[2] < uv[0]) || (p1.y > p0.y) != (uv[3] < uv[1])) return false;
+    const float x0 = std::min(p0.x, p1.x), y0 = std::min(p0.y, p1.y);
+    const float w = std::max(p0.x, p1.x) - x0, h = std::max(p0.y, p1.y) - y0;
+    const int placed[] = {z.texW, z.texH, int(std::round(x0)), int(std::round(y0)), int(x0), int(y0), int(w), int(h),
+                          int(w) == w, int(h) == h};
+    HashValue(placed);
+  } else {
+    const TurnStep t = TurnStepOf(m, part);
+    if (t.w <= 0) return false;
+    // The copy's corner is the centre less half the copy, rounded: an odd
+    // side rounds from the half pixel.
+    const Vec2 c = m.Apply({part.x + part.width / 2, part.y + part.height / 2});
+    const int placed[] = {z.texW, z.texH, t.w, t.h, t.deg, t.mirrored, int(std::round(c.x)), int(std::round(c.y)),
+                          int(std::round(c.x - 0.5f)), int(std::round(c.y - 0.5f))};
+    HashValue(placed);
+  }
+  HashValue(uv);
+  return true;
+}
+
 void Renderer::Draw(const SpriteDraw& s) {
   Command& c = NewCommand(Kind::Sprite);
   c.sprite = s;
-  HashValue(s.world);
-  HashValue(s.local);
+  if (!HashPixelPlacement(s)) {
+    HashValue(s.world);
+    HashValue(s.local);
+  }
   HashValue(s.tint);
   HashValue(s.mode);
   HashValue(s.fill);
@@ -955,17 +1001,25 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
   SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
 }
 
+Renderer::TurnStep Renderer::TurnStepOf(const Mat2D& m, Rect local) {
+  const float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
+  if (lenX < kEps || lenY < kEps) return {};
+  // Only turns (with scale and mirroring): a skew keeps the triangles.
+  if (std::fabs(m.a * m.c + m.b * m.d) > 0.01f * lenX * lenY) return {};
+  TurnStep t;
+  t.w = int(std::lround(local.width * lenX)), t.h = int(std::lround(local.height * lenY));
+  if (t.w < 1 || t.h < 1 || t.w > 2048 || t.h > 2048) return {};
+  // Angle in steps of a degree: motion stays smooth, copies stay few.
+  t.deg = int(std::lround(std::atan2(m.b, m.a) * 180.0f / 3.14159265f));
+  t.mirrored = m.a * m.d - m.b * m.c > 0 ? 1 : 0;  // the window's y points down
+  return t;
+}
+
 const Renderer::CachedSlice* Renderer::TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m,
                                                      Rect local, float u0, float v0, float u1, float v1) {
-  float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
-  if (lenX < kEps || lenY < kEps) return nullptr;
-  // Only turns (with scale and mirroring): a skew keeps the triangles.
-  if (std::fabs(m.a * m.c + m.b * m.d) > 0.01f * lenX * lenY) return nullptr;
-  const int w = int(std::lround(local.width * lenX)), h = int(std::lround(local.height * lenY));
-  if (w < 1 || h < 1 || w > 2048 || h > 2048) return nullptr;
-  // Angle in steps of a degree: motion stays smooth, copies stay few.
-  const int deg = int(std::lround(std::atan2(m.b, m.a) * 180.0f / 3.14159265f));
-  const int mirrored = m.a * m.d - m.b * m.c > 0 ? 1 : 0;  // the window's y points down
+  const TurnStep step = TurnStepOf(m, local);
+  if (step.w <= 0) return nullptr;
+  const int w = step.w, h = step.h, deg = step.deg, mirrored = step.mirrored;
   const int dims[] = {0x7e57, texW, texH, w, h, deg, mirrored};
   const float uv[] = {u0, v0, u1, v1};
   uint64_t key = Fnv(&tex, sizeof tex);
@@ -980,8 +1034,7 @@ const Renderer::CachedSlice* Renderer::TurnedTexture(SDL_Texture* tex, int texW,
   }
   // The quad turned by the step angle, about its centre, at the key's pixel
   // size (so a copy depends on its key only, not on which request made it).
-  lenX = w / local.width;
-  lenY = h / local.height;
+  const float lenX = w / local.width, lenY = h / local.height;
   const float r = float(deg) * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
   const Vec2 ex{cs * lenX, sn * lenX};
   const Vec2 ey = mirrored ? Vec2{-sn * lenY, cs * lenY} : Vec2{sn * lenY, -cs * lenY};

@@ -204,6 +204,9 @@ class Renderer final : public DrawList {
     int texW = 0, texH = 0;
   };
   static SpriteSize SizeOf(const SpriteDraw& s, const Mat2D& m);
+  // Hashes where a plain picture lands in whole pixels; false (nothing
+  // hashed) for a draw whose pixels follow its exact placement.
+  bool HashPixelPlacement(const SpriteDraw& s);
   void DrawSprite(const SpriteDraw& s);
   void DrawText(const TextDraw& t);
   // The surface being drawn into when it can be written directly (software
@@ -235,6 +238,13 @@ class Renderer final : public DrawList {
                 float u1, float v1, Color color, bool opaque = false);
   // A copy of the texture's uv rectangle turned (and scaled) as m turns the
   // local rect, to the nearest degree; null for skews (drawn as triangles).
+  // The turned copy a turn of `local` by `m` is drawn from: its pixel size,
+  // its angle in whole degrees and whether it is mirrored (w 0: skewed, or
+  // too small or big for a copy).
+  struct TurnStep {
+    int w = 0, h = 0, deg = 0, mirrored = 0;
+  };
+  static TurnStep TurnStepOf(const Mat2D& m, Rect local);
   const CachedSlice* TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
                                    float v0, float u1, float v1);
   std::unordered_map<uint64_t, CachedSlice>::iterator DropTurned(
