@@ -1,5 +1,6 @@
 #include "platform/media/Renderer.h"
 
+#include "platform/media/AffineBlit.h"
 #include "platform/media/BlendKernels.h"
 #include "platform/media/DirtyRects.h"
 
@@ -982,7 +983,9 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
       return;
     }
   }
-  // Skewed (or a solid fill): two triangles.
+  // Skewed: sampled straight into the frame where it can be.
+  if (tex && AffineDirect(tex, m, local, u0, v0, u1, v1, col)) return;
+  // Otherwise two triangles.
   ++stats_.geometryQuads;
   const Vec2 pts[4] = {m.Apply({local.xMin(), local.yMax()}), m.Apply(local.max()),
                        m.Apply({local.xMax(), local.yMin()}), m.Apply(local.min())};
@@ -999,6 +1002,72 @@ void Renderer::DrawQuad(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Re
     SDL_SetTextureAlphaMod(tex, 255);
   }
   SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+bool Renderer::AffineDirect(SDL_Texture* tex, const Mat2D& m, Rect local, float u0, float v0, float u1, float v1,
+                            SDL_Color tint) {
+  SDL_Surface* target = DirectTarget();
+  int tw = 0, th = 0;
+  if (!target || !DirectReadable(tex, true, tw, th) || std::fabs(m.a * m.d - m.b * m.c) < kEps) return false;
+  if (tint.a == 0) return true;
+  const Rect box = BBox(m, local);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (!SDL_RenderIsClipEnabled(sdl_)) clip = {0, 0, target->w, target->h};
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  const SDL_Rect quad{int(std::floor(box.x)), int(std::floor(box.y)), int(std::ceil(box.xMax())) - int(std::floor(box.x)),
+                      int(std::ceil(box.yMax())) - int(std::floor(box.y))};
+  SDL_Rect c, to;
+  if (!SDL_IntersectRect(&clip, &whole, &c) || !SDL_IntersectRect(&quad, &c, &to)) return true;
+  SDL_RenderFlush(sdl_);  // what was queued before lands first
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  const SDL_Rect src = SourceRect(u0, v0, u1, v1, tw, th);
+  const affine::Source from{static_cast<const uint32_t*>(pixels), pitch, src.x, src.y, src.x + src.w, src.y + src.h};
+  const Mat2D toTexel = affine::ToTexel(m, local, u0, v0, u1, v1, tw, th);
+  static thread_local std::vector<uint32_t> row;
+  row.resize(size_t(to.w));
+  for (int y = to.y; y < to.y + to.h; ++y) {
+    if (!affine::SampleRow(row.data(), to.x, y, to.w, toTexel, from)) continue;
+    const uint32_t* out = IsWhite(tint) ? row.data() : TintRow(row.data(), to.w, tint);
+    BlendRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * target->pitch) + to.x, out,
+             to.w, tint.a);
+  }
+  SDL_UnlockTexture(tex);
+  ++stats_.affineQuads;
+  return true;
+}
+
+SDL_Texture* Renderer::SampledTurn(SDL_Texture* tex, const Mat2D& toCopy, Rect local, float u0, float v0, float u1,
+                                   float v1, int w, int h) {
+  int texW = 0, texH = 0;
+  if (!fastPaths_ || !softwareTarget_ || !DirectReadable(tex, true, texW, texH)) return nullptr;
+  SDL_Texture* made = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!made) return nullptr;
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &from, &fromPitch) != 0) {
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  if (SDL_LockTexture(made, nullptr, &to, &toPitch) != 0) {
+    SDL_UnlockTexture(tex);
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  const SDL_Rect src = SourceRect(u0, v0, u1, v1, texW, texH);
+  const affine::Source texels{static_cast<const uint32_t*>(from), fromPitch, src.x, src.y, src.x + src.w,
+                              src.y + src.h};
+  const Mat2D toTexel = affine::ToTexel(toCopy, local, u0, v0, u1, v1, texW, texH);
+  // The texels themselves, alpha included: copied, not blended.
+  for (int y = 0; y < h; ++y)
+    affine::SampleRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to) + size_t(y) * toPitch), 0, y, w, toTexel,
+                      texels);
+  SDL_UnlockTexture(made);
+  SDL_UnlockTexture(tex);
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+  return made;
 }
 
 Renderer::TurnStep Renderer::TurnStepOf(const Mat2D& m, Rect local) {
@@ -1056,6 +1125,17 @@ const Renderer::CachedSlice* Renderer::TurnedTexture(SDL_Texture* tex, int texW,
         oldest = it;
     if (oldest == turned_.end()) break;
     DropTurned(oldest);
+  }
+  // Sampled here where the picture can be read (software frames): SDL's
+  // triangles and the read back cost many times more.
+  const Mat2D toCopy{ex.x, ex.y, ey.x, ey.y, tw / 2.0f - ex.x * (local.x + hw) - ey.x * (local.y + hh),
+                     th / 2.0f - ex.y * (local.x + hw) - ey.y * (local.y + hh)};
+  if (SDL_Texture* sampled = SampledTurn(tex, toCopy, local, u0, v0, u1, v1, tw, th)) {
+    CachedSlice& e = turned_[key];
+    e = {sampled, tex, tw, th, frame_};
+    turnedBytes_ += bytes;
+    ++stats_.turnCompositions;
+    return &e;
   }
   SDL_Texture* made = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);

@@ -35,6 +35,7 @@ class Graphic;
 struct RenderStats {
   int sprites = 0, rects = 0, texts = 0, textRuns = 0, clips = 0;
   int geometryQuads = 0;  // rotated or skewed quads drawn as triangles
+  int affineQuads = 0;    // skewed pictures sampled straight into the frame
   int textRasterisations = 0, layouts = 0;
   int sliceCompositions = 0;  // nine-slices composed at a new size this frame
   int turnedCopies = 0;       // turned pictures drawn from a turned copy
@@ -245,6 +246,14 @@ class Renderer final : public DrawList {
     int w = 0, h = 0, deg = 0, mirrored = 0;
   };
   static TurnStep TurnStepOf(const Mat2D& m, Rect local);
+  // A turned or skewed picture sampled straight into a software frame;
+  // false when the target or the texture cannot be read or written here.
+  // A turned copy w x h sampled from the picture's texels (`toCopy`: local
+  // to the copy's pixels); null where the picture cannot be read here.
+  SDL_Texture* SampledTurn(SDL_Texture* tex, const Mat2D& toCopy, Rect local, float u0, float v0, float u1, float v1,
+                           int w, int h);
+  bool AffineDirect(SDL_Texture* tex, const Mat2D& m, Rect local, float u0, float v0, float u1, float v1,
+                    SDL_Color tint);
   const CachedSlice* TurnedTexture(SDL_Texture* tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
                                    float v0, float u1, float v1);
   std::unordered_map<uint64_t, CachedSlice>::iterator DropTurned(
