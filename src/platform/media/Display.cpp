@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/media/Screen.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
-#include "platform/ui/Screen.h"
 
 // Sections: creation, events, drawing and pacing, pictures.
 

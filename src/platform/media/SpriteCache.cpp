@@ -9,9 +9,9 @@
 #include <optional>
 #include <set>
 
+#include "platform/media/Sprite.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
-#include "platform/ui/Sprite.h"
 
 namespace {
 
