@@ -16,7 +16,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
-#include "platform/ui/Screen.h"
+#include "platform/media/Screen.h"
 
 using namespace rects;
 

@@ -28,7 +28,7 @@
 
 #include "platform/media/SpriteCache.h"
 #include "platform/media/TextLayout.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 class Graphic;
 
