@@ -13,8 +13,8 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/Renderer.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Log.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

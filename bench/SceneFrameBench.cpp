@@ -20,6 +20,7 @@
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/TableSelectorController.h"
+#include "look/SceneKit.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
@@ -27,16 +28,15 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/Renderer.h"
+#include "platform/media/Screen.h"
 #include "platform/media/SpriteCache.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "scenes/RegisterScenes.h"
-#include "look/SceneKit.h"
 
 namespace {
 

@@ -2,12 +2,27 @@
 #
 # Checks the folder graph the build declared (cmake/Folders.cmake): every
 # folder uses only folders declared below it, and every #include "dir/..." of
-# a declared folder's files names the folder itself or one it may use. The
-# include roots already make a bad include fail to compile; this says which
-# file and line, and also reads headers no source of the folder includes.
+# a declared folder's files names the folder itself or one it may use (the
+# engine's folders, platform/system ... platform/ui, are folders like the
+# game's). The include roots already make a bad include fail to compile; this
+# says which file and line, and also reads headers no source of the folder
+# includes.
 
 cmake_minimum_required(VERSION 3.25)
 include(${GRAPH})
+
+# The line number of the first line of `file` that is `text` (read only for
+# a bad include: reading every file line by line would be slow).
+function(_line_of file text out)
+  file(READ "${file}" content)
+  string(FIND "${content}" "${text}" pos)
+  string(SUBSTRING "${content}" 0 ${pos} before)
+  string(REGEX MATCHALL "\n" newlines "${before}")
+  list(LENGTH newlines n)
+  math(EXPR n "${n} + 1")
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
 set(bad 0)
 set(seen "")
 foreach(f ${FOLDERS})
@@ -45,7 +60,8 @@ foreach(f ${FOLDERS})
       endif()
       if(NOT target IN_LIST allowed)
         file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
-        message(SEND_ERROR "${rel}: includes ${inc}, but ${f} may use only: ${allowed}")
+        _line_of("${file}" "${line}" at)
+        message(SEND_ERROR "${rel}:${at}: includes ${inc}, but ${f} may use only: ${allowed}")
         math(EXPR bad "${bad} + 1")
       endif()
     endforeach()

@@ -19,7 +19,6 @@
 #include "localization/LocalizationManager.h"
 #include "platform/core/IdleMotion.h"
 #include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/Display.h"
@@ -30,6 +29,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
 #include "platform/system/Resources.h"
+#include "platform/system/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/RegisterScenes.h"
 

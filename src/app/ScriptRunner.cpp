@@ -7,10 +7,10 @@
 
 #include "app/TapTarget.h"
 #include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "platform/ui/EventSystem.h"
 
 namespace {

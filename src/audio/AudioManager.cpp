@@ -8,8 +8,8 @@
 #include "audio/AudioSourceRegister.h"
 #include "model/DataManager.h"
 #include "platform/core/OnePerProgram.h"
-#include "platform/core/Time.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 
 namespace {
 std::string Name(PossibleMusics m) { return PossibleMusicsName(m); }

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/ui/Material.h"
+#include "platform/media/Material.h"
 
 class FontMaterials {
  public:

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ui/Sprite.h"
+#include "platform/media/Sprite.h"
 
 struct LanguageSO {
   std::string langCode;

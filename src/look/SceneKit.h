@@ -10,7 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Sprite.h"
+#include "platform/media/Sprite.h"
 #include "platform/ui/Text.h"
 
 class Button;

@@ -11,9 +11,9 @@
 #include <unordered_map>
 
 #include "model/EjercicioMultiplicacion.h"
-#include "platform/core/Time.h"
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
+#include "platform/system/Time.h"
 
 // Sections: state and schema; opening and the check of the answers; recording;
 // reading and the figures.

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/core/Component.h"
-#include "platform/ui/Sprite.h"
+#include "platform/media/Sprite.h"
 
 class Image;
 class ParticleEffect;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Sprite.h"
 #include "model/RobotPartType.h"
+#include "platform/media/Sprite.h"
 
 class RobotPieceSO {
  public:

@@ -3,22 +3,22 @@
 #include <string>
 
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/core/Scenes.h"
+#include "platform/media/Material.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Device.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Material.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/Tween.h"
-#include "look/SceneKit.h"
 
 // Sections: layout, widgets, text, pictures, registration.
 

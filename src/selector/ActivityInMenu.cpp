@@ -4,7 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "model/GameStatus.h"
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "selector/SelectionGlow.h"
 
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 

@@ -1,6 +1,6 @@
 #include "selector/StartButtonUI.h"
 
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "uikit/ButtonAnimated.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Image.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"

@@ -5,13 +5,13 @@
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/core/OnePerProgram.h"
-#include "platform/core/Time.h"
+#include "platform/media/Sprite.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Sprite.h"
-#include "look/SceneKit.h"
 
 // ---------------------------------------------------------------- one per program
 

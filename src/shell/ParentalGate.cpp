@@ -3,14 +3,14 @@
 
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
-#include "platform/core/Time.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "look/SceneKit.h"
 #include "services/AnalyticsManager.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 void ParentalGate::Ask(std::function<void()> onPassed, std::optional<GameAnalyticParentalControl> context) {
   onPassed_ = std::move(onPassed);

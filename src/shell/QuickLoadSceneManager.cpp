@@ -3,8 +3,8 @@
 #include "look/Names.h"
 #include "model/DataManager.h"
 #include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
 #include "platform/media/AudioSource.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Animator.h"
 
 void QuickLoadSceneManager::OnCreate() {

@@ -2,15 +2,15 @@
 
 #include "audio/AudioManager.h"
 #include "model/DataManager.h"
-#include "platform/core/Time.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "services/AnalyticsManager.h"
-#include "shell/AskReviewManager.h"
 #include "services/PelimboGameStatic.h"
+#include "shell/AskReviewManager.h"
 #include "shell/ParentalGate.h"
 
 namespace {

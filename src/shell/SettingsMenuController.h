@@ -5,7 +5,7 @@
 // the privacy policy, each behind the grown-ups' gate.
 
 #include "platform/core/Component.h"
-#include "platform/ui/Sprite.h"
+#include "platform/media/Sprite.h"
 
 class Animator;
 class Canvas;

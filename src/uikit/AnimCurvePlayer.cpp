@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
-#include "platform/core/Time.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "uikit/AnimationSO.h"
 
 void AnimCurvePlayer::PlayAnim(AnimationSO* forcedAnim, AnimEndCallback onEnd) {

@@ -1,6 +1,6 @@
 #include "uikit/Rotate2D.h"
 
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 
 void Rotate2D::OnUpdate() {
   eulerAngles.z += RotationSpeed * Time::deltaTime();

@@ -1,9 +1,9 @@
 #include "uikit/ShineEffect.h"
 
-#include "platform/core/Math.h"
 #include "platform/core/IdleMotion.h"
-#include "platform/core/Time.h"
+#include "platform/core/Math.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRenderer.h"
 

@@ -6,7 +6,7 @@
 // its own copy of that material so pictures sharing one do not sweep alike.
 
 #include "platform/core/Component.h"
-#include "platform/ui/Material.h"
+#include "platform/media/Material.h"
 
 class Image;
 class SpriteRenderer;

@@ -8,7 +8,7 @@
 #include "access/AccessOptions.h"
 #include "model/DataManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/GameHarness.h"

@@ -6,18 +6,18 @@
 
 #include "app/AppBoot.h"
 #include "look/Names.h"
-#include "platform/core/Time.h"
+#include "look/SceneKit.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Random.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Gallery.h"
-#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "app/ScriptRunner.h"
 #include "look/Names.h"
-#include "platform/core/Time.h"
 #include "platform/media/Display.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/Gallery.h"

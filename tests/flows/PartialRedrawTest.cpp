@@ -14,9 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "support/GameHarness.h"
-#include "gameplay/ExerciseManager.h"
 #include "answers/InputManager.h"
+#include "gameplay/ExerciseManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"
@@ -24,7 +23,8 @@
 #include "model/GameStatus.h"
 #include "platform/core/IdleMotion.h"
 #include "platform/media/Renderer.h"
-#include "platform/ui/Screen.h"
+#include "platform/media/Screen.h"
+#include "support/GameHarness.h"
 
 namespace {
 

@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "answers/InputManager.h"
+#include "answers/NumberSelection.h"
 #include "exercises/Multiplicacion.h"
-#include "gameplay/MultiplicationManager.h"
 #include "gameplay/ActivityPlayerCounter1vs1.h"
 #include "gameplay/ActivityPlayerCounterFill1vs1.h"
 #include "gameplay/EndOfActivityDisplay1vs1.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "answers/InputManager.h"
-#include "answers/NumberSelection.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
 #include "platform/core/World.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Analytics.h"
 #include "platform/system/Log.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
-#include "platform/ui/Screen.h"
 #include "support/GameHarness.h"
 
 namespace {

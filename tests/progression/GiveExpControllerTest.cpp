@@ -6,19 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include "model/LevelingSystem.h"
+#include "look/SceneKit.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
-#include "platform/core/Time.h"
+#include "model/LevelingSystem.h"
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/GiveExpTable.h"
-#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {

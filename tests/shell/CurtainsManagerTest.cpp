@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
 #include "shell/CurtainsManager.h"
 
 namespace {

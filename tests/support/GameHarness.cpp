@@ -13,9 +13,9 @@
 #include "app/TapTarget.h"
 #include "platform/core/Scenes.h"
 #include "platform/media/Display.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Log.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 // Pointer id of harness taps (apart from the mouse, fingers and scripts).

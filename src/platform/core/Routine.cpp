@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   if (auto c = h.promise().continuation) return c;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 
 class SceneObject;
 

@@ -4,8 +4,8 @@
 
 #include "platform/core/IdleMotion.h"
 #include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 
 World& World::Get() {
   static World w;

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 
 // Sections: state and SDL's device, mixing, the null device, opening and closing.
 

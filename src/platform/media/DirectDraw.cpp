@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/media/AffineBlit.h"
 #include "platform/media/BlendKernels.h"
 
 namespace render {
@@ -296,6 +297,71 @@ bool DirectDraw::Stretch(TextureHandle tex, const IRect& src, const IRect& dst, 
   }
   backend_.Unlock(tex);
   return true;
+}
+
+bool DirectDraw::Affine(TextureHandle tex, const Mat2D& m, Rect local, float u0, float v0, float u1, float v1,
+                        Rgba8 tint, bool& sampled) {
+  sampled = false;
+  PixelTarget target;
+  int tw = 0, th = 0;
+  if (!Target(target) || !Readable(tex, true, tw, th) || std::fabs(m.a * m.d - m.b * m.c) < 1e-4f) return false;
+  if (tint.a == 0) return true;
+  const Vec2 p[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.yMin()}), m.Apply(local.max()),
+                     m.Apply({local.xMin(), local.yMax()})};
+  const Rect box = Rect::Around(p);
+  const int bx = int(std::floor(box.x)), by = int(std::floor(box.y));
+  const IRect quad{bx, by, int(std::ceil(box.xMax())) - bx, int(std::ceil(box.yMax())) - by};
+  IRect seen, to;
+  if (!Visible(target, seen) || !Intersect(quad, seen, to)) return true;
+  backend_.Flush();  // what was queued before lands first
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!backend_.Lock(tex, nullptr, pixels, pitch)) return false;
+  const IRect src = SourceRect(u0, v0, u1, v1, tw, th);
+  const affine::Source from{static_cast<const uint32_t*>(pixels), pitch, src.x, src.y, src.x + src.w, src.y + src.h};
+  const Mat2D toTexel = affine::ToTexel(m, local, u0, v0, u1, v1, tw, th);
+  static thread_local std::vector<uint32_t> row;
+  row.resize(size_t(to.w));
+  for (int y = to.y; y < to.y + to.h; ++y) {
+    if (!affine::SampleRow(row.data(), to.x, y, to.w, toTexel, from)) continue;
+    const uint32_t* out = IsWhite(tint) ? row.data() : TintRow(row.data(), to.w, tint);
+    blend::OverRow(target.Row(y) + to.x, out, to.w, tint.a, Widest());
+  }
+  backend_.Unlock(tex);
+  sampled = true;
+  return true;
+}
+
+TextureHandle DirectDraw::SampledTurn(TextureHandle tex, const Mat2D& toCopy, Rect local, float u0, float v0,
+                                      float u1, float v1, int w, int h) {
+  int texW = 0, texH = 0;
+  if (!on || !Readable(tex, true, texW, texH)) return nullptr;
+  TextureHandle made = backend_.CreateTexture(Access::Streaming, w, h);
+  if (!made) return nullptr;
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0;
+  if (!backend_.Lock(tex, nullptr, from, fromPitch)) {
+    backend_.DestroyTexture(made);
+    return nullptr;
+  }
+  if (!backend_.Lock(made, nullptr, to, toPitch)) {
+    backend_.Unlock(tex);
+    backend_.DestroyTexture(made);
+    return nullptr;
+  }
+  const IRect src = SourceRect(u0, v0, u1, v1, texW, texH);
+  const affine::Source texels{static_cast<const uint32_t*>(from), fromPitch, src.x, src.y, src.x + src.w,
+                              src.y + src.h};
+  const Mat2D toTexel = affine::ToTexel(toCopy, local, u0, v0, u1, v1, texW, texH);
+  // The texels themselves, alpha included: copied, not blended.
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to) + size_t(y) * toPitch);
+    affine::SampleRow(row, 0, y, w, toTexel, texels);
+  }
+  backend_.Unlock(made);
+  backend_.Unlock(tex);
+  backend_.SetBlend(made, Blend::Over);
+  return made;
 }
 
 // Each pixel whose centre lies on the picture and within the band gets white

@@ -41,6 +41,15 @@ class DirectDraw {
   // `src` stretched over `dst` (whole window pixels), filtered linearly the
   // way the software renderer filters a stretch; no flips.
   bool Stretch(TextureHandle texture, const IRect& src, const IRect& dst, Rgba8 tint, bool opaque);
+  // A turned or skewed picture sampled straight into the frame; false when
+  // the frame or the texture cannot be read or written here. `sampled`:
+  // pixels were sampled (not just nothing to draw).
+  bool Affine(TextureHandle texture, const Mat2D& m, Rect local, float u0, float v0, float u1, float v1, Rgba8 tint,
+              bool& sampled);
+  // A turned copy w x h sampled from the picture's texels (`toCopy`: local
+  // to the copy's pixels); null where the picture cannot be read here.
+  TextureHandle SampledTurn(TextureHandle texture, const Mat2D& toCopy, Rect local, float u0, float v0, float u1,
+                            float v1, int w, int h);
   // The band's strength at a picture fraction (u, v): peak at distance 0,
   // none at `half`, where dist(u, v) = d0 + du u + dv v.
   struct Band {

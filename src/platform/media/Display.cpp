@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/media/Screen.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
-#include "platform/ui/Screen.h"
 
 // Sections: creation, events, drawing and pacing, pictures.
 
@@ -112,6 +112,51 @@ bool IsInvisibleVideoDriver(const char* name) {
   return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
 }
 
+// SDL's video, set up for the game: fingers and pointer apart, smooth
+// scaling, no minimising on focus loss.
+bool StartVideo(std::string& error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers only
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Measured: with the software renderer on X11 this cuts memory and the
+  // first frame's time several times over. Environment settings still win.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+// 2/3 of the desktop, in the reference screen's shape.
+void DefaultWindowSize(int& w, int& h) {
+  SDL_DisplayMode mode;
+  const Vec2 ref = Screen::referenceSize();
+  float k = 0.5f;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) k = std::min(mode.w * 0.67f / ref.x, mode.h * 0.67f / ref.y);
+  w = std::max(320, int(ref.x * k));
+  h = std::max(180, int(ref.y * k));
+}
+
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  // Without a GPU device OpenGL could only be emulated on the CPU: go
+  // straight to the software renderer rather than load the emulation.
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  SDL_Renderer* sdl = nullptr;
+  if (chosen || HasGpuDevice())
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (sdl && !chosen && RunsOnSoftwareGL(sdl)) {
+    // OpenGL emulated on the CPU (no GPU, a virtual X server) costs about
+    // three times the memory of SDL's own software renderer and draws no
+    // faster: use that instead.
+    SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+  }
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return sdl;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -130,18 +175,7 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     Screen::SetWindowSize(d->headlessSize_);
     return d;
   }
-
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers only
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // Measured: with the software renderer on X11 this cuts memory and the
-  // first frame's time several times over. Environment settings still win.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("no window: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (!StartVideo(error)) return nullptr;
   d->videoInit_ = true;
   // With no display SDL falls back to drivers that show nothing: a child
   // would wait before an invisible game. Only an explicit choice gets them.
@@ -150,18 +184,13 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     return nullptr;
   }
   Device::ApplySleepTimeout();
+  if (!d->OpenWindow(o, error)) return nullptr;
+  return d;
+}
 
+bool Display::OpenWindow(const DisplayOptions& o, std::string& error) {
   int w = o.width, h = o.height;
-  if (w <= 0 || h <= 0) {
-    // 2/3 of the desktop, in the reference screen's shape.
-    SDL_DisplayMode mode;
-    const Vec2 ref = Screen::referenceSize();
-    float k = 0.5f;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-      k = std::min(mode.w * 0.67f / ref.x, mode.h * 0.67f / ref.y);
-    w = std::max(320, int(ref.x * k));
-    h = std::max(180, int(ref.y * k));
-  }
+  if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, cw = w, ch = h;
   SDL_Rect screen;
@@ -171,37 +200,25 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
     // nobody else would make a full-screen window cover it.
     x = screen.x, y = screen.y, cw = screen.w, ch = screen.h;
   }
-  d->window_ = SDL_CreateWindow(o.title.c_str(), x, y, cw, ch, flags);
-  if (!d->window_) {
+  window_ = SDL_CreateWindow(o.title.c_str(), x, y, cw, ch, flags);
+  if (!window_) {
     error = std::string("no window: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
-  d->fullscreen_ = o.fullscreen;
-  d->windowed_ = Screen::orientation() == ScreenOrientation::Portrait ? Vec2{float(h), float(w)} : Vec2{float(w), float(h)};
-  // Without a GPU device OpenGL could only be emulated on the CPU: go
-  // straight to the software renderer rather than load the emulation.
-  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (chosen || HasGpuDevice())
-    d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (d->sdl_ && !chosen && RunsOnSoftwareGL(d->sdl_)) {
-    // OpenGL emulated on the CPU (no GPU, a virtual X server) costs about
-    // three times the memory of SDL's own software renderer and draws no
-    // faster: use that instead.
-    SDL_DestroyRenderer(d->sdl_);
-    d->sdl_ = nullptr;
-  }
-  if (!d->sdl_) d->sdl_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!d->sdl_) {
+  fullscreen_ = o.fullscreen;
+  windowed_ = Screen::orientation() == ScreenOrientation::Portrait ? Vec2{float(h), float(w)} : Vec2{float(w), float(h)};
+  sdl_ = MakeRenderer(window_);
+  if (!sdl_) {
     error = std::string("no renderer: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(d->sdl_, &info) == 0)
+  if (SDL_GetRendererInfo(sdl_, &info) == 0)
     Log::Info(std::string("Display: window ") + std::to_string(cw) + "x" + std::to_string(ch) +
               (o.fullscreen ? " (full screen)" : "") + ", renderer " + info.name);
-  d->renderer_ = std::make_unique<Renderer>(d->sdl_);
-  d->Resized();
-  return d;
+  renderer_ = std::make_unique<Renderer>(sdl_);
+  Resized();
+  return true;
 }
 
 Display::~Display() {

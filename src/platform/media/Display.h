@@ -76,6 +76,8 @@ class Display {
 
  private:
   Display() = default;
+  // The window and its renderer (Create's windowed half).
+  bool OpenWindow(const DisplayOptions& o, std::string& error);
   void Resized();
   void TurnTo(bool portrait);
   bool EnsureOffscreen();

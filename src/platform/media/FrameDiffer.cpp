@@ -76,12 +76,14 @@ FrameDiffer::Command& FrameDiffer::NewCommand(Kind k) {
   return c;
 }
 
-FrameDiffer::Command& FrameDiffer::RecordSprite(const SpriteDraw& s) {
+FrameDiffer::Command& FrameDiffer::RecordSprite(const SpriteDraw& s, const std::function<bool()>& placement) {
   Command& c = NewCommand(Kind::Sprite);
   c.sprite = s;
   c.pixelW = c.pixelH = 0;
-  HashValue(s.world);
-  HashValue(s.local);
+  if (!placement || !placement()) {
+    HashValue(s.world);
+    HashValue(s.local);
+  }
   HashValue(s.tint);
   HashValue(s.mode);
   HashValue(s.fill);

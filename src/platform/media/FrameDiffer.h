@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 class FrameDiffer {
  public:
@@ -44,7 +44,9 @@ class FrameDiffer {
   void HashValue(const T& v) {
     Hash(&v, sizeof v);
   }
-  Command& RecordSprite(const SpriteDraw& s);
+  // `placement`, when given, may hash where the sprite lands instead of its
+  // exact world and rectangle (true when it did).
+  Command& RecordSprite(const SpriteDraw& s, const std::function<bool()>& placement = {});
   void RecordText(const TextDraw& t);
   // A clip pushed (`clip` in window pixels), or the entry clip (a negative
   // width lifts it).

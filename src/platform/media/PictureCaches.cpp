@@ -48,29 +48,12 @@ void DropIf(RenderBackend& backend, Cache& cache, Drop drop) {
   }
 }
 
-// How m turns a local rect: its pixel size, the angle to the nearest degree
-// and whether it mirrors; false for skews and sizes not worth a copy.
-struct Turn {
-  int w = 0, h = 0, deg = 0, mirrored = 0;
-};
-bool TurnOf(const Mat2D& m, Rect local, Turn& t) {
-  const float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
-  if (lenX < kEps || lenY < kEps) return false;
-  // Only turns (with scale and mirroring): a skew keeps the triangles.
-  if (std::fabs(m.a * m.c + m.b * m.d) > 0.01f * lenX * lenY) return false;
-  t.w = int(std::lround(local.width * lenX)), t.h = int(std::lround(local.height * lenY));
-  if (t.w < 1 || t.h < 1 || t.w > 2048 || t.h > 2048) return false;
-  // Angle in steps of a degree: motion stays smooth, copies stay few.
-  t.deg = int(std::lround(std::atan2(m.b, m.a) * 180.0f / kPi));
-  t.mirrored = m.a * m.d - m.b * m.c > 0 ? 1 : 0;  // the window's y points down
-  return true;
-}
-
 // The quad turned by the step angle, about its centre, at the turn's pixel
 // size (so a copy depends on its key only, not on which request made it):
 // its corners as DrawQuad orders them (top-left, top-right, bottom-right,
 // bottom-left) about the copy's centre, and the copy's size.
-void TurnedCorners(Rect local, const Turn& t, Vec2 (&corners)[4], int& tw, int& th) {
+// `toCopy`: local to the copy's pixels.
+void TurnedCorners(Rect local, const TurnStep& t, Vec2 (&corners)[4], int& tw, int& th, Mat2D& toCopy) {
   const float lenX = t.w / local.width, lenY = t.h / local.height;
   const float r = float(t.deg) * kPi / 180.0f, cs = std::cos(r), sn = std::sin(r);
   const Vec2 ex{cs * lenX, sn * lenX};
@@ -81,9 +64,25 @@ void TurnedCorners(Rect local, const Turn& t, Vec2 (&corners)[4], int& tw, int& 
   float ext = 0, eyt = 0;
   for (const Vec2& p : corners) ext = std::max(ext, std::fabs(p.x)), eyt = std::max(eyt, std::fabs(p.y));
   tw = int(std::ceil(2 * ext)) + 2, th = int(std::ceil(2 * eyt)) + 2;
+  toCopy = {ex.x, ex.y, ey.x, ey.y, tw / 2.0f - ex.x * (local.x + hw) - ey.x * (local.y + hh),
+            th / 2.0f - ex.y * (local.x + hw) - ey.y * (local.y + hh)};
 }
 
 }  // namespace
+
+TurnStep TurnStepOf(const Mat2D& m, Rect local) {
+  const float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
+  if (lenX < kEps || lenY < kEps) return {};
+  // Only turns (with scale and mirroring): a skew keeps the triangles.
+  if (std::fabs(m.a * m.c + m.b * m.d) > 0.01f * lenX * lenY) return {};
+  TurnStep t;
+  t.w = int(std::lround(local.width * lenX)), t.h = int(std::lround(local.height * lenY));
+  if (t.w < 1 || t.h < 1 || t.w > 2048 || t.h > 2048) return {};
+  // Angle in steps of a degree: motion stays smooth, copies stay few.
+  t.deg = int(std::lround(std::atan2(m.b, m.a) * 180.0f / kPi));
+  t.mirrored = m.a * m.d - m.b * m.c > 0 ? 1 : 0;  // the window's y points down
+  return t;
+}
 
 PictureCaches::~PictureCaches() {
   for (auto& [k, r] : runs_)
@@ -105,10 +104,10 @@ size_t PictureCaches::Bytes() const {
 // ---------------------------------------------------------------- turned copies
 
 const CachedPicture* PictureCaches::Turned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local,
-                                           float u0, float v0, float u1, float v1, bool& made) {
-  made = false;
-  Turn t;
-  if (!TurnOf(m, local, t)) return nullptr;
+                                           float u0, float v0, float u1, float v1, bool& made, bool& clipReset) {
+  made = clipReset = false;
+  const TurnStep t = TurnStepOf(m, local);
+  if (t.w <= 0) return nullptr;
   const int dims[] = {0x7e57, texW, texH, t.w, t.h, t.deg, t.mirrored};
   const float uv[] = {u0, v0, u1, v1};
   uint64_t key = Fnv(&tex, sizeof tex);
@@ -123,10 +122,20 @@ const CachedPicture* PictureCaches::Turned(TextureHandle tex, int texW, int texH
   }
   Vec2 corners[4];
   int tw = 0, th = 0;
-  TurnedCorners(local, t, corners, tw, th);
+  Mat2D toCopy;
+  TurnedCorners(local, t, corners, tw, th, toCopy);
   MakeRoomForTurned(BytesOf(tw, th));
+  // Sampled here where the picture can be read (software frames): SDL's
+  // triangles and the read back cost many times more.
+  if (TextureHandle sampled = direct_.SampledTurn(tex, toCopy, local, u0, v0, u1, v1, tw, th)) {
+    CachedPicture& e = turned_[key];
+    e = {sampled, tex, tw, th, frame_};
+    turnedBytes_ += BytesOf(tw, th);
+    made = true;
+    return &e;
+  }
   CachedPicture* e = ComposeTurned(key, tex, corners, tw, th, u0, v0, u1, v1);
-  made = e != nullptr;
+  made = clipReset = e != nullptr;
   return e;
 }
 

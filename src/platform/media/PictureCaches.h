@@ -14,7 +14,7 @@
 #include "platform/media/DirectDraw.h"
 #include "platform/media/RenderBackend.h"
 #include "platform/media/TextLayout.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 // Turned copies kept at most: a picture that spins all the way round would
 // otherwise keep 360 of them (one every degree).
@@ -29,6 +29,14 @@ constexpr size_t kRunBudget = 2u << 20;
 constexpr size_t kBigPicture = 1u << 20;
 // Panels whose composition would hold this much are drawn cell by cell.
 constexpr size_t kDirectSliceBytes = 1u << 20;
+
+// The turned copy a turn of `local` by `m` is drawn from: its pixel size,
+// its angle in whole degrees and whether it is mirrored (w 0: skewed, or too
+// small or big for a copy).
+struct TurnStep {
+  int w = 0, h = 0, deg = 0, mirrored = 0;
+};
+TurnStep TurnStepOf(const Mat2D& m, Rect local);
 
 // A picture made from another (composed slices, turned copies).
 struct CachedPicture {
@@ -72,9 +80,10 @@ class PictureCaches {
 
   // A copy of the texture's uv rectangle turned (and scaled) as m turns the
   // local rect, to the nearest degree; null for skews (drawn as triangles).
-  // `made`: composed now (the target's clip was reset).
+  // `made`: made now; `clipReset`: through a texture target, whose clip
+  // was reset.
   const CachedPicture* Turned(render::TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
-                              float v0, float u1, float v1, bool& made);
+                              float v0, float u1, float v1, bool& made, bool& clipReset);
   // The cells composed at `ppu` window pixels per local unit, tinted by
   // `tint`'s colour; `command`: the hash of the command drawing it.
   const CachedPicture* Composed(render::TextureHandle tex, int texW, int texH, Vec2 ppu, Rect local,

@@ -15,7 +15,7 @@
 #include "platform/media/FontLibrary.h"
 #include "platform/media/SdlRenderBackend.h"
 #include "platform/media/SpriteCache.h"
-#include "platform/ui/Screen.h"
+#include "platform/media/Screen.h"
 
 using namespace rects;
 using namespace render;
@@ -58,8 +58,52 @@ Renderer::~Renderer() = default;
 
 // ---------------------------------------------------------------- recording
 
+// What a plain picture's pixels depend on once placed: upright, the whole
+// pixels DrawQuad makes of its rectangle (the rounded corner of a copy at its
+// own size and the cut-down one of a stretch, with whether its sides are
+// whole, which decides between the two); turned, the turned copy it is drawn
+// from and the pixel it lands on. A robot breathing and swaying by
+// hundredths of a pixel then leaves the frame as it was instead of redrawing
+// it 60 times a second. Sliced or shining pictures hash their exact placement.
+bool Renderer::HashPixelPlacement(const SpriteDraw& s) {
+  if (!s.sprite || s.material || s.local.width <= 0 || s.local.height <= 0 || s.tint.a <= 0) return false;
+  const Mat2D m = ToWindow(s.world);
+  const SpriteSize z = SizeOf(s, m);
+  if (z.sliced) return false;
+  const Rect f = s.fill, local = z.local;
+  const Rect part{local.x + local.width * f.x, local.y + local.height * f.y, local.width * f.width,
+                  local.height * f.height};
+  const Rect tr = s.sprite->textureRect;
+  const float su0 = tr.xMin(), su1 = tr.xMax(), sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
+  auto U = [&](float k) { return su0 + (su1 - su0) * k; };
+  auto V = [&](float k) { return sv1 - (sv1 - sv0) * k; };
+  const float uv[] = {U(s.flipX ? 1 - f.xMin() : f.xMin()), V(s.flipY ? 1 - f.yMax() : f.yMax()),
+                      U(s.flipX ? 1 - f.xMax() : f.xMax()), V(s.flipY ? 1 - f.yMin() : f.yMin())};
+  if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+    const Vec2 p0 = m.Apply(part.min()), p1 = m.Apply(part.max());
+    // Mirrored: SDL's own flipped copy, whose rounding is its own.
+    if ((p1.x < p0.x) != (uv[2] < uv[0]) || (p1.y > p0.y) != (uv[3] < uv[1])) return false;
+    const float x0 = std::min(p0.x, p1.x), y0 = std::min(p0.y, p1.y);
+    const float w = std::max(p0.x, p1.x) - x0, h = std::max(p0.y, p1.y) - y0;
+    const int placed[] = {z.texW, z.texH, int(std::round(x0)), int(std::round(y0)), int(x0), int(y0), int(w), int(h),
+                          int(w) == w, int(h) == h};
+    differ_.HashValue(placed);
+  } else {
+    const TurnStep t = TurnStepOf(m, part);
+    if (t.w <= 0) return false;
+    // The copy's corner is the centre less half the copy, rounded: an odd
+    // side rounds from the half pixel.
+    const Vec2 c = m.Apply({part.x + part.width / 2, part.y + part.height / 2});
+    const int placed[] = {z.texW, z.texH, t.w, t.h, t.deg, t.mirrored, int(std::round(c.x)), int(std::round(c.y)),
+                          int(std::round(c.x - 0.5f)), int(std::round(c.y - 0.5f))};
+    differ_.HashValue(placed);
+  }
+  differ_.HashValue(uv);
+  return true;
+}
+
 void Renderer::Draw(const SpriteDraw& s) {
-  Command& c = differ_.RecordSprite(s);
+  Command& c = differ_.RecordSprite(s, [&] { return HashPixelPlacement(s); });
   // Every size is noted for the sprite cache (a picture at rest, or one
   // that grows or shrinks, is drawn from another rasterisation: Collect
   // hashes that in once the whole frame is noted).
@@ -521,7 +565,13 @@ void Renderer::DrawQuad(TextureHandle tex, int texW, int texH, const Mat2D& m, R
   if (axisAligned && !tex) return DrawFill(m, local, col);
   if (axisAligned) return DrawAligned(tex, texW, texH, m, local, u0, v0, u1, v1, col, opaque);
   if (tex && DrawTurned(tex, texW, texH, m, local, u0, v0, u1, v1, col)) return;
-  // Skewed (or a solid fill): two triangles.
+  // Skewed: sampled straight into the frame where it can be.
+  bool sampled = false;
+  if (tex && direct_.Affine(tex, m, local, u0, v0, u1, v1, col, sampled)) {
+    if (sampled) ++stats_.affineQuads;
+    return;
+  }
+  // Otherwise (or a solid fill) two triangles.
   DrawTriangles(tex, m, local, u0, v0, u1, v1, col);
 }
 
@@ -589,12 +639,10 @@ void Renderer::DrawAligned(TextureHandle tex, int texW, int texH, const Mat2D& m
 // parts.
 bool Renderer::DrawTurned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
                           float u1, float v1, Rgba8 col) {
-  bool made = false;
-  const CachedPicture* t = caches_.Turned(tex, texW, texH, m, local, u0, v0, u1, v1, made);
-  if (made) {
-    ApplyClip();
-    ++stats_.turnCompositions;
-  }
+  bool made = false, clipReset = false;
+  const CachedPicture* t = caches_.Turned(tex, texW, texH, m, local, u0, v0, u1, v1, made, clipReset);
+  if (clipReset) ApplyClip();
+  if (made) ++stats_.turnCompositions;
   if (!t) return false;
   const Vec2 c = m.Apply({local.x + local.width / 2, local.y + local.height / 2});
   const FRect dst{std::round(c.x - t->width / 2.0f), std::round(c.y - t->height / 2.0f), float(t->width),

@@ -31,7 +31,7 @@
 #include "platform/media/FrameDiffer.h"
 #include "platform/media/PictureCaches.h"
 #include "platform/media/RenderBackend.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 class Graphic;
 class SpriteCache;
@@ -41,6 +41,7 @@ struct SDL_Surface;
 struct RenderStats {
   int sprites = 0, rects = 0, texts = 0, textRuns = 0, clips = 0;
   int geometryQuads = 0;  // rotated or skewed quads drawn as triangles
+  int affineQuads = 0;    // skewed pictures sampled straight into the frame
   int textRasterisations = 0, layouts = 0;
   int sliceCompositions = 0;  // nine-slices composed at a new size this frame
   int turnedCopies = 0;       // turned pictures drawn from a turned copy
@@ -173,6 +174,9 @@ class Renderer final : public DrawList {
     int texW = 0, texH = 0;
   };
   static SpriteSize SizeOf(const SpriteDraw& s, const Mat2D& m);
+  // Hashes where a plain picture lands in whole pixels; false (nothing
+  // hashed) for a draw whose pixels follow its exact placement.
+  bool HashPixelPlacement(const SpriteDraw& s);
   void DrawSprite(const SpriteDraw& s);
   void DrawSliced(const SpriteDraw& s, const Mat2D& m, const SpriteSize& size, const SpriteTexture& tex);
   void DrawText(const TextDraw& t);

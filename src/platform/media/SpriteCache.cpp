@@ -9,9 +9,9 @@
 #include <optional>
 #include <set>
 
+#include "platform/media/Sprite.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
-#include "platform/ui/Sprite.h"
 
 namespace {
 
@@ -489,97 +489,111 @@ const SpriteTexture& SpriteCache::GetSilhouette(const std::string& path, int w, 
   return Lookup(path, w, h, true);
 }
 
-const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette) {
-  w = std::clamp(w, 1, 4096);
-  h = std::clamp(h, 1, 4096);
-  auto& list = entries_[path];
-  const bool svg = EndsWith(path, ".svg");
+namespace {
+
+// The size a picture of `native` size comes out at, scaled by `s` (covering
+// both sides). The side that decides comes out at its own size (1.2f * 100
+// is a hair over 120: a picture one pixel too big is stretched on every draw).
+void Cover(Vec2 native, float s, int& tw, int& th) {
+  tw = std::clamp(int(std::ceil(native.x * s - 1e-3f)), 1, 4096);
+  th = std::clamp(int(std::ceil(native.y * s - 1e-3f)), 1, 4096);
+}
+
+}  // namespace
+
+SpriteCache::Request SpriteCache::Plan(const std::string& path, int w, int h, bool silhouette) {
+  Request r;
+  r.w = w, r.h = h, r.tw = w, r.th = h;
+  r.svg = EndsWith(path, ".svg");
   // The size an SVG rasterises at for this request (covering both sides).
-  int tw = w, th = h;
-  const Vec2 native = svg ? NativeSize(path) : Vec2{};
-  const bool shaped = svg && native.x > 0 && native.y > 0;
-  auto cover = [&](float s) {
-    // The side that decides comes out at its own size (1.2f * 100 is a hair
-    // over 120: a picture one pixel too big is stretched on every draw).
-    tw = std::clamp(int(std::ceil(native.x * s - 1e-3f)), 1, 4096);
-    th = std::clamp(int(std::ceil(native.y * s - 1e-3f)), 1, 4096);
-  };
+  const Vec2 native = r.svg ? NativeSize(path) : Vec2{};
+  const bool shaped = r.svg && native.x > 0 && native.y > 0;
   const float scale = shaped ? std::max(w / native.x, h / native.y) : 1;
-  if (shaped) cover(scale);
-  const bool steady = svg && !silhouette && AtRest(path, w, h);
-  const bool moving = shaped && !silhouette && !steady && Moving(path);
-  const bool outOfShape = tw > w + std::max(1.0f, 0.03f * w) || th > h + std::max(1.0f, 0.03f * h);
-  bool stretch = false;
-  if (moving) {
+  if (shaped) Cover(native, scale, r.tw, r.th);
+  r.steady = r.svg && !silhouette && AtRest(path, w, h);
+  r.moving = shaped && !silhouette && !r.steady && Moving(path);
+  const bool outOfShape = r.tw > w + std::max(1.0f, 0.03f * w) || r.th > h + std::max(1.0f, 0.03f * h);
+  if (r.moving) {
     // Growing or shrinking: made in its own shape at the next step up of a
     // ladder of sizes kHeadroom apart and drawn scaled from it, so a zoom or
     // a squash and stretch makes a picture every fifth or so, not every 3%;
     // the same request always finds the same step, whatever was drawn before.
     const float step = std::log(1 + kHeadroom);
-    cover(std::exp(std::ceil(std::log(scale) / step - 1e-4f) * step));
+    Cover(native, std::exp(std::ceil(std::log(scale) / step - 1e-4f) * step), r.tw, r.th);
     // Far out of its shape, the shape would hold more than twice the pixels.
-    if (double(tw) * th > 2.0 * w * h && Reshapable(path)) {
-      tw = w, th = h;
-      stretch = true;
+    if (double(r.tw) * r.th > 2.0 * w * h && Reshapable(path)) {
+      r.tw = w, r.th = h;
+      r.stretch = true;
     }
-    w = tw, h = th;
-  } else if (svg && (steady || outOfShape) && Reshapable(path)) {
+    r.w = r.tw, r.h = r.th;
+  } else if (r.svg && (r.steady || outOfShape) && Reshapable(path)) {
     // At rest, or drawn out of its shape by more than 3%: at exactly the
     // drawn size where the drawing allows (copied, not stretched, from then on).
-    tw = w, th = h;
-    stretch = true;
+    r.tw = w, r.th = h;
+    r.stretch = true;
   }
-  // Otherwise a rasterisation within 3% of that size serves (any size for PNG).
+  return r;
+}
+
+SpriteCache::Entry* SpriteCache::Find(std::vector<Entry>& list, const Request& r, bool silhouette) {
+  // A rasterisation within 3% of the size serves (any size for PNG).
   Entry* best = nullptr;
   for (auto& e : list) {
     if (e.silhouette != silhouette) continue;
-    if (e.tex.placeholder || !svg || (e.tex.width == tw && e.tex.height == th)) {
-      best = &e;
-      break;
-    }
+    if (e.tex.placeholder || !r.svg || (e.tex.width == r.tw && e.tex.height == r.th) ||
+        (e.askedW == r.w && e.askedH == r.h && e.askedStretch == r.stretch))
+      return &e;
     // (A step of the ladder may come out a pixel off its size.)
-    const float slack = moving ? 0.01f : 0.03f;
-    if (!best && !steady && std::abs(e.tex.width - tw) <= std::max(1.0f, slack * tw) &&
-        std::abs(e.tex.height - th) <= std::max(1.0f, slack * th))
+    const float slack = r.moving ? 0.01f : 0.03f;
+    if (!best && !r.steady && std::abs(e.tex.width - r.tw) <= std::max(1.0f, slack * r.tw) &&
+        std::abs(e.tex.height - r.th) <= std::max(1.0f, slack * r.th))
       best = &e;
   }
-  if (best) {
+  return best;
+}
+
+bool SpriteCache::Rasterise(const std::string& path, const Request& r, bool silhouette, Entry& e) {
+  bool found = false;
+  e.tex.texture = r.svg ? InBands(path, r.w, r.h, r.stretch, silhouette, e.tex.width, e.tex.height, e.tex.opaque, found)
+                        : nullptr;
+  if (found) return true;
+  bool isSvg = false;
+  SDL_Surface* surf = LoadSurface(path, r.w, r.h, isSvg);
+  if (!surf) return false;
+  if (silhouette) surf = Silhouette(surf);
+  if (surf) {
+    e.tex.opaque = !silhouette && Opaque(surf);
+    e.tex.texture = MakeReadableTexture(renderer_, surf);
+    e.tex.width = surf->w;
+    e.tex.height = surf->h;
+    SDL_FreeSurface(surf);
+  }
+  return true;
+}
+
+const SpriteTexture& SpriteCache::Lookup(const std::string& path, int w, int h, bool silhouette) {
+  auto& list = entries_[path];
+  const Request r = Plan(path, std::clamp(w, 1, 4096), std::clamp(h, 1, 4096), silhouette);
+  if (Entry* best = Find(list, r, silhouette)) {
     best->lastUsed = frame_;
     best->leftBehind = false;
     return best->tex.placeholder ? Placeholder() : best->tex;
   }
   // A new size: the other sizes of this picture not drawn in this frame (so
   // far) are left behind; EndFrame frees them if nothing draws them after all.
-  if (svg)
+  if (r.svg)
     for (auto& e : list)
-      if (e.silhouette == silhouette && !e.tex.placeholder && e.lastUsed < frame_)
-        e.leftBehind = true;
+      if (e.silhouette == silhouette && !e.tex.placeholder && e.lastUsed < frame_) e.leftBehind = true;
 
   Entry e;
   e.silhouette = silhouette;
   e.lastUsed = frame_;
-  bool found = false;
-  e.tex.texture =
-      svg ? InBands(path, w, h, stretch, silhouette, e.tex.width, e.tex.height, e.tex.opaque, found)
-          : nullptr;
-  if (!found) {
-    bool isSvg = false;
-    SDL_Surface* surf = LoadSurface(path, w, h, isSvg);
-    if (!surf) {
-      if (ReportedMissing().insert(path).second) Log::Error("Sprite not found or unreadable: " + path);
-      e.tex.placeholder = true;
-      list.push_back(e);
-      return Placeholder();
-    }
-    found = true;
-    if (silhouette) surf = Silhouette(surf);
-    if (surf) {
-      e.tex.opaque = !silhouette && Opaque(surf);
-      e.tex.texture = MakeReadableTexture(renderer_, surf);
-      e.tex.width = surf->w;
-      e.tex.height = surf->h;
-      SDL_FreeSurface(surf);
-    }
+  e.askedW = r.w, e.askedH = r.h, e.askedStretch = r.stretch;
+  if (!Rasterise(path, r, silhouette, e)) {
+    if (ReportedMissing().insert(path).second) Log::Error("Sprite not found or unreadable: " + path);
+    e.tex.placeholder = true;
+    list.push_back(e);
+    return Placeholder();
   }
   ++rasterisations_;
   if (!e.tex.texture) {

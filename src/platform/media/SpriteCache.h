@@ -102,6 +102,10 @@ class SpriteCache {
     bool silhouette = false;
     int64_t lastUsed = 0;
     bool leftBehind = false;  // another size of it was made after its last use
+    // The size it was asked to be made at: the rasteriser may round a
+    // narrow picture a pixel or two off it, and the same ask must find it.
+    int askedW = 0, askedH = 0;
+    bool askedStretch = false;
   };
   struct Ask {
     int width = 0, height = 0;
@@ -112,7 +116,17 @@ class SpriteCache {
     int64_t resized = INT64_MIN / 2;  // the last recording it grew or shrank in
     int64_t checked = -1;             // the recording `resized` was brought up to
   };
+  // What a request is made at: w x h for InBands and LoadSurface, tw x th
+  // the size an entry must have to serve it.
+  struct Request {
+    int w = 0, h = 0, tw = 0, th = 0;
+    bool svg = false, steady = false, moving = false, stretch = false;
+  };
   const SpriteTexture& Lookup(const std::string& path, int w, int h, bool silhouette);
+  Request Plan(const std::string& path, int w, int h, bool silhouette);
+  Entry* Find(std::vector<Entry>& list, const Request& r, bool silhouette);
+  // A new entry's picture; false when the file is missing or unreadable.
+  bool Rasterise(const std::string& path, const Request& r, bool silhouette, Entry& e);
   // Recorded at this size in this frame and in kSteadyFrames before it.
   bool AtRest(const std::string& path, int w, int h) const;
   // Recorded at a new size in one of the last kSteadyFrames recordings while

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 struct TextLayoutParams {
   std::string_view text;

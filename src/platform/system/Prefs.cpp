@@ -317,6 +317,94 @@ std::string ForeignLayout(sqlite3* db) {
   return {};
 }
 
+// Why the last call failed, and whether that is damage (worth moving the
+// file aside) rather than a passing obstacle: busy, locked, no access, I/O,
+// memory. Closes the store.
+bool Failed(std::string& why, bool& damaged) {
+  Store& s = S();
+  why = sqlite3_errmsg(s.db);
+  const int primary = sqlite3_extended_errcode(s.db) & 0xff;
+  damaged = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_CANTOPEN &&
+            primary != SQLITE_PERM && primary != SQLITE_READONLY && primary != SQLITE_IOERR &&
+            primary != SQLITE_NOMEM && primary != SQLITE_FULL && primary != SQLITE_AUTH;
+  CloseDb();
+  return false;
+}
+
+// Set aside, as it is: closes the store.
+bool Refused(std::string why, std::string& outWhy, bool& damaged) {
+  outWhy = std::move(why);
+  damaged = true;
+  CloseDb();
+  return false;
+}
+
+enum class Check { kSound, kDamaged, kUnread };
+
+// A damaged store shows here, not in play. The check reads what start-up
+// reads, the schema and the saved values, and so takes the same time
+// however many answers the fact record beside them holds (that record
+// checks its own pages off the frame loop).
+Check QuickCheck(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
+                         nullptr) != SQLITE_OK)
+    return Check::kUnread;
+  const bool fresh = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+  sqlite3_finalize(st);
+  for (const char* table : {"sqlite_master", "prefs"}) {
+    if (fresh && std::string(table) == "prefs") break;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA quick_check(") + table + ")").c_str(), -1, &st, nullptr) !=
+        SQLITE_OK)
+      return Check::kUnread;
+    const int rc = sqlite3_step(st);
+    const unsigned char* first = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const bool ok = first && std::string(reinterpret_cast<const char*>(first)) == "ok";
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return Check::kUnread;
+    if (!ok) return Check::kDamaged;
+  }
+  return Check::kSound;
+}
+
+// One saved row into `out`, or its key into `foreign` when this game could
+// not have written it.
+void ReadRow(sqlite3_stmt* st, std::unordered_map<std::string, Value>& out, std::set<std::string>& foreign) {
+  const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  if (!k) return;
+  const sqlite3_int64 n = sqlite3_column_int64(st, 2);
+  switch (sqlite3_column_int(st, 1)) {
+    case kInt:
+      if (n >= INT32_MIN && n <= INT32_MAX)
+        out[k] = int(n);
+      else
+        foreign.insert(k);
+      break;
+    case kFloat: out[k] = float(sqlite3_column_double(st, 2)); break;
+    case kString: {
+      const unsigned char* t = sqlite3_column_text(st, 2);
+      const int bytes = sqlite3_column_bytes(st, 2);
+      if (bytes > kMaxTextBytes)
+        foreign.insert(k);
+      else
+        out[k] = std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(bytes));
+      break;
+    }
+    default:
+      foreign.insert(k);
+      break;  // a type this game never writes
+  }
+}
+
+bool ReadRows(sqlite3* db, std::unordered_map<std::string, Value>& out, std::set<std::string>& foreign) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) ReadRow(st, out, foreign);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
 // Loads every row into `out` (unreadable ones into `foreign`). False when the
 // file is not a usable store; `damaged` then tells a file that is not a sound
 // store of the game (worth moving aside) from one that cannot be used for now
@@ -336,89 +424,22 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Opening may wait a little (a checkpoint of another program); writes never do.
   sqlite3_busy_timeout(s.db, 500);
-  auto fail = [&] {
-    why = sqlite3_errmsg(s.db);
-    const int primary = sqlite3_extended_errcode(s.db) & 0xff;
-    // Everything but a passing obstacle: busy, locked, no access, I/O, memory.
-    damaged = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_CANTOPEN &&
-              primary != SQLITE_PERM && primary != SQLITE_READONLY && primary != SQLITE_IOERR &&
-              primary != SQLITE_NOMEM && primary != SQLITE_FULL && primary != SQLITE_AUTH;
-    CloseDb();
-    return false;
-  };
-  // A damaged store shows here, not in play. The check reads what start-up
-  // reads, the schema and the saved values, and so takes the same time
-  // however many answers the fact record beside them holds (that record
-  // checks its own pages off the frame loop).
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(s.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
-                         nullptr) != SQLITE_OK)
-    return fail();
-  const bool fresh = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
-  sqlite3_finalize(st);
-  bool ok = true;
-  for (const char* table : {"sqlite_master", "prefs"}) {
-    if (fresh && std::string(table) == "prefs") break;
-    if (sqlite3_prepare_v2(s.db, (std::string("PRAGMA quick_check(") + table + ")").c_str(), -1, &st, nullptr) !=
-        SQLITE_OK)
-      return fail();
-    const int rc = sqlite3_step(st);
-    const unsigned char* first = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
-    ok = first && std::string(reinterpret_cast<const char*>(first)) == "ok";
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) return fail();
-    if (!ok) break;
-  }
-  if (!ok) {
-    why = "integrity check failed";
-    damaged = true;
-    CloseDb();
-    return false;
+  switch (QuickCheck(s.db)) {
+    case Check::kUnread: return Failed(why, damaged);
+    case Check::kDamaged: return Refused("integrity check failed", why, damaged);
+    case Check::kSound: break;
   }
   // Another program's database is set aside as it is, never adopted.
-  if (const std::string foreignWhy = ForeignLayout(s.db); !foreignWhy.empty()) {
-    why = foreignWhy;
-    damaged = true;
-    CloseDb();
-    return false;
-  }
+  if (std::string foreignWhy = ForeignLayout(s.db); !foreignWhy.empty())
+    return Refused(std::move(foreignWhy), why, damaged);
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (!Exec(s.db, "PRAGMA journal_mode=WAL") || !Exec(s.db, "PRAGMA synchronous=NORMAL") ||
-      !Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)"))
-    return fail();
-  if (sqlite3_prepare_v2(s.db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return fail();
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    if (!k) continue;
-    const sqlite3_int64 n = sqlite3_column_int64(st, 2);
-    switch (sqlite3_column_int(st, 1)) {
-      case kInt:
-        if (n >= INT32_MIN && n <= INT32_MAX)
-          out[k] = int(n);
-        else
-          foreign.insert(k);
-        break;
-      case kFloat: out[k] = float(sqlite3_column_double(st, 2)); break;
-      case kString: {
-        const unsigned char* t = sqlite3_column_text(st, 2);
-        const int bytes = sqlite3_column_bytes(st, 2);
-        if (bytes > kMaxTextBytes)
-          foreign.insert(k);
-        else
-          out[k] = std::string(t ? reinterpret_cast<const char*>(t) : "", size_t(bytes));
-        break;
-      }
-      default:
-        foreign.insert(k);
-        break;  // a type this game never writes
-    }
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail();
+      !Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)") ||
+      !ReadRows(s.db, out, foreign))
+    return Failed(why, damaged);
   if (sqlite3_prepare_v2(s.db, kUpsert, -1, &s.upsert, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(s.db, kErase, -1, &s.erase, nullptr) != SQLITE_OK)
-    return fail();
+    return Failed(why, damaged);
   // From here on no write waits for another program: a busy store is caught
   // up with off the frame loop.
   sqlite3_busy_timeout(s.db, 0);

@@ -196,80 +196,87 @@ bool Fail(std::string* error, std::string msg) {
   return false;
 }
 
+bool Numbers(const json& arr, size_t n, float* out) {
+  if (!arr.is_array() || arr.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!arr[i].is_number()) return false;
+    out[i] = arr[i].get<float>();
+  }
+  return true;
+}
+
+std::optional<WeightedMode> ParseWeighted(const std::string& s) {
+  const std::string w = Lower(s);
+  if (w == "none") return WeightedMode::None;
+  if (w == "in") return WeightedMode::In;
+  if (w == "out") return WeightedMode::Out;
+  if (w == "both") return WeightedMode::Both;
+  return std::nullopt;
+}
+
+// A key written out in full: {"time", "value", tangents, weights, weightedMode}.
+bool ParseFullKey(const json& k, Keyframe& key, std::string* error) {
+  if (!k.contains("time") || !k.contains("value") || !k["time"].is_number() || !k["value"].is_number())
+    return Fail(error, "a key needs numeric \"time\" and \"value\"");
+  key.time = k["time"].get<float>();
+  key.value = k["value"].get<float>();
+  key.inTangent = Num(k, "inTangent", 0);
+  key.outTangent = Num(k, "outTangent", 0);
+  key.inWeight = Num(k, "inWeight", 1.0f / 3.0f);
+  key.outWeight = Num(k, "outWeight", 1.0f / 3.0f);
+  if (auto m = k.find("weightedMode"); m != k.end() && m->is_string()) {
+    const auto mode = ParseWeighted(m->get<std::string>());
+    if (!mode) return Fail(error, "unknown weightedMode '" + m->get<std::string>() + "'");
+    key.weightedMode = *mode;
+  }
+  return true;
+}
+
+bool ParseKeys(const json& keys, AnimationCurve& c, std::string* error) {
+  for (const json& k : keys) {
+    Keyframe key;
+    if (k.is_array()) {
+      float p[2];
+      if (!Numbers(k, 2, p)) return Fail(error, "a short key is [time, value]");
+      key = Keyframe(p[0], p[1]);
+    } else if (k.is_object()) {
+      if (!ParseFullKey(k, key, error)) return false;
+    } else {
+      return Fail(error, "a key must be an object or [time, value]");
+    }
+    c.AddKey(key);
+  }
+  return true;
+}
+
+// The curve's shape: a cubic bezier, a straight line or its keys.
+bool ParseShape(const json& j, AnimationCurve& c, std::string* error) {
+  float p[4];
+  if (auto it = j.find("bezier"); it != j.end()) {
+    if (!Numbers(*it, 4, p) || !(p[0] > 0 && p[0] < 1 && p[2] > 0 && p[2] < 1))
+      return Fail(error, "\"bezier\" needs [x1, y1, x2, y2] with x1 and x2 strictly between 0 and 1");
+    c = AnimationCurve::CubicBezier({p[0], p[1]}, {p[2], p[3]});
+    return true;
+  }
+  if (auto lin = j.find("linear"); lin != j.end()) {
+    if (!Numbers(*lin, 4, p)) return Fail(error, "\"linear\" needs [t0, v0, t1, v1]");
+    c = AnimationCurve::Linear(p[0], p[1], p[2], p[3]);
+    return true;
+  }
+  auto keys = j.find("keys");
+  if (keys == j.end() || !keys->is_array()) return Fail(error, "a curve needs \"keys\", \"bezier\" or \"linear\"");
+  return ParseKeys(*keys, c, error);
+}
+
 }  // namespace
 
 std::optional<AnimationCurve> AnimationCurve::FromJson(const json& j, std::string* error) {
-  auto numbers = [&](const json& arr, size_t n, float* out) {
-    if (!arr.is_array() || arr.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-      if (!arr[i].is_number()) return false;
-      out[i] = arr[i].get<float>();
-    }
-    return true;
-  };
   if (!j.is_object()) {
     Fail(error, "a curve must be a JSON object");
     return std::nullopt;
   }
   AnimationCurve c;
-  if (auto it = j.find("bezier"); it != j.end()) {
-    float p[4];
-    if (!numbers(*it, 4, p) || !(p[0] > 0 && p[0] < 1 && p[2] > 0 && p[2] < 1)) {
-      Fail(error, "\"bezier\" needs [x1, y1, x2, y2] with x1 and x2 strictly between 0 and 1");
-      return std::nullopt;
-    }
-    c = CubicBezier({p[0], p[1]}, {p[2], p[3]});
-  } else if (auto lin = j.find("linear"); lin != j.end()) {
-    float p[4];
-    if (!numbers(*lin, 4, p)) {
-      Fail(error, "\"linear\" needs [t0, v0, t1, v1]");
-      return std::nullopt;
-    }
-    c = Linear(p[0], p[1], p[2], p[3]);
-  } else {
-    auto keys = j.find("keys");
-    if (keys == j.end() || !keys->is_array()) {
-      Fail(error, "a curve needs \"keys\", \"bezier\" or \"linear\"");
-      return std::nullopt;
-    }
-    for (const json& k : *keys) {
-      Keyframe key;
-      if (k.is_array()) {
-        float p[2];
-        if (!numbers(k, 2, p)) {
-          Fail(error, "a short key is [time, value]");
-          return std::nullopt;
-        }
-        key = Keyframe(p[0], p[1]);
-      } else if (k.is_object()) {
-        if (!k.contains("time") || !k.contains("value") || !k["time"].is_number() || !k["value"].is_number()) {
-          Fail(error, "a key needs numeric \"time\" and \"value\"");
-          return std::nullopt;
-        }
-        key.time = k["time"].get<float>();
-        key.value = k["value"].get<float>();
-        key.inTangent = Num(k, "inTangent", 0);
-        key.outTangent = Num(k, "outTangent", 0);
-        key.inWeight = Num(k, "inWeight", 1.0f / 3.0f);
-        key.outWeight = Num(k, "outWeight", 1.0f / 3.0f);
-        if (auto m = k.find("weightedMode"); m != k.end() && m->is_string()) {
-          const std::string w = Lower(m->get<std::string>());
-          if (w == "none") key.weightedMode = WeightedMode::None;
-          else if (w == "in") key.weightedMode = WeightedMode::In;
-          else if (w == "out") key.weightedMode = WeightedMode::Out;
-          else if (w == "both") key.weightedMode = WeightedMode::Both;
-          else {
-            Fail(error, "unknown weightedMode '" + m->get<std::string>() + "'");
-            return std::nullopt;
-          }
-        }
-      } else {
-        Fail(error, "a key must be an object or [time, value]");
-        return std::nullopt;
-      }
-      c.AddKey(key);
-    }
-  }
+  if (!ParseShape(j, c, error)) return std::nullopt;
   for (const char* field : {"preWrapMode", "postWrapMode"}) {
     auto it = j.find(field);
     if (it == j.end()) continue;

@@ -377,17 +377,77 @@ Component* Animator::FindAnimated(SceneObject* obj, AnimProperty p) {
   }
 }
 
+namespace {
+
+// Where in the state a layer that has run `time` seconds stands.
+float StateTime(const AnimState& st, float time) {
+  if (!(st.loop && st.length > 0)) return std::min(time, st.length);
+  const float t = std::fmod(time, st.length);
+  // At an exact multiple the pass has just completed: show its end, not its start.
+  return t == 0 && time > 0 ? st.length : t;
+}
+
+// Transform tracks need no component; the others animate one of the object's.
+bool NeedsComponent(AnimProperty p) {
+  return p != AnimProperty::Position && p != AnimProperty::Scale && p != AnimProperty::Rotation &&
+         p != AnimProperty::Active;
+}
+
+void ApplySprite(Component* comp, const AnimTrack& tr, float t) {
+  const size_t k = tr.KeyAt(t);
+  if (k >= tr.sprites.size()) return;
+  if (auto* im = dynamic_cast<Image*>(comp))
+    im->sprite = tr.sprites[k];
+  else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp))
+    sr->sprite = tr.sprites[k];
+}
+
+// Sets one track's value `v` (sampled at `t`) on the object or its component.
+void Apply(SceneObject* obj, Component* comp, const AnimTrack& tr, const Vec4& v, float t) {
+  Transform& x = obj->transform();
+  switch (tr.property) {
+    case AnimProperty::Position:
+      if (x.isRect())
+        x.SetAnchoredPosition({v.x, v.y});
+      else
+        x.SetLocalPosition({v.x, v.y, x.localPosition().z});
+      break;
+    case AnimProperty::Scale:
+      x.SetLocalScale({v.x, v.y, v.z == 0 ? 1.0f : v.z});
+      break;
+    case AnimProperty::Rotation:
+      x.SetLocalRotation(v.x);
+      break;
+    case AnimProperty::Alpha:
+      static_cast<CanvasGroup*>(comp)->alpha = v.x;
+      break;
+    case AnimProperty::Color:
+    case AnimProperty::TextColor:
+      static_cast<Graphic*>(comp)->color = {v.x, v.y, v.z, v.w};
+      break;
+    case AnimProperty::Active: {
+      const bool on = v.x > 0.5f;
+      if (obj->activeSelf() != on) obj->SetActive(on);
+      break;
+    }
+    case AnimProperty::Interactable:
+      static_cast<CanvasGroup*>(comp)->interactable = v.x > 0.5f;
+      break;
+    case AnimProperty::BlocksRaycasts:
+      static_cast<CanvasGroup*>(comp)->blocksRaycasts = v.x > 0.5f;
+      break;
+    case AnimProperty::Sprite:
+      ApplySprite(comp, tr, t);
+      break;
+  }
+}
+
+}  // namespace
+
 void Animator::Pose(LayerRun& run) {
   if (!run.state) return;
   const AnimState& st = *run.state;
-  float t = run.time;
-  if (st.loop && st.length > 0) {
-    t = std::fmod(t, st.length);
-    // At an exact multiple the pass has just completed: show its end, not its start.
-    if (t == 0 && run.time > 0) t = st.length;
-  } else {
-    t = std::min(t, st.length);
-  }
+  const float t = StateTime(st, run.time);
   float fadeW = 1;
   if (run.fadeDuration > 0) {
     fadeW = std::min(1.0f, run.fadeElapsed / run.fadeDuration);
@@ -402,8 +462,7 @@ void Animator::Pose(LayerRun& run) {
     if (!obj) continue;
     const AnimTrack& tr = st.tracks[i];
     Component* comp = target.comp.get();
-    if (!comp && tr.property != AnimProperty::Position && tr.property != AnimProperty::Scale &&
-        tr.property != AnimProperty::Rotation && tr.property != AnimProperty::Active) {
+    if (!comp && NeedsComponent(tr.property)) {
       // Added after the state began, or replaced: look again.
       comp = FindAnimated(obj, tr.property);
       target.comp = comp;
@@ -414,47 +473,6 @@ void Animator::Pose(LayerRun& run) {
       const Vec4& a = run.fadeFrom[i];
       v = {Lerp(a.x, v.x, fadeW), Lerp(a.y, v.y, fadeW), Lerp(a.z, v.z, fadeW), Lerp(a.w, v.w, fadeW)};
     }
-    Transform& x = obj->transform();
-    switch (tr.property) {
-      case AnimProperty::Position:
-        if (x.isRect())
-          x.SetAnchoredPosition({v.x, v.y});
-        else
-          x.SetLocalPosition({v.x, v.y, x.localPosition().z});
-        break;
-      case AnimProperty::Scale:
-        x.SetLocalScale({v.x, v.y, v.z == 0 ? 1.0f : v.z});
-        break;
-      case AnimProperty::Rotation:
-        x.SetLocalRotation(v.x);
-        break;
-      case AnimProperty::Alpha:
-        static_cast<CanvasGroup*>(comp)->alpha = v.x;
-        break;
-      case AnimProperty::Color:
-      case AnimProperty::TextColor:
-        static_cast<Graphic*>(comp)->color = {v.x, v.y, v.z, v.w};
-        break;
-      case AnimProperty::Active: {
-        const bool on = v.x > 0.5f;
-        if (obj->activeSelf() != on) obj->SetActive(on);
-        break;
-      }
-      case AnimProperty::Interactable:
-        static_cast<CanvasGroup*>(comp)->interactable = v.x > 0.5f;
-        break;
-      case AnimProperty::BlocksRaycasts:
-        static_cast<CanvasGroup*>(comp)->blocksRaycasts = v.x > 0.5f;
-        break;
-      case AnimProperty::Sprite: {
-        const size_t k = tr.KeyAt(t);
-        if (k >= tr.sprites.size()) break;
-        if (auto* im = dynamic_cast<Image*>(comp))
-          im->sprite = tr.sprites[k];
-        else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp))
-          sr->sprite = tr.sprites[k];
-        break;
-      }
-    }
+    Apply(obj, comp, tr, v, t);
   }
 }

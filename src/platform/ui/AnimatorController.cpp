@@ -128,6 +128,56 @@ AnimTransition ParseTransition(const json& j, const std::string& where) {
   return t;
 }
 
+Ease KeyEase(const json& v, const std::string& where) {
+  auto e = ParseEase(v.get<std::string>());
+  if (!e) Fail(where + ": unknown ease " + v.get<std::string>());
+  return *e;
+}
+
+// [time, value, ease?] or {"t"/"time", "v"/"value", "ease"?}.
+AnimKey ParseKey(const json& kj, AnimProperty property, const std::string& tw) {
+  AnimKey k;
+  if (kj.is_array() && kj.size() >= 2) {
+    k.time = Number(kj[0], tw);
+    ParseValue(kj[1], property, k, tw);
+    if (kj.size() >= 3 && kj[2].is_string()) k.ease = KeyEase(kj[2], tw);
+  } else if (kj.is_object()) {
+    const json& t = kj.contains("t") ? kj["t"] : kj.value("time", json(0));
+    k.time = Number(t, tw);
+    if (!kj.contains("v") && !kj.contains("value")) Fail(tw + ": a key needs \"v\"");
+    ParseValue(kj.contains("v") ? kj["v"] : kj["value"], property, k, tw);
+    if (kj.contains("ease")) k.ease = KeyEase(kj["ease"], tw);
+  } else {
+    Fail(tw + ": a key is [time, value] or {\"t\", \"v\"}");
+  }
+  if (k.time < 0) Fail(tw + ": negative key time");
+  return k;
+}
+
+AnimTrack ParseTrack(const json& tj, const std::string& where) {
+  AnimTrack tr;
+  tr.path = tj.value("path", std::string());
+  const std::string prop = tj.value("property", std::string());
+  auto p = ParseProperty(prop);
+  if (!p) Fail(where + ": unknown property \"" + prop + "\"");
+  tr.property = *p;
+  const std::string tw = where + " track " + tr.path + "." + prop;
+  if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) Fail(tw + ": needs keys");
+  for (const json& kj : tj["keys"]) tr.keys.push_back(ParseKey(kj, tr.property, tw));
+  std::stable_sort(tr.keys.begin(), tr.keys.end(), [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+  if (tr.property == AnimProperty::Sprite)
+    for (const AnimKey& k : tr.keys) tr.sprites.push_back(LoadSprite(k.sprite));
+  return tr;
+}
+
+AnimEvent ParseEvent(const json& ej, const std::string& where) {
+  AnimEvent e;
+  if (!ej.is_object() || !ej.contains("name")) Fail(where + ": an event needs a name");
+  e.name = ej["name"].get<std::string>();
+  e.time = Number(ej.contains("t") ? ej["t"] : ej.value("time", json(0)), where);
+  return e;
+}
+
 AnimState ParseState(const std::string& name, const json& j) {
   const std::string where = "state " + name;
   if (!j.is_object()) Fail(where + ": expected an object");
@@ -138,56 +188,14 @@ AnimState ParseState(const std::string& name, const json& j) {
   float last = 0;
   if (j.contains("tracks")) {
     for (const json& tj : j["tracks"]) {
-      AnimTrack tr;
-      tr.path = tj.value("path", std::string());
-      const std::string prop = tj.value("property", std::string());
-      auto p = ParseProperty(prop);
-      if (!p) Fail(where + ": unknown property \"" + prop + "\"");
-      tr.property = *p;
-      const std::string tw = where + " track " + tr.path + "." + prop;
-      if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) Fail(tw + ": needs keys");
-      for (const json& kj : tj["keys"]) {
-        AnimKey k;
-        if (kj.is_array() && kj.size() >= 2) {
-          k.time = Number(kj[0], tw);
-          ParseValue(kj[1], tr.property, k, tw);
-          if (kj.size() >= 3 && kj[2].is_string()) {
-            auto e = ParseEase(kj[2].get<std::string>());
-            if (!e) Fail(tw + ": unknown ease " + kj[2].get<std::string>());
-            k.ease = *e;
-          }
-        } else if (kj.is_object()) {
-          const json& t = kj.contains("t") ? kj["t"] : kj.value("time", json(0));
-          k.time = Number(t, tw);
-          if (!kj.contains("v") && !kj.contains("value")) Fail(tw + ": a key needs \"v\"");
-          ParseValue(kj.contains("v") ? kj["v"] : kj["value"], tr.property, k, tw);
-          if (kj.contains("ease")) {
-            auto e = ParseEase(kj["ease"].get<std::string>());
-            if (!e) Fail(tw + ": unknown ease " + kj["ease"].get<std::string>());
-            k.ease = *e;
-          }
-        } else {
-          Fail(tw + ": a key is [time, value] or {\"t\", \"v\"}");
-        }
-        if (k.time < 0) Fail(tw + ": negative key time");
-        tr.keys.push_back(std::move(k));
-      }
-      std::stable_sort(tr.keys.begin(), tr.keys.end(),
-                       [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
-      if (tr.property == AnimProperty::Sprite)
-        for (const AnimKey& k : tr.keys) tr.sprites.push_back(LoadSprite(k.sprite));
-      last = std::max(last, tr.keys.back().time);
-      st.tracks.push_back(std::move(tr));
+      st.tracks.push_back(ParseTrack(tj, where));
+      last = std::max(last, st.tracks.back().keys.back().time);
     }
   }
   if (j.contains("events")) {
     for (const json& ej : j["events"]) {
-      AnimEvent e;
-      if (!ej.is_object() || !ej.contains("name")) Fail(where + ": an event needs a name");
-      e.name = ej["name"].get<std::string>();
-      e.time = Number(ej.contains("t") ? ej["t"] : ej.value("time", json(0)), where);
-      last = std::max(last, e.time);
-      st.events.push_back(std::move(e));
+      st.events.push_back(ParseEvent(ej, where));
+      last = std::max(last, st.events.back().time);
     }
     std::stable_sort(st.events.begin(), st.events.end(),
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/media/Sprite.h"
 #include "platform/ui/AnimationCurve.h"
-#include "platform/ui/Sprite.h"
 
 enum class AnimProperty {
   Position,        // anchoredPosition on a rect transform, local position otherwise

@@ -1,12 +1,23 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/core/World.h"
+#include "platform/media/Screen.h"
 
 namespace {
 uint64_t gNextSerial = 1;
-}
 
-Canvas::Canvas() : serial_(gNextSerial++) {}
+void FitRootCanvases() {
+  for (Canvas* c : World::Get().FindComponents<Canvas>(true))
+    if (c->isRootCanvas()) c->FitToScreen();
+}
+}  // namespace
+
+Canvas::Canvas() : serial_(gNextSerial++) {
+  // The screen sits below the canvases: the first canvas tells it how they
+  // follow a turn (nothing needs telling while there is none).
+  static const bool linked = (Screen::SetLayoutRefit(FitRootCanvases), true);
+  (void)linked;
+}
 
 bool Canvas::isRootCanvas() const {
   for (SceneObject* o = owner()->parent(); o; o = o->parent())

@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "platform/core/World.h"
+#include "platform/media/DrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/DrawList.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
 

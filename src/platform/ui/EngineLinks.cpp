@@ -3,11 +3,11 @@
 #include "platform/core/World.h"
 #include "platform/media/Display.h"
 #include "platform/media/Renderer.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Screen.h"
 
 void LinkEngineLayers() {
   Device::Link({

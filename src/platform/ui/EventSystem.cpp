@@ -1,7 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/system/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/Graphic.h"

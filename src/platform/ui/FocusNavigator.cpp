@@ -7,15 +7,15 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/media/Screen.h"
+#include "platform/system/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasWalk.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusFirst.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
 
 // Sections: state, a snapshot of what the pointer sees, targets, order and

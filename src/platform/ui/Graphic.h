@@ -5,7 +5,7 @@
 // the same order (the last drawn is the first hit).
 
 #include "platform/core/Component.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 class Graphic : public Component {
  public:

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutGroup.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -59,58 +60,94 @@ void LayoutGroup::ApplyIfChanged() {
   if (Signature() != signature_) ApplyLayout();
 }
 
-void LayoutGroup::ApplyLayout() {
-  Transform& self = transform();
-  if (!self.isRect()) return;
-  const bool vertical = Vertical();
-  const int main = vertical ? 1 : 0;
-  auto axis = [](Vec2 v, int i) { return i == 0 ? v.x : v.y; };
-  auto make = [](float a, float b, int mainAxis) { return mainAxis == 0 ? Vec2{a, b} : Vec2{b, a}; };
+namespace {
 
+// A row's length runs along its main axis (x), a column's along y.
+struct Axes {
+  int main;
+  float Main(Vec2 v) const { return main == 0 ? v.x : v.y; }
+  float Cross(Vec2 v) const { return main == 0 ? v.y : v.x; }
+  Vec2 Make(float alongMain, float alongCross) const {
+    return main == 0 ? Vec2{alongMain, alongCross} : Vec2{alongCross, alongMain};
+  }
+};
+
+struct Children {
   int n = 0;
   float sumMain = 0, maxCross = 0;
-  for (const auto& child : owner()->children()) {
+};
+
+Children Measure(const SceneObject* owner, const Axes& ax) {
+  Children c;
+  for (const auto& child : owner->children()) {
     if (!Laid(child.get())) continue;
     const Vec2 s = child->transform().size();
-    sumMain += axis(s, main);
-    maxCross = std::max(maxCross, axis(s, 1 - main));
-    ++n;
+    c.sumMain += ax.Main(s);
+    c.maxCross = std::max(c.maxCross, ax.Cross(s));
+    ++c.n;
   }
-  const Vec2 padStart{padding.left, padding.top};  // x from the left, y from the top
-  const Vec2 padTotal{padding.left + padding.right, padding.top + padding.bottom};
-  const float gaps = n > 1 ? spacing * (n - 1) : 0;
-  const bool controlMain = vertical ? childControlHeight : childControlWidth;
-  const bool controlCross = vertical ? childControlWidth : childControlHeight;
+  return c;
+}
 
-  // Fit this rectangle first: controlled children take their size from it.
-  Vec2 size = self.size();
-  if (!controlMain && (vertical ? fitContentHeight : fitContentWidth))
-    size = make(sumMain + gaps + axis(padTotal, main), axis(size, 1 - main), main);
-  if (!controlCross && (vertical ? fitContentWidth : fitContentHeight))
-    size = make(axis(size, main), maxCross + axis(padTotal, 1 - main), main);
-  if (!(size == self.size())) self.SetSize(size);
+// Where the children go: the first one's start along the main axis, and how
+// each is sized and lined up across.
+struct Placement {
+  float at = 0, share = 0, spacing = 0;
+  float crossStart = 0, roomCross = 0, alignCross = 0;
+  bool controlMain = false, controlCross = false;
+};
 
-  const Vec2 room{std::max(0.0f, size.x - padTotal.x), std::max(0.0f, size.y - padTotal.y)};
-  const float roomMain = axis(room, main), roomCross = axis(room, 1 - main);
-  const float share = n > 0 ? std::max(0.0f, (roomMain - gaps) / n) : 0;
-  const float usedMain = controlMain ? roomMain : sumMain + gaps;
-  const float alignMain = vertical ? AlignY(childAlignment) : AlignX(childAlignment);
-  const float alignCross = vertical ? AlignX(childAlignment) : AlignY(childAlignment);
-
-  float at = axis(padStart, main) + (roomMain - usedMain) * alignMain;
-  for (const auto& child : owner()->children()) {
+void Place(SceneObject* owner, const Placement& p, const Axes& ax) {
+  float at = p.at;
+  for (const auto& child : owner->children()) {
     if (!Laid(child.get())) continue;
     Transform& t = child->transform();
     Vec2 s = t.size();
-    if (controlMain) s = make(share, axis(s, 1 - main), main);
-    if (controlCross) s = make(axis(s, main), roomCross, main);
-    const float cross = axis(padStart, 1 - main) + (roomCross - axis(s, 1 - main)) * alignCross;
-    const Vec2 fromTopLeft = make(at, cross, main);  // the child's top-left corner
+    if (p.controlMain) s = ax.Make(p.share, ax.Cross(s));
+    if (p.controlCross) s = ax.Make(ax.Main(s), p.roomCross);
+    const float cross = p.crossStart + (p.roomCross - ax.Cross(s)) * p.alignCross;
+    const Vec2 fromTopLeft = ax.Make(at, cross);  // the child's top-left corner
     const Vec2 pivot = t.pivot();
     t.SetAnchors({0, 1}, {0, 1});
     t.SetSizeDelta(s);
     t.SetAnchoredPosition({fromTopLeft.x + pivot.x * s.x, -(fromTopLeft.y + (1 - pivot.y) * s.y)});
-    at += axis(s, main) + spacing;
+    at += ax.Main(s) + p.spacing;
   }
+}
+
+}  // namespace
+
+void LayoutGroup::ApplyLayout() {
+  Transform& self = transform();
+  if (!self.isRect()) return;
+  const bool vertical = Vertical();
+  const Axes ax{vertical ? 1 : 0};
+  const Children kids = Measure(owner(), ax);
+  const Vec2 padStart{padding.left, padding.top};  // x from the left, y from the top
+  const Vec2 padTotal{padding.left + padding.right, padding.top + padding.bottom};
+  const float gaps = kids.n > 1 ? spacing * (kids.n - 1) : 0;
+  Placement p;
+  p.spacing = spacing;
+  p.controlMain = vertical ? childControlHeight : childControlWidth;
+  p.controlCross = vertical ? childControlWidth : childControlHeight;
+
+  // Fit this rectangle first: controlled children take their size from it.
+  Vec2 size = self.size();
+  if (!p.controlMain && (vertical ? fitContentHeight : fitContentWidth))
+    size = ax.Make(kids.sumMain + gaps + ax.Main(padTotal), ax.Cross(size));
+  if (!p.controlCross && (vertical ? fitContentWidth : fitContentHeight))
+    size = ax.Make(ax.Main(size), kids.maxCross + ax.Cross(padTotal));
+  if (!(size == self.size())) self.SetSize(size);
+
+  const Vec2 room{std::max(0.0f, size.x - padTotal.x), std::max(0.0f, size.y - padTotal.y)};
+  const float roomMain = ax.Main(room);
+  const float usedMain = p.controlMain ? roomMain : kids.sumMain + gaps;
+  const float alignMain = vertical ? AlignY(childAlignment) : AlignX(childAlignment);
+  p.share = kids.n > 0 ? std::max(0.0f, (roomMain - gaps) / kids.n) : 0;
+  p.roomCross = ax.Cross(room);
+  p.alignCross = vertical ? AlignX(childAlignment) : AlignY(childAlignment);
+  p.crossStart = ax.Cross(padStart);
+  p.at = ax.Main(padStart) + (roomMain - usedMain) * alignMain;
+  Place(owner(), p, ax);
   signature_ = Signature();
 }

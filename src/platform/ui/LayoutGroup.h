@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
-#include "platform/ui/DrawList.h"
+#include "platform/media/DrawList.h"
 
 struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;

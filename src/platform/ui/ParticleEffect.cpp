@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FrameRegistry.h"
@@ -83,6 +84,74 @@ AnimationCurve CurveOf(const json& v, const char* key) {
   return *c;
 }
 
+bool BoolOf(const json& v, const char* key) {
+  if (!v.is_boolean()) throw PresetError{std::string(key) + ": expected true or false"};
+  return v.get<bool>();
+}
+
+// The settings a preset may hold, each with how it is read.
+using Setter = void (*)(ParticleEffect&, const json&, const char*);
+const std::map<std::string, Setter>& Setters() {
+  using P = ParticleEffect;
+  using J = json;
+  static const std::map<std::string, Setter> setters = {
+      {"sprite",
+       [](P& p, const J& v, const char*) {
+         if (!v.is_string()) throw PresetError{"sprite: expected a path"};
+         p.sprite = LoadSprite(v.get<std::string>());
+       }},
+      {"burstCount", [](P& p, const J& v, const char* k) { p.burstCount = static_cast<int>(Num(v, k)); }},
+      {"rate", [](P& p, const J& v, const char* k) { p.rate = Num(v, k); }},
+      {"duration", [](P& p, const J& v, const char* k) { p.duration = Num(v, k); }},
+      {"loop", [](P& p, const J& v, const char* k) { p.loop = BoolOf(v, k); }},
+      {"playOnEnable", [](P& p, const J& v, const char* k) { p.playOnEnable = BoolOf(v, k); }},
+      {"maxParticles", [](P& p, const J& v, const char* k) { p.maxParticles = static_cast<int>(Num(v, k)); }},
+      {"lifetime", [](P& p, const J& v, const char* k) { p.lifetime = RangeOf(v, k); }},
+      {"speed", [](P& p, const J& v, const char* k) { p.speed = RangeOf(v, k); }},
+      {"angle", [](P& p, const J& v, const char* k) { p.angle = RangeOf(v, k); }},
+      {"startSize", [](P& p, const J& v, const char* k) { p.startSize = RangeOf(v, k); }},
+      {"startRotation", [](P& p, const J& v, const char* k) { p.startRotation = RangeOf(v, k); }},
+      {"spin", [](P& p, const J& v, const char* k) { p.spin = RangeOf(v, k); }},
+      {"gravity", [](P& p, const J& v, const char* k) { p.gravity = VecOf(v, k); }},
+      {"emitArea", [](P& p, const J& v, const char* k) { p.emitArea = VecOf(v, k); }},
+      {"startColor", [](P& p, const J& v, const char* k) { p.startColor = ColorOf(v, k); }},
+      {"endColor", [](P& p, const J& v, const char* k) { p.endColor = ColorOf(v, k); }},
+      {"palette",
+       [](P& p, const J& v, const char* k) {
+         if (!v.is_array()) throw PresetError{"palette: expected a list of colours"};
+         p.palette.clear();
+         for (const json& c : v) p.palette.push_back(ColorOf(c, k));
+       }},
+      {"alphaOverLife", [](P& p, const J& v, const char* k) { p.alphaOverLife = CurveOf(v, k); }},
+      {"sizeOverLife", [](P& p, const J& v, const char* k) { p.sizeOverLife = CurveOf(v, k); }},
+  };
+  return setters;
+}
+
+// The preset's settings only (not the particles, nor the component's state).
+void CopySettings(const ParticleEffect& from, ParticleEffect& to) {
+  to.sprite = from.sprite;
+  to.burstCount = from.burstCount;
+  to.rate = from.rate;
+  to.duration = from.duration;
+  to.loop = from.loop;
+  to.playOnEnable = from.playOnEnable;
+  to.maxParticles = from.maxParticles;
+  to.lifetime = from.lifetime;
+  to.speed = from.speed;
+  to.angle = from.angle;
+  to.startSize = from.startSize;
+  to.startRotation = from.startRotation;
+  to.spin = from.spin;
+  to.gravity = from.gravity;
+  to.emitArea = from.emitArea;
+  to.startColor = from.startColor;
+  to.endColor = from.endColor;
+  to.palette = from.palette;
+  to.alphaOverLife = from.alphaOverLife;
+  to.sizeOverLife = from.sizeOverLife;
+}
+
 }  // namespace
 
 bool ParticleEffect::ApplyJson(const std::string& text, std::string* error) {
@@ -91,80 +160,13 @@ bool ParticleEffect::ApplyJson(const std::string& text, std::string* error) {
     if (!j.is_object()) throw PresetError{"expected an object"};
     // Parse into a copy of the settings first, so a bad preset changes nothing.
     ParticleEffect tmp;
-    auto copyTo = [](const ParticleEffect& from, ParticleEffect& to) {
-      to.sprite = from.sprite;
-      to.burstCount = from.burstCount;
-      to.rate = from.rate;
-      to.duration = from.duration;
-      to.loop = from.loop;
-      to.playOnEnable = from.playOnEnable;
-      to.maxParticles = from.maxParticles;
-      to.lifetime = from.lifetime;
-      to.speed = from.speed;
-      to.angle = from.angle;
-      to.startSize = from.startSize;
-      to.startRotation = from.startRotation;
-      to.spin = from.spin;
-      to.gravity = from.gravity;
-      to.emitArea = from.emitArea;
-      to.startColor = from.startColor;
-      to.endColor = from.endColor;
-      to.palette = from.palette;
-      to.alphaOverLife = from.alphaOverLife;
-      to.sizeOverLife = from.sizeOverLife;
-    };
-    copyTo(*this, tmp);
+    CopySettings(*this, tmp);
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
-      const json& v = it.value();
-      const char* key = k.c_str();
-      if (k == "sprite") {
-        if (!v.is_string()) throw PresetError{"sprite: expected a path"};
-        tmp.sprite = LoadSprite(v.get<std::string>());
-      } else if (k == "burstCount") {
-        tmp.burstCount = static_cast<int>(Num(v, key));
-      } else if (k == "rate") {
-        tmp.rate = Num(v, key);
-      } else if (k == "duration") {
-        tmp.duration = Num(v, key);
-      } else if (k == "loop" || k == "playOnEnable") {
-        if (!v.is_boolean()) throw PresetError{k + ": expected true or false"};
-        (k == "loop" ? tmp.loop : tmp.playOnEnable) = v.get<bool>();
-      } else if (k == "maxParticles") {
-        tmp.maxParticles = static_cast<int>(Num(v, key));
-      } else if (k == "lifetime") {
-        tmp.lifetime = RangeOf(v, key);
-      } else if (k == "speed") {
-        tmp.speed = RangeOf(v, key);
-      } else if (k == "angle") {
-        tmp.angle = RangeOf(v, key);
-      } else if (k == "startSize") {
-        tmp.startSize = RangeOf(v, key);
-      } else if (k == "startRotation") {
-        tmp.startRotation = RangeOf(v, key);
-      } else if (k == "spin") {
-        tmp.spin = RangeOf(v, key);
-      } else if (k == "gravity") {
-        tmp.gravity = VecOf(v, key);
-      } else if (k == "emitArea") {
-        tmp.emitArea = VecOf(v, key);
-      } else if (k == "startColor") {
-        tmp.startColor = ColorOf(v, key);
-      } else if (k == "endColor") {
-        tmp.endColor = ColorOf(v, key);
-      } else if (k == "palette") {
-        if (!v.is_array()) throw PresetError{"palette: expected a list of colours"};
-        tmp.palette.clear();
-        for (const json& c : v) tmp.palette.push_back(ColorOf(c, key));
-      } else if (k == "alphaOverLife") {
-        tmp.alphaOverLife = CurveOf(v, key);
-      } else if (k == "sizeOverLife") {
-        tmp.sizeOverLife = CurveOf(v, key);
-      } else {
-        throw PresetError{"unknown key " + k};
-      }
+      const auto setter = Setters().find(it.key());
+      if (setter == Setters().end()) throw PresetError{"unknown key " + it.key()};
+      setter->second(tmp, it.value(), it.key().c_str());
     }
-    copyTo(tmp, *this);
+    CopySettings(tmp, *this);
     return true;
   } catch (const PresetError& e) {
     if (error) *error = e.what;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/Time.h"
+#include "platform/system/Time.h"
 #include "platform/ui/EventSystem.h"
 
 // Sections: geometry, normalized position, dragging, motion.

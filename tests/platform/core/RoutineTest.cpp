@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Component.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/system/Time.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;

@@ -5,8 +5,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/system/Time.h"
 
 namespace {
 std::vector<std::string>* gEvents = nullptr;

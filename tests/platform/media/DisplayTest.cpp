@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
 #include "platform/media/Display.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EngineLinks.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

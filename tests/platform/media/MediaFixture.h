@@ -13,12 +13,12 @@
 
 #include "platform/core/World.h"
 #include "platform/media/Renderer.h"
+#include "platform/media/Screen.h"
 #include "platform/media/SpriteCache.h"
 #include "platform/system/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EngineLinks.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
 
 struct Rgba {
   int r, g, b, a;

@@ -103,12 +103,10 @@ TEST_F(RendererFastPathTest, OpaqueBackdropsAndTranslucentFillsMatchTheGeneralPa
     small->sprite = back->sprite;
     Image* badge = AddImage(root, "Badge", {320, 180, 200, 200});
     badge->sprite = LoadSprite("sprites/badge.svg");
-    // Faded, turned, sliced, half off the screen, and a faded label.
+    // Faded, sliced, half off the screen, and a faded label (turned ones are
+    // sampled, filtered: the test below).
     Image* faded = AddImage(root, "FadedBadge", {600, 600, 150, 150}, Color(1, 1, 1, 0.4f));
     faded->sprite = badge->sprite;
-    Image* turned = AddImage(root, "TurnedBadge", {900, 650, 180, 120});
-    turned->sprite = badge->sprite;
-    turned->transform().SetLocalRotation(33);
     Image* sliced = AddImage(root, "SlicedBadge", {1300, 500, 420, 160}, Color(1, 1, 1, 0.8f));
     sliced->sprite = LoadSprite("sprites/badge.svg", {30, 30, 30, 30});
     sliced->type = Image::Type::Sliced;
@@ -339,6 +337,71 @@ TEST_F(RendererFastPathTest, AStretchedPictureCutByAClipKeepsItsPixels) {
     }
   EXPECT_GT(seen, 333 * 211 / 2) << "the picture was not drawn inside the clip";
   EXPECT_EQ(differing, 0);
+}
+
+// A turned picture (from its turned copy) and a part squashed inside a
+// turned parent (skewed, straight into the frame) are sampled from their
+// texels, filtered as our stretches are: they cover what SDL's software
+// triangles cover, in the same colours (tinted and translucent too), without
+// the triangles.
+TEST_F(RendererFastPathTest, TurnedAndSkewedPicturesAreSampledAsTheTrianglesDrawThem) {
+  LinearFiltering linear;
+  WritePng((dir_ / "sprites/art.png").string(), 300, 180, true);
+  WriteAsset("sprites/badge.svg", kBadge);
+  struct Case {
+    const char* sprite;
+    Vec2 parentScale;
+    float turn;
+    Color tint;
+  } cases[] = {
+      {"sprites/art.png", {1.3f, 0.7f}, -40, Color::White()},
+      {"sprites/art.png", {1.3f, 0.7f}, -40, Color(1, 0.8f, 0.6f, 0.85f)},
+      {"sprites/art.png", {1, 1}, 33, Color::White()},
+      {"sprites/badge.svg", {1, 1}, 33, Color(1, 1, 1, 0.7f)},
+      {"sprites/badge.svg", {0.8f, 1.2f}, 71, Color::White()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sprite) + " turned " + std::to_string(c.turn));
+    const bool skewed = c.parentScale.x != c.parentScale.y;
+    World::Get().Reset();
+    Build([&](SceneObject* root) {
+      SceneObject* arm = SceneObject::CreateUI("Arm", root);
+      arm->transform().SetFixed({0, 0}, {600, 500}, {10, 10}, {0.5f, 0.5f});
+      arm->transform().SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
+      Image* part = AddImage(arm, "Part", {-150, -90, 300, 180}, c.tint);
+      part->sprite = LoadSprite(c.sprite);
+      part->transform().SetLocalRotation(c.turn);
+    });
+    auto frame = [&](bool fast) {
+      MakeTarget(1920, 1080);  // nothing cached from the other way
+      renderer_->background = Color(0.1f, 0.3f, 0.2f);
+      renderer_->SetFastPaths(fast);
+      renderer_->RenderFrame(true);
+      const auto* p = static_cast<const uint32_t*>(surface_->pixels);
+      return std::vector<uint32_t>(p, p + size_t(surface_->pitch / 4) * surface_->h);
+    };
+    // The general path: SDL's triangles, straight into the frame or (turned
+    // only) into the turned copy.
+    const std::vector<uint32_t> triangles = frame(false);
+    ASSERT_EQ(renderer_->stats().geometryQuads, skewed ? 1 : 0);
+    const std::vector<uint32_t> sampled = frame(true);
+    EXPECT_EQ(renderer_->stats().geometryQuads, 0) << "no software triangles";
+    EXPECT_EQ(renderer_->stats().affineQuads, skewed ? 1 : 0);
+    EXPECT_EQ(renderer_->stats().turnedCopies, skewed ? 0 : 1);
+    EXPECT_EQ(renderer_->stats().turnCompositions, skewed ? 0 : 1);
+    int covered = 0, apart = 0;
+    for (size_t i = 0; i < sampled.size(); ++i) {
+      const uint32_t a = triangles[i], b = sampled[i];
+      if (a != triangles[0] || b != triangles[0]) ++covered;
+      int worst = 0;
+      // Red across and green down the picture (blue is noise, which nearest
+      // and linear sampling pick apart).
+      for (int sh : {8, 16}) worst = std::max(worst, std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)));
+      if (worst > 24) ++apart;
+    }
+    EXPECT_GT(covered, 25000) << "the picture is there";
+    EXPECT_LT(apart, covered / 25) << "apart only along the edges";
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "MediaFixture.h"
-#include "platform/ui/Material.h"
+#include "platform/media/Material.h"
 
 namespace {
 

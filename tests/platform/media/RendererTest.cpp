@@ -4,6 +4,8 @@
 // placeholder, letterboxing and the skipping of unchanged frames.
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "MediaFixture.h"
 #include "platform/system/Log.h"
@@ -278,6 +280,59 @@ TEST_F(RendererTest, UnchangedFramesAreSkippedAndChangesRedraw) {
   EXPECT_FALSE(renderer_->RenderFrame());
   renderer_->Invalidate();
   EXPECT_TRUE(renderer_->RenderFrame()) << "an exposed window redraws";
+}
+
+// A picture that breathes by hundredths of a pixel lands on the same whole
+// pixels: the frame is left as it was. Whatever the renderer skips or redraws
+// in part, the window holds what a whole redraw of that moment draws.
+TEST_F(RendererTest, APictureMovedLessThanAPixelLeavesTheFrameAsItWas) {
+  WriteAsset("sprites/halves.svg", kHalves);
+  Image *img, *turned;
+  Build([&](SceneObject* root) {
+    img = AddImage(root, "Arm", {300, 300, 52, 112});
+    img->sprite = LoadSprite("sprites/halves.svg");
+    turned = AddImage(root, "Hand", {900, 300, 67, 67});
+    turned->sprite = img->sprite;
+    turned->transform().SetLocalRotation(12.2f);
+  });
+  EXPECT_TRUE(renderer_->RenderFrame());
+  img->transform().SetAnchoredPosition({300.01f, 299.98f});
+  EXPECT_FALSE(renderer_->RenderFrame()) << "the same pixels: nothing to draw";
+  img->transform().SetAnchoredPosition({300.7f, 300});
+  EXPECT_TRUE(renderer_->RenderFrame()) << "a move to the next pixel redraws";
+  turned->transform().SetLocalRotation(12.25f);
+  turned->transform().SetAnchoredPosition({900.02f, 300});
+  EXPECT_FALSE(renderer_->RenderFrame()) << "turned from the same copy to the same pixel";
+  turned->transform().SetLocalRotation(13.1f);
+  EXPECT_TRUE(renderer_->RenderFrame()) << "a degree further turns";
+
+  // A twin drawing every frame whole, from the same recordings (so its
+  // pictures come from the same rasterisations).
+  SDL_Surface* twinSurface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* twinSdl = SDL_CreateSoftwareRenderer(twinSurface);
+  auto twin = std::make_unique<Renderer>(twinSdl, twinSurface);
+  twin->RenderFrame(true);
+  auto same = [&] {
+    return std::memcmp(surface_->pixels, twinSurface->pixels, size_t(surface_->pitch) * surface_->h) == 0;
+  };
+  int skipped = 0;
+  for (int f = 0; f < 120; ++f) {
+    // A slow breath and sway: a tenth of a pixel or less a frame, and steps.
+    const float t = f * 0.05f;
+    img->transform().SetAnchoredPosition({300.3f + 1.7f * std::sin(t), 300.2f + 0.9f * std::cos(1.3f * t)});
+    img->transform().SetSizeDelta({52.4f + 0.8f * std::sin(0.7f * t), 112.1f + 1.3f * std::cos(t)});
+    if (f == 60) img->transform().SetSizeDelta({53, 112});  // whole sides once
+    turned->transform().SetLocalRotation(12.0f + 1.6f * std::sin(0.8f * t));
+    turned->transform().SetAnchoredPosition({900.4f + 1.1f * std::cos(t), 300.6f + 0.7f * std::sin(t)});
+    turned->transform().SetLocalScale({1 + 0.02f * std::sin(t), 1 - 0.02f * std::sin(t), 1});
+    skipped += renderer_->RenderFrame() ? 0 : 1;
+    twin->RenderFrame(true);
+    ASSERT_TRUE(same()) << "frame " << f << " differs from a whole redraw";
+  }
+  twin.reset();
+  SDL_DestroyRenderer(twinSdl);
+  SDL_FreeSurface(twinSurface);
+  EXPECT_GT(skipped, 20) << "most of a slow breath lands on the same pixels";
 }
 
 TEST_F(RendererTest, LetterboxBarsStayBlackAroundTheReferenceScreen) {

@@ -223,6 +223,32 @@ TEST_F(SpriteCacheTest, APictureAtRestIsRasterisedAtExactlyItsDrawnSize) {
   EXPECT_EQ(kept.height, 199);
 }
 
+// A narrow picture squashing (the robot's arm as it greets): the step of the
+// ladder rasterises a pixel or two off the size the ladder names, and the
+// next frame must still find it, or both arms are made afresh every frame.
+TEST_F(SpriteCacheTest, ASquashingNarrowPictureIsMadeOncePerStepOfTheLadder) {
+  for (const auto& [native, from] : {std::pair{Vec2{62, 160}, Vec2{42, 104}}, std::pair{Vec2{120, 70}, Vec2{84, 46}}}) {
+    const std::string path = "sprites/narrow" + std::to_string(int(native.x)) + ".svg";
+    WriteAsset(path, "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(int(native.x)) +
+                         "' height='" + std::to_string(int(native.y)) + "'><rect width='100%' height='100%' "
+                         "fill='#ff0000'/></svg>");
+    SCOPED_TRACE(path);
+    SpriteCache& cache = renderer_->sprites();
+    auto frame = [&](int w, int h) {
+      cache.StartRecording();
+      cache.NoteDrawnSize(path, w, h);
+      cache.Get(path, w, h);  // the left arm
+      cache.Get(path, w, h);  // and the right one
+      cache.EndFrame();
+    };
+    frame(int(from.x), int(from.y));
+    const size_t made = cache.rasterisations();
+    // Squashed a pixel a frame, down by less than one step of the ladder.
+    for (int f = 1; f <= 8; ++f) frame(int(from.x), int(from.y) - f);
+    EXPECT_LE(cache.rasterisations(), made + 2) << "a picture per step, not per frame";
+  }
+}
+
 // Drawn out of its shape, a picture is rasterised stretched to the drawn
 // size, small or in bands; a root with its own aspect rule is rasterised in
 // its shape, covering the drawn size.

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Device.h"
 #include "platform/system/Input.h"
 #include "platform/system/Log.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/EngineLinks.h"
 
 namespace fs = std::filesystem;
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
+#include "platform/media/Screen.h"
 #include "platform/system/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EngineLinks.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Tween.h"
 
 class UiFixture : public ::testing::Test {

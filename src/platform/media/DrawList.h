@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
-#include "platform/ui/Material.h"
-#include "platform/ui/Sprite.h"
+#include "platform/media/Material.h"
+#include "platform/media/Sprite.h"
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 

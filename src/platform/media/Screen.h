@@ -30,7 +30,11 @@ class Screen {
 
   // Called after an orientation change (the platform layer resizes the window).
   static void SetOrientationListener(std::function<void(ScreenOrientation)> fn);
+  // Called first on an orientation change, to fit what is laid out on the
+  // reference screen to its new shape (the ui layer refits its root canvases).
+  static void SetLayoutRefit(std::function<void()> fn);
 
-  // Back to landscape with the headless window; the listener stays (tests).
+  // Back to landscape with the headless window; the listener and the refit
+  // stay (tests).
   static void Reset();
 };

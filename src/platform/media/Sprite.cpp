@@ -1,4 +1,4 @@
-#include "platform/ui/Sprite.h"
+#include "platform/media/Sprite.h"
 
 #include <map>
 #include <tuple>

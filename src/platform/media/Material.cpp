@@ -1,4 +1,4 @@
-#include "platform/ui/Material.h"
+#include "platform/media/Material.h"
 
 #include <deque>
 #include <unordered_map>

@@ -1,13 +1,13 @@
-#include "platform/ui/Screen.h"
+#include "platform/media/Screen.h"
 
-#include "platform/core/World.h"
-#include "platform/ui/Canvas.h"
+#include <algorithm>
 
 namespace {
 ScreenOrientation gOrientation = ScreenOrientation::Landscape;
 bool gWindowSet = false;
 Vec2 gWindow{1920, 1080};
 std::function<void(ScreenOrientation)> gListener;
+std::function<void()> gRefit;
 }  // namespace
 
 ScreenOrientation Screen::orientation() { return gOrientation; }
@@ -19,8 +19,7 @@ Vec2 Screen::referenceSize() {
 void Screen::SetOrientation(ScreenOrientation o) {
   if (o == gOrientation) return;
   gOrientation = o;
-  for (Canvas* c : World::Get().FindComponents<Canvas>(true))
-    if (c->isRootCanvas()) c->FitToScreen();
+  if (gRefit) gRefit();
   if (gListener) gListener(o);
 }
 
@@ -55,6 +54,8 @@ Vec2 Screen::ReferenceToWindow(Vec2 ref) {
 }
 
 void Screen::SetOrientationListener(std::function<void(ScreenOrientation)> fn) { gListener = std::move(fn); }
+
+void Screen::SetLayoutRefit(std::function<void()> fn) { gRefit = std::move(fn); }
 
 void Screen::Reset() {
   gOrientation = ScreenOrientation::Landscape;
