@@ -9,6 +9,7 @@
 
 class Graphic : public Component {
  public:
+  uint32_t CanvasRoles() const override { return kGraphicRole; }
   Color color = Color::White();
   bool raycastTarget = true;
   MaterialRef material;
