@@ -52,6 +52,12 @@ class Component : public Object {
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineId id) const;
 
+  // What the frame's walk over the canvases looks for on an object (the
+  // CanvasRole bits), asked once per component instead of a cast per kind:
+  // casts that miss cost a string compare each, every frame.
+  enum CanvasRole : uint32_t { kCanvasRoot = 1, kCanvasGroupRole = 2, kClipRole = 4, kGraphicRole = 8 };
+  virtual uint32_t CanvasRoles() const { return 0; }
+
   // Pointer events from the UI event system. Override PointerEventMask() to
   // receive them.
   virtual uint32_t PointerEventMask() const { return 0; }

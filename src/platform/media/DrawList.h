@@ -49,6 +49,9 @@ struct TextDraw {
   float authoredSize = 0, authoredMinSize = 0;
   bool authoredAutoSize = false;
   Rect authoredLocal;
+  // The part of the scale that is moving (a card popping): the label is laid
+  // out and rasterised at its size at rest and drawn scaled meanwhile.
+  Vec2 movingScale{1, 1};
 };
 
 class DrawList {

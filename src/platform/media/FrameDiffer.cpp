@@ -138,6 +138,7 @@ void FrameDiffer::RecordText(const TextDraw& t) {
   HashValue(t.lineSpacing);
   HashValue(t.world);
   HashValue(t.local);
+  HashValue(t.movingScale);
   if (t.material) {
     Hash(t.material->shader.data(), t.material->shader.size());
     HashValue(t.material->version());

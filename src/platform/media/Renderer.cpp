@@ -229,7 +229,10 @@ Rect Renderer::CommandBounds(const Command& c) {
     measuredAny_ = false;
     DrawText(c.Text());
     measuring_ = false;
+    // Layouts and glyphs made to measure are made for the frame all the same.
+    const int layouts = stats_.layouts, made = stats_.textRasterisations;
     stats_ = keep;
+    stats_.layouts = layouts, stats_.textRasterisations = made;
     if (!measuredAny_) return {};
     r = measured_;
   } else {
@@ -773,7 +776,12 @@ void Renderer::DrawText(const TextDraw& t) {
   if (t.text.empty() || t.color.a <= 0 || t.local.width <= 0 || t.local.height <= 0) return;
   ++stats_.texts;
   const Mat2D m = ToWindow(t.world);
-  const float ppu = std::max(0.01f, m.ScaleLengths().y);
+  // A label whose scale moves (a card popping in or out, a pressed button)
+  // is laid out and rasterised at its size at rest and drawn scaled: at every
+  // size it would be laid out and its glyphs rasterised again, every frame.
+  const Vec2 k = t.movingScale;
+  const bool popping = k.x > 0.01f && std::fabs(k.x - k.y) < 1e-3f && k.x != 1;
+  const float ppu = std::max(0.01f, m.ScaleLengths().y / (popping ? k.y : 1));
   const std::string family = FontLibrary::Get().FamilyOfAsset(t.font);
   bool laidOut = false;
   const TextLayoutResult& lay = caches_.Layout(t, family, ppu, laidOut);

@@ -9,6 +9,7 @@
 
 class Canvas : public Component {
  public:
+  uint32_t CanvasRoles() const override { return kCanvasRoot; }
   Canvas();
 
   int sortingOrder = 0;

@@ -7,6 +7,7 @@
 
 class CanvasGroup : public Component {
  public:
+  uint32_t CanvasRoles() const override { return kCanvasGroupRole; }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;

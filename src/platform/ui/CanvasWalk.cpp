@@ -76,41 +76,54 @@ class Walker {
   }
 
  private:
-  void Visit(SceneObject* obj, Context ctx, std::vector<GraphicEntry>& out) {
-    if (!obj->activeSelf() || obj->pendingDestroy()) return;
-    const auto& comps = obj->components();
+  // The components of `obj` with the role, in order.
+  template <class T, class F>
+  static void Each(const SceneObject* obj, uint32_t role, F&& f) {
+    for (const auto& c : obj->components())
+      if (c->CanvasRoles() & role) f(static_cast<T*>(c.get()));
+  }
 
-    if (Canvas* canvas = obj->GetComponent<Canvas>()) {
-      if (!canvas->enabled()) return;
-      if (!ctx.inCanvas || canvas->overrideSorting) {
-        layers.push_back({canvas, canvas->sortingOrder, canvas->creationSerial(), 0, 0});
-        ctx.layer = static_cast<int>(layers.size()) - 1;
-      }
-      ctx.inCanvas = true;
+  // A canvas of its own starts a layer (at the top, or when it sorts itself);
+  // false when it is switched off and hides what is below it.
+  bool EnterCanvas(const SceneObject* obj, Context& ctx) {
+    Canvas* canvas = nullptr;
+    Each<Canvas>(obj, Component::kCanvasRoot, [&](Canvas* c) { canvas = canvas ? canvas : c; });
+    if (!canvas->enabled()) return false;
+    if (!ctx.inCanvas || canvas->overrideSorting) {
+      layers.push_back({canvas, canvas->sortingOrder, canvas->creationSerial(), 0, 0});
+      ctx.layer = static_cast<int>(layers.size()) - 1;
     }
-    // Groups on one object multiply together; one that ignores its parents
-    // drops what came from above.
+    ctx.inCanvas = true;
+    return true;
+  }
+
+  // Groups on one object multiply together; one that ignores its parents
+  // drops what came from above.
+  static void ApplyGroups(const SceneObject* obj, Context& ctx) {
     float alphaHere = 1;
     bool blocksHere = true, ignoreAbove = false;
-    for (const auto& c : comps) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
-      if (!g || !g->enabled()) continue;
+    Each<CanvasGroup>(obj, Component::kCanvasGroupRole, [&](CanvasGroup* g) {
+      if (!g->enabled()) return;
       alphaHere *= g->alpha;
       blocksHere = blocksHere && g->blocksRaycasts;
       ignoreAbove = ignoreAbove || g->ignoreParentGroups;
-    }
+    });
     ctx.alpha = ignoreAbove ? alphaHere : ctx.alpha * alphaHere;
     ctx.blocks = ignoreAbove ? blocksHere : ctx.blocks && blocksHere;
-    for (const auto& c : comps) {
-      auto* m = dynamic_cast<RectMask*>(c.get());
-      if (!m || !m->enabled()) continue;
+  }
+
+  static void ApplyClips(const SceneObject* obj, Context& ctx) {
+    Each<RectMask>(obj, Component::kClipRole, [&](RectMask* m) {
+      if (!m->enabled()) return;
       const Rect r = m->WorldClipRect();
       ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
       ctx.hasClip = true;
-    }
-    for (const auto& c : comps) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g || !g->enabled()) continue;
+    });
+  }
+
+  void AddGraphics(const SceneObject* obj, const Context& ctx, std::vector<GraphicEntry>& out) {
+    Each<Graphic>(obj, Component::kGraphicRole, [&](Graphic* g) {
+      if (!g->enabled()) return;
       Layer& layer = layers[ctx.layer];
       GraphicEntry e;
       e.graphic = g;
@@ -123,7 +136,17 @@ class Walker {
       out.push_back(e);
       layerTag.push_back(ctx.layer);
       ++layer.count;
-    }
+    });
+  }
+
+  void Visit(SceneObject* obj, Context ctx, std::vector<GraphicEntry>& out) {
+    if (!obj->activeSelf() || obj->pendingDestroy()) return;
+    uint32_t roles = 0;
+    for (const auto& c : obj->components()) roles |= c->CanvasRoles();
+    if ((roles & Component::kCanvasRoot) && !EnterCanvas(obj, ctx)) return;
+    if (roles & Component::kCanvasGroupRole) ApplyGroups(obj, ctx);
+    if (roles & Component::kClipRole) ApplyClips(obj, ctx);
+    if (roles & Component::kGraphicRole) AddGraphics(obj, ctx, out);
     for (const auto& child : obj->children()) Visit(child.get(), ctx, out);
   }
 };

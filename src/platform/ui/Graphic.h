@@ -9,6 +9,7 @@
 
 class Graphic : public Component {
  public:
+  uint32_t CanvasRoles() const override { return kGraphicRole; }
   Color color = Color::White();
   bool raycastTarget = true;
   MaterialRef material;
@@ -19,4 +20,7 @@ class Graphic : public Component {
   virtual bool IsRaycastHit(Vec2 worldPoint) const;
   // Whether the graphic draws anything; hit-testing ignores this.
   virtual bool DrawsSomething() const { return true; }
+  // The part of its scale that is moving (a panel popping, a pressed
+  // button): the product of the moving scales above it, (1, 1) at rest.
+  Vec2 MovingScale() const;
 };

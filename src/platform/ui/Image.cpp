@@ -18,11 +18,7 @@ void Image::Populate(DrawList& dl, float alpha) {
   d.material = material.get();
   if (type == Type::Sliced) {
     d.mode = SpriteDrawMode::Sliced;
-    for (const Transform* t = &transform(); t; t = t->parent())
-      if (t->ScaleMoving()) {
-        const Vec3 k = t->localScale();
-        d.movingScale = {d.movingScale.x * std::fabs(k.x), d.movingScale.y * std::fabs(k.y)};
-      }
+    d.movingScale = MovingScale();
   } else if (preserveAspect) {
     d.mode = SpriteDrawMode::PreserveAspect;
   }

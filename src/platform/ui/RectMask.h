@@ -8,6 +8,7 @@
 
 class RectMask : public Component {
  public:
+  uint32_t CanvasRoles() const override { return kClipRole; }
   // Insets from the rectangle's edges: left, bottom, right, top.
   Vec4 padding{};
 

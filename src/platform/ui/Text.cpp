@@ -53,6 +53,7 @@ namespace {
 TextDraw Common(const TextGraphic& g, const Color& color, float alpha) {
   TextDraw d = g.MakeDraw();
   d.color = color.WithAlpha(color.a * alpha);
+  d.movingScale = g.MovingScale();
   return d;
 }
 }  // namespace

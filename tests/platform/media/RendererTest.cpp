@@ -9,6 +9,7 @@
 
 #include "MediaFixture.h"
 #include "platform/system/Log.h"
+#include "platform/system/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EngineLinks.h"
 #include "platform/ui/RectMask.h"
@@ -383,6 +384,48 @@ TEST_F(RendererTest, TextDrawsGlyphPixelsInsideItsRectInItsColour) {
   EXPECT_EQ(CountNear(0, 0, 1920, 700, 255, 255, 0, 60), 0) << "nothing of it elsewhere";
   EXPECT_GT(CountNear(100, 380, 900, 580, 0, 0, 255, 60), 300) << "outline around the rich label";
   EXPECT_GT(CountNear(100, 380, 900, 580, 255, 255, 255, 30), 1000) << "face of the rich label";
+}
+
+// A card popping out (its scale moving from 1 to 0.8) keeps its labels laid
+// out and rasterised at their size at rest, drawn scaled, instead of laying
+// out and rasterising every label again at every frame of the pop; at rest
+// again they are drawn at their own size.
+TEST_F(RendererTest, ALabelOnAPoppingCardIsNotLaidOutAgainEveryFrame) {
+  SceneObject* card;
+  Build([&](SceneObject* root) {
+    card = SceneObject::CreateUI("Card", root);
+    card->transform().SetFixed({0, 0}, {960, 540}, {800, 300}, {0.5f, 0.5f});
+    SceneObject* o = SceneObject::CreateUI("Label", card);
+    o->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {800, 200}, {0.5f, 0.5f});
+    Text* t = o->AddComponent<Text>();
+    t->SetText("Choose a table");
+    t->fontSize = 96;
+    t->color = Color(1, 1, 0);
+  });
+  renderer_->background = Color::Black();
+  Draw();
+  const int atRest = CountNear(0, 0, 1920, 1080, 255, 255, 0, 60);
+  ASSERT_GT(atRest, 2000);
+  int layouts = 0, rasterised = 0;
+  for (int f = 1; f <= 12; ++f) {
+    Time::BeginFrame(1 / 60.0f);
+    const float k = 1 - 0.2f * f / 12;
+    card->transform().SetLocalScale({k, k, 1});
+    Draw();
+    layouts += renderer_->stats().layouts;
+    rasterised += renderer_->stats().textRasterisations;
+    // The label shrinks with its card.
+    const int shown = CountNear(0, 0, 1920, 1080, 255, 255, 0, 60);
+    EXPECT_NEAR(shown, atRest * k * k, atRest * 0.12f) << "frame " << f;
+  }
+  EXPECT_EQ(layouts, 0) << "laid out once, at rest";
+  EXPECT_EQ(rasterised, 0) << "its glyphs made once, at rest";
+  // Still at 0.8 two frames on: at rest at its new size, made at that size.
+  Time::BeginFrame(1 / 60.0f);
+  Time::BeginFrame(1 / 60.0f);
+  Draw();
+  EXPECT_EQ(renderer_->stats().layouts, 1);
+  EXPECT_NEAR(CountNear(0, 0, 1920, 1080, 255, 255, 0, 60), atRest * 0.64f, atRest * 0.12f);
 }
 
 TEST_F(RendererTest, AColourTagReplacesTheRichLabelsColour) {
