@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -111,6 +113,7 @@ FontLibrary::~FontLibrary() { CloseAll(); }
 void FontLibrary::CloseAll() {
   for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
   fonts_.clear();
+  bytes_.clear();  // after the fonts that read them
 }
 
 void FontLibrary::EndFrame(size_t keep) {
@@ -177,7 +180,15 @@ TTF_Font* FontLibrary::OpenFile(const std::string& file, int px, int outline, bo
     it->second.lastUsed = frame_;
     return it->second.font;
   }
-  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  auto bytes = bytes_.find(file);
+  if (bytes == bytes_.end()) {
+    std::vector<char> data;
+    if (std::ifstream in{file, std::ios::binary}) data.assign(std::istreambuf_iterator<char>(in), {});
+    bytes = bytes_.emplace(file, std::move(data)).first;
+  }
+  TTF_Font* f = bytes->second.empty()
+                    ? nullptr
+                    : TTF_OpenFontRW(SDL_RWFromConstMem(bytes->second.data(), int(bytes->second.size())), 1, px);
   if (!f) {
     Log::Error("Font could not be opened: " + file + ": " + TTF_GetError());
     return nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 class FontLibrary {
  public:
@@ -59,6 +60,9 @@ class FontLibrary {
     int64_t lastUsed = 0;
   };
   std::map<std::tuple<std::string, int, int, bool>, OpenFont> fonts_;
+  // Each font file read once: every size of it opens from memory, and its
+  // glyphs load without a seek and a read of the file each.
+  std::map<std::string, std::vector<char>> bytes_;
   int64_t frame_ = 0;
   std::map<std::string, std::string, std::less<>> assets_;
   bool ttfReady_ = false;
