@@ -218,17 +218,26 @@ bool DirectDraw::BlendFill(const FRect& fr, Rgba8 c) {
   return true;
 }
 
+DirectDraw::Landing DirectDraw::Land(TextureHandle tex, bool linear, const IRect& src, const IRect& dst,
+                                     uint8_t alpha, PixelTarget& target, IRect& to) {
+  if (!Target(target)) return Landing::Cannot;
+  if (alpha == 0) return Landing::None;
+  int tw = 0, th = 0;
+  if (!Readable(tex, linear, tw, th) || !InsideTexture(src, tw, th)) return Landing::Cannot;
+  if (dst.w <= 0 || dst.h <= 0) return Landing::None;
+  IRect seen;
+  if (!Visible(target, seen) || !Intersect(dst, seen, to)) return Landing::None;
+  return Landing::Some;
+}
+
 bool DirectDraw::Blit(TextureHandle tex, const IRect& src, int x, int y, Rgba8 tint, int flip, bool opaque) {
   const uint8_t alpha = tint.a;
   PixelTarget target;
-  if (!Target(target)) return false;
-  if (alpha == 0) return true;
-  int tw = 0, th = 0;
-  if (!Readable(tex, false, tw, th) || !InsideTexture(src, tw, th)) return false;
+  IRect to;
+  const Landing land = Land(tex, false, src, {x, y, src.w, src.h}, alpha, target, to);
+  if (land != Landing::Some) return land == Landing::None;
   // The part of the source that lands inside the clip (mirrored along a
   // flipped axis).
-  IRect seen, to;
-  if (!Visible(target, seen) || !Intersect({x, y, src.w, src.h}, seen, to)) return true;
   const bool fx = flip & kFlipX, fy = flip & kFlipY;
   const int ox = to.x - x, oy = to.y - y;
   const IRect from{src.x + (fx ? src.w - ox - to.w : ox), src.y + (fy ? src.h - oy - to.h : oy), to.w, to.h};
@@ -255,13 +264,9 @@ bool DirectDraw::Blit(TextureHandle tex, const IRect& src, int x, int y, Rgba8 t
 bool DirectDraw::Stretch(TextureHandle tex, const IRect& src, const IRect& dst, Rgba8 tint, bool opaque) {
   const uint8_t alpha = tint.a;
   PixelTarget target;
-  if (!Target(target)) return false;
-  if (alpha == 0) return true;
-  int tw = 0, th = 0;
-  if (!Readable(tex, true, tw, th) || !InsideTexture(src, tw, th)) return false;
-  if (dst.w <= 0 || dst.h <= 0) return true;
-  IRect seen, to;
-  if (!Visible(target, seen) || !Intersect(dst, seen, to)) return true;
+  IRect to;
+  const Landing land = Land(tex, true, src, dst, alpha, target, to);
+  if (land != Landing::Some) return land == Landing::None;
   static thread_local StretchPlan p;
   p.Make(src, dst, to);
   backend_.Flush();  // what was queued before lands first

@@ -63,6 +63,11 @@ class DirectDraw {
  private:
   // The part of the frame the clip leaves; false when nothing.
   bool Visible(const PixelTarget& target, IRect& out);
+  // Where a readable texture's `src` drawn over `dst` lands in the frame
+  // (`to`), or that it cannot be drawn here, or that nothing of it shows.
+  enum class Landing : uint8_t { Cannot, None, Some };
+  Landing Land(TextureHandle texture, bool linear, const IRect& src, const IRect& dst, uint8_t alpha,
+               PixelTarget& target, IRect& to);
 
   RenderBackend& backend_;
 };
