@@ -11,9 +11,9 @@
 #include <string>
 
 #include "BenchBoot.h"
+#include "answers/InputManager.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager.h"
-#include "answers/InputManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"
@@ -51,8 +51,7 @@ void BM_ActividadFromGoThroughTheExperienceScreen(benchmark::State& state) {
       // An answer every 1.5 s of play, one in four wrong.
       if (f % 90 == 0 && !p->input_manager->isInputBlocked && p->GetCurrentSol() >= 0) {
         const int answer = p->GetCurrentSol() + (++n % 4 == 0 ? 1 : 0);
-        for (char c : std::to_string(answer))
-          p->input_manager->HandleInput(static_cast<VirtualKeyType>(c - '0'));
+        for (char c : std::to_string(answer)) p->input_manager->HandleInput(static_cast<VirtualKeyType>(c - '0'));
         p->input_manager->HandleInput(VirtualKeyType::CHECK);
       }
       if (m->PlayEnded() && exp && exp->sequenceDone()) break;

@@ -2,15 +2,13 @@
 // The game's services booted for a benchmark, on saved data of its own in a
 // scratch folder that goes away with it; and a software frame to draw into.
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
-
-#include <SDL.h>
-
-#include <memory>
 
 #include "app/AppBoot.h"
 #include "platform/media/Renderer.h"

@@ -12,14 +12,14 @@
 #include <string>
 
 #include "BenchBoot.h"
-#include "model/Difficulty.h"
-#include "model/LevelingSystem.h"
 #include "gameplay/MultiplicationManager.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
+#include "model/Difficulty.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
+#include "model/LevelingSystem.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 

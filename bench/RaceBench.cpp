@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BenchBoot.h"
-#include "gameplay/ExerciseManager1vs1.h"
 #include "answers/InputManager.h"
+#include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/Player.h"
 #include "gameplay/TableSelectorController.h"
 #include "model/ActivitySO.h"

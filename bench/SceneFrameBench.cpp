@@ -83,8 +83,8 @@ void FrameLoop(benchmark::State& state, SceneRig& rig, bool whole = true) {
   state.counters["redrawn_%"] = benchmark::Counter(
       100 * redrawn / (double(rig.target.surface->w) * rig.target.surface->h), benchmark::Counter::kAvgIterations);
   // Sprites rasterised again while the screen runs: should stay near 0.
-  state.counters["rasterised/frame"] =
-      benchmark::Counter(double(rig.target.renderer->sprites().rasterisations() - rasterised), benchmark::Counter::kAvgIterations);
+  state.counters["rasterised/frame"] = benchmark::Counter(
+      double(rig.target.renderer->sprites().rasterisations() - rasterised), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SceneFrame(benchmark::State& state, std::string scene) {
@@ -145,7 +145,8 @@ void BM_PlayingWindowFromGo(benchmark::State& state, std::string scene) {
     }
     seconds += frames * kStep;
   }
-  state.counters["core_%"] = benchmark::Counter(100 * seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_%"] =
+      benchmark::Counter(100 * seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlayingFrame(benchmark::State& state, std::string scene) { PlayingFrames(state, scene, false); }
@@ -156,14 +157,12 @@ void BM_PlayingWindowFrame(benchmark::State& state, std::string scene) { Playing
 const bool kRegistered = [] {
   RegisterGameScenes();
   for (const std::string& name : Scenes::Names())
-    benchmark::RegisterBenchmark(("BM_SceneFrame/" + name).c_str(), BM_SceneFrame, name)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_SceneFrame/" + name).c_str(), BM_SceneFrame, name)->Unit(benchmark::kMillisecond);
   for (const char* name : {"Menu", "ActivitySelector", "RobotCustomize"})
     benchmark::RegisterBenchmark((std::string("BM_WindowFrame/") + name).c_str(), BM_WindowFrame, std::string(name))
         ->Unit(benchmark::kMillisecond);
   for (const char* name : {"Actividad", "1VS1"}) {
-    benchmark::RegisterBenchmark((std::string("BM_PlayingFrame/") + name).c_str(), BM_PlayingFrame,
-                                 std::string(name))
+    benchmark::RegisterBenchmark((std::string("BM_PlayingFrame/") + name).c_str(), BM_PlayingFrame, std::string(name))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_PlayingWindowFrame/") + name).c_str(), BM_PlayingWindowFrame,
                                  std::string(name))

@@ -1,17 +1,16 @@
 // The data-asset loaders (activity cards, leveling, robot catalogue and
 // thresholds, curve animations, fonts per language) on any JSON text.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "model/LevelingSystem.h"
 #include "localization/FuentesIdiomasSO.h"
 #include "model/ActivitySO.h"
+#include "model/LevelingSystem.h"
+#include "model/RobotPieceHorquilla.h"
 #include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
 #include "robot/RobotPartsSettings.h"
-#include "model/RobotPieceHorquilla.h"
 #include "uikit/AnimationSO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

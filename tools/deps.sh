@@ -6,7 +6,7 @@
 #   bash tools/deps.sh [play] [test] [package] [bench]     (default: play)
 #
 #   play     build the game and play it (tools/play.sh)
-#   test     play, plus the test suite's libraries (tools/test.sh)
+#   test     play, plus the test suite's libraries and clang-format (tools/test.sh)
 #   package  play, plus making and checking the Debian package (tools/package-check.sh)
 #   bench    play, plus the benchmarks and the whole-process measures (bench/)
 set -euo pipefail
@@ -17,7 +17,7 @@ LIBS=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
 # What the game uses at run time beyond the libraries: fonts, voices, and
 # xdg-open for the links to web pages.
 RUN=(fonts-sil-andika fonts-dejavu-core espeak-ng-data xdg-utils)
-TEST=(libgtest-dev libcpp-httplib-dev)
+TEST=(libgtest-dev libcpp-httplib-dev clang-format)
 PACKAGE=(git dpkg-dev lintian desktop-file-utils appstream groff-base)
 BENCH=(libbenchmark-dev xvfb libx11-dev gcc time)
 

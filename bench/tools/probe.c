@@ -33,15 +33,15 @@ static double now_s(void) {
 }
 
 /* Parent pid and CPU ticks of one process, from /proc/PID/stat. */
-static int read_stat(int pid, int *ppid, unsigned long long *ticks) {
+static int read_stat(int pid, int* ppid, unsigned long long* ticks) {
   char path[64], buf[1024];
   snprintf(path, sizeof path, "/proc/%d/stat", pid);
-  FILE *f = fopen(path, "r");
+  FILE* f = fopen(path, "r");
   if (!f) return 0;
   size_t n = fread(buf, 1, sizeof buf - 1, f);
   fclose(f);
   buf[n] = 0;
-  char *p = strrchr(buf, ')');
+  char* p = strrchr(buf, ')');
   if (!p) return 0;
   char state;
   unsigned long long ut = 0, st = 0;
@@ -56,7 +56,7 @@ static int read_stat(int pid, int *ppid, unsigned long long *ticks) {
 static long read_hwm_kb(int pid) {
   char path[64], line[256];
   snprintf(path, sizeof path, "/proc/%d/status", pid);
-  FILE *f = fopen(path, "r");
+  FILE* f = fopen(path, "r");
   if (!f) return 0;
   long kb = 0;
   while (fgets(line, sizeof line, f))
@@ -78,11 +78,11 @@ static int in_tree(int pid, int root) {
 }
 
 /* CPU ticks and peak resident kB summed over the tree of root. */
-static void tree_totals(int root, unsigned long long *ticks, long *hwm) {
+static void tree_totals(int root, unsigned long long* ticks, long* hwm) {
   *ticks = 0;
   *hwm = 0;
-  DIR *d = opendir("/proc");
-  struct dirent *e;
+  DIR* d = opendir("/proc");
+  struct dirent* e;
   while ((e = readdir(d))) {
     int pid = atoi(e->d_name);
     if (pid <= 0 || !in_tree(pid, root)) continue;
@@ -94,7 +94,7 @@ static void tree_totals(int root, unsigned long long *ticks, long *hwm) {
   closedir(d);
 }
 
-static int painted(Display *dpy) {
+static int painted(Display* dpy) {
   Window root = DefaultRootWindow(dpy);
   XWindowAttributes a;
   XGetWindowAttributes(dpy, root, &a);
@@ -102,7 +102,7 @@ static int painted(Display *dpy) {
   int n = 0;
   /* one row of pixels per grid line: cheap enough to poll every few ms */
   for (int y = a.height / (2 * GRID); y < a.height && n < MIN_COLOURS; y += a.height / GRID) {
-    XImage *img = XGetImage(dpy, root, 0, y, a.width, 1, AllPlanes, ZPixmap);
+    XImage* img = XGetImage(dpy, root, 0, y, a.width, 1, AllPlanes, ZPixmap);
     if (!img) return 0;
     for (int x = a.width / (4 * GRID); x < a.width && n < MIN_COLOURS; x += a.width / (GRID * 2)) {
       unsigned long px = XGetPixel(img, x, 0);
@@ -115,13 +115,13 @@ static int painted(Display *dpy) {
   return n >= MIN_COLOURS;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 5 || strcmp(argv[3], "--") != 0) {
     fprintf(stderr, "usage: probe IDLE_FROM IDLE_TO -- PROGRAM [ARGS...]\n");
     return 2;
   }
   const double idleFrom = atof(argv[1]), idleTo = atof(argv[2]);
-  Display *dpy = XOpenDisplay(NULL);
+  Display* dpy = XOpenDisplay(NULL);
   if (!dpy) {
     fprintf(stderr, "probe: no X display\n");
     return 2;
@@ -174,8 +174,10 @@ int main(int argc, char **argv) {
   kill(-pid, SIGKILL);
   waitpid(pid, NULL, 0);
   XCloseDisplay(dpy);
-  if (firstPaint < 0) printf("first_paint_ms=none ");
-  else printf("first_paint_ms=%d ", (int)(firstPaint * 1000 + 0.5));
+  if (firstPaint < 0)
+    printf("first_paint_ms=none ");
+  else
+    printf("first_paint_ms=%d ", (int)(firstPaint * 1000 + 0.5));
   printf("idle_cpu_pct=%.2f peak_rss_mb=%.0f\n", cpu, peak / 1024.0);
   return 0;
 }

@@ -6,14 +6,14 @@
 #include "access/AccessOptions.h"
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/FocusFirst.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "look/SceneKit.h"
 #include "services/AnalyticsManager.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ AccessSettings* AccessSettings::Build(SceneObject* card, SceneObject* mainPage) 
   title->autoSize = true;
   title->minFontSize = 48;
   Localizator::Add(title);
-  auto back =
-      UIKit::AnimatedRoundButton(page, "BackButton", "icon_back", {0, 1}, {105, -95}, 130, Palette::Blue);
+  auto back = UIKit::AnimatedRoundButton(page, "BackButton", "icon_back", {0, 1}, {105, -95}, 130, Palette::Blue);
 
   auto* self = card->AddComponent<AccessSettings>();
   self->page = page;
@@ -57,12 +56,11 @@ AccessSettings* AccessSettings::Build(SceneObject* card, SceneObject* mainPage) 
   Rows& r = self->rows;
   r.shapeFeedback = Row(page, "ShapeFeedback", "Ticks and crosses", 0, &AccessOptions::ShapeFeedback,
                         &AccessOptions::SetShapeFeedback, "settings_shapeFeedback");
-  r.leftHanded = Row(page, "LeftHanded", "Left-handed", 1, &AccessOptions::LeftHanded,
-                     &AccessOptions::SetLeftHanded, "settings_leftHanded");
-  r.largerText = Row(page, "LargerText", "Larger text", 2, &AccessOptions::LargerText,
-                     &AccessOptions::SetLargerText, "settings_largerText");
-  r.speech = Row(page, "Speech", "Read aloud", 3, &AccessOptions::Speech, &AccessOptions::SetSpeech,
-                 "settings_speech");
+  r.leftHanded = Row(page, "LeftHanded", "Left-handed", 1, &AccessOptions::LeftHanded, &AccessOptions::SetLeftHanded,
+                     "settings_leftHanded");
+  r.largerText = Row(page, "LargerText", "Larger text", 2, &AccessOptions::LargerText, &AccessOptions::SetLargerText,
+                     "settings_largerText");
+  r.speech = Row(page, "Speech", "Read aloud", 3, &AccessOptions::Speech, &AccessOptions::SetSpeech, "settings_speech");
   r.shapeFeedback->AddComponent<FocusFirst>();  // the keyboard lands on the first option, not on "back"
 
   Ref<AccessSettings> ref(self);

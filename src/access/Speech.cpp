@@ -8,6 +8,8 @@
 #include "access/AccessOptions.h"
 #include "audio/AudioManager.h"
 #include "localization/LocalizationManager.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/EjercicioMultiplicacion.h"
 #include "model/GameStatus.h"
 #include "platform/core/SceneObject.h"
@@ -15,9 +17,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/SpeechSynth.h"
 #include "platform/system/Log.h"
-#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 
@@ -128,8 +128,7 @@ std::string Speech::ExerciseSentence(const EjercicioMultiplicacion& e) {
 
 std::string Speech::VoiceFor(const std::string& language) {
   static const std::map<std::string, std::string> voices = {
-      {"en", "en-us"}, {"es", "es"}, {"fr", "fr"}, {"pt", "pt"},
-      {"it", "it"},    {"de", "de"}, {"sv", "sv"},    {"ru", "ru"},
+      {"en", "en-us"}, {"es", "es"}, {"fr", "fr"}, {"pt", "pt"}, {"it", "it"}, {"de", "de"}, {"sv", "sv"}, {"ru", "ru"},
   };
   const auto it = voices.find(language);
   return it != voices.end() ? it->second : "en-us";

@@ -5,9 +5,7 @@
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
 
-void InputManager::SubscribeToKeyNumberInput(KeyNumberInput k) {
-  keyNumberInputBroadcast.AddListener(std::move(k));
-}
+void InputManager::SubscribeToKeyNumberInput(KeyNumberInput k) { keyNumberInputBroadcast.AddListener(std::move(k)); }
 
 void InputManager::SubscribeToSpecialInput(KeySpecialInput k, VirtualKeyType vkt) {
   switch (vkt) {

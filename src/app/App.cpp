@@ -281,8 +281,7 @@ std::unique_ptr<Display> OpenDisplay(const AppOptions& options, const std::strin
 
 void KeepWindowSize(const Display& display, const std::string& dataDir) {
   const Vec2 w = display.windowedSize();
-  if (w.x > 0 && w.y > 0 &&
-      !WindowMemory::Save(dataDir, WindowPlacement{int(w.x), int(w.y), display.fullscreen()}))
+  if (w.x > 0 && w.y > 0 && !WindowMemory::Save(dataDir, WindowPlacement{int(w.x), int(w.y), display.fullscreen()}))
     Log::Warning("could not keep the window size in " + WindowMemory::FilePath(dataDir));
 }
 

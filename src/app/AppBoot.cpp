@@ -47,7 +47,7 @@ const std::string& GameDataDir() { return DataDir(); }
 static void ListenToActivities() {
   ActivitySignals::Clear();
   ActivitySignals::exerciseShown.AddListener([](const void* board, EjercicioRef e) {
-    FactRecorder::Shown(board, e);    // answer times start here
+    FactRecorder::Shown(board, e);     // answer times start here
     if (e) Speech::ExerciseShown(*e);  // read aloud as it shows
   });
   ActivitySignals::answered.AddListener(
@@ -124,7 +124,7 @@ void ShutdownGameServices() {
   Scenes::ResetState();
   EventSystem::Reset();
   Input::Reset();
-  FocusNavigator::Reset();  // focus
+  FocusNavigator::Reset();   // focus
   ProfileStore::Shutdown();  // profiles: closes DataManager and the fact records
   // Writes still waiting for a store another program kept busy: the window is
   // gone, so this bounded wait holds up no frame.

@@ -12,7 +12,7 @@
 #include <string>
 
 struct BootOptions {
-  std::string dataDir;  // created when missing
+  std::string dataDir;           // created when missing
   std::optional<uint64_t> seed;  // none: from the system's entropy
   bool headless = true;
   std::string lang;         // --lang CODE, empty: from the device

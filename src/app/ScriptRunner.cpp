@@ -38,21 +38,25 @@ struct NamedKey {
   bool withShift;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Return", Key::Return, false}, {"BackSpace", Key::BackSpace, false},
-    {"Escape", Key::Escape, false}, {"Back", Key::Back, false},
-    {"Up", Key::Up, false},         {"Down", Key::Down, false},
-    {"Left", Key::Left, false},     {"Right", Key::Right, false},
+    {"Return", Key::Return, false},
+    {"BackSpace", Key::BackSpace, false},
+    {"Escape", Key::Escape, false},
+    {"Back", Key::Back, false},
+    {"Up", Key::Up, false},
+    {"Down", Key::Down, false},
+    {"Left", Key::Left, false},
+    {"Right", Key::Right, false},
     {"Tab", Key::Tab, false},
     // focus: back through the focus order
-    {"ShiftTab", Key::Tab, true},   {"Shift", Key::Shift, false},
+    {"ShiftTab", Key::Tab, true},
+    {"Shift", Key::Shift, false},
     {"Space", Key::Space, false},
 };
 
 }  // namespace
 
 std::optional<ScriptRunner::KeyPress> ScriptRunner::KeyByName(const std::string& name) {
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
-    return KeyPress{Key(int(Key::D0) + (name[0] - '0')), false};
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return KeyPress{Key(int(Key::D0) + (name[0] - '0')), false};
   for (const auto& e : kNamedKeys)
     if (name == e.name) return KeyPress{e.key, e.withShift};
   return std::nullopt;

@@ -22,8 +22,7 @@ std::optional<WindowPlacement> WindowMemory::Load(const std::string& dataDir) {
   for (const auto& moved : file.setAside) Log::Warning(SafeFile::SetAsideNote("Window", moved));
   if (!file.ok()) {
     if (file.status != SafeFile::Status::Missing)
-      Log::Warning("Window: cannot read " + FilePath(dataDir) + " (" + file.why +
-                   "); opening at the default size");
+      Log::Warning("Window: cannot read " + FilePath(dataDir) + " (" + file.why + "); opening at the default size");
     return std::nullopt;
   }
   const auto j = nlohmann::json::parse(file.text, nullptr, /*allow_exceptions=*/false);

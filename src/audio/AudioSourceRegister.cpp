@@ -10,6 +10,5 @@ void AudioSourceRegister::OnStart() {
   auto& table = AudioManager::musicAudioSources;
   auto it = table.find(musicEvent->possibleMusic);
   // A dead entry (its scene is gone) counts as empty, so the slot can be filled again.
-  if (it == table.end() || !it->second)
-    table[musicEvent->possibleMusic] = audioSource.get();
+  if (it == table.end() || !it->second) table[musicEvent->possibleMusic] = audioSource.get();
 }

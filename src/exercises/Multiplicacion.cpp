@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "exercises/ActivitySignals.h"
-#include "model/Difficulty.h"
-#include "model/LevelingSystem.h"
 #include "answers/NumberSelection.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
+#include "exercises/ActivitySignals.h"
 #include "model/DataManager.h"
+#include "model/Difficulty.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
+#include "model/LevelingSystem.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Text.h"
 
@@ -63,16 +63,15 @@ void Multiplicacion::SetEjercicioMultiplicacionToUI(const std::shared_ptr<Ejerci
   if (!em) return;
   if (current_mult1) current_mult1->SetText(std::to_string(em->mult1));
   if (current_mult2)
-    current_mult2->SetText(
-        std::to_string(te == ActivityKind::TABLE_CLEAR_X ? em->mult1 * em->mult2 : em->mult2));
+    current_mult2->SetText(std::to_string(te == ActivityKind::TABLE_CLEAR_X ? em->mult1 * em->mult2 : em->mult2));
   if (current_editableNumber) {
     current_editableNumber->RemoveNumber();
     current_editableNumber->Select();
   }
   current_ejercicio = em;
   ActivitySignals::exerciseShown(this, em);
-  if (game_status && game_status->activity_selected && game_status->activity_selected->variant == 1 &&
-      option_manager && option_manager->options.size() >= 2) {
+  if (game_status && game_status->activity_selected && game_status->activity_selected->variant == 1 && option_manager &&
+      option_manager->options.size() >= 2) {
     if (option_manager->options[0]) option_manager->options[0]->SetOption(em->possibleSolA);
     if (option_manager->options[1]) option_manager->options[1]->SetOption(em->possibleSolB);
   }

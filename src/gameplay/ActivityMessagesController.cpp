@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "exercises/ActivitySignals.h"
 #include "audio/AudioManager.h"
+#include "exercises/ActivitySignals.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 

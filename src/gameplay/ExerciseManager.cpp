@@ -57,8 +57,7 @@ void ExerciseManager::OnCreate() {
   if (timerCG && timerCG->owner()) timerCG->owner()->SetActive(showTimer);
   if (tableSelectorController) tableSelectorController->owner()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
-  if (gameSettingsSO && gameSettingsSO->levelingSystem)
-    gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
+  if (gameSettingsSO && gameSettingsSO->levelingSystem) gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
 }
 
 void ExerciseManager::OnDestroy() {
@@ -68,8 +67,7 @@ void ExerciseManager::OnDestroy() {
 void ExerciseManager::OnStart() {
   AudioManager::PlayMusic(PossibleMusics::MENU, 0);
   if (exerciseTitleText && gameStatusSO && gameStatusSO->activity_selected) {
-    exerciseTitleText->SetText(
-        LocalizationManager::LocalizeString(gameStatusSO->activity_selected->nameInActivity));
+    exerciseTitleText->SetText(LocalizationManager::LocalizeString(gameStatusSO->activity_selected->nameInActivity));
     if (auto font = LocalizationManager::ObtenerFuenteTMPRO()) exerciseTitleText->fontAsset = *font;
   }
 }
@@ -124,8 +122,7 @@ Routine ExerciseManager::StartGameCoroutine() {
 
 AnimationSO* ExerciseManager::SoftFlickerCurve() const {
   if (!gameSettingsSO) return nullptr;
-  if (gameSettingsSO->softFlickerAnimation)
-    return const_cast<AnimationSO*>(gameSettingsSO->softFlickerAnimation.get());
+  if (gameSettingsSO->softFlickerAnimation) return const_cast<AnimationSO*>(gameSettingsSO->softFlickerAnimation.get());
   // The settings name the curve; the animation kit holds it.
   if (!gameSettingsSO->softFlickerAnimationName.empty())
     return AnimationAssets::Get(gameSettingsSO->softFlickerAnimationName);
@@ -180,11 +177,10 @@ void ExerciseManager::ShowEndOfGamePanel() {
   if (playEnded) return;  // one end per activity, however many players report it
   playEnded = true;
   ActivitySignals::activityEnded();  // no exercise is read over the end of play
-  const int pointsPerRight =
-      gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
+  const int pointsPerRight = gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
-  AnalyticsManager::SendEventWithSingleParameter(
-      GameAnalyticScene::activity, "End_" + ActivityTail(gameStatusSO), "aciertos", score / pointsPerRight);
+  AnalyticsManager::SendEventWithSingleParameter(GameAnalyticScene::activity, "End_" + ActivityTail(gameStatusSO),
+                                                 "aciertos", score / pointsPerRight);
   CheckForPopUp();
   if (MultiplayerOn(gameStatusSO)) {
     if (endOfActivityDisplay) endOfActivityDisplay->Show(false);
@@ -192,9 +188,8 @@ void ExerciseManager::ShowEndOfGamePanel() {
   }
   bool isNew = false;
   if (gameStatusSO && gameStatusSO->activity_selected)
-    isNew = bIsNewMaxScore =
-        gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
-                                       gameStatusSO->activity_selected->variant, float(score));
+    isNew = bIsNewMaxScore = gameStatusSO->SetExerciseScore(gameStatusSO->activity_selected->activity_type,
+                                                            gameStatusSO->activity_selected->variant, float(score));
   if (!activityFinished.empty()) {
     activityFinished(isNew);
     return;

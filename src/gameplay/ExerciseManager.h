@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/EjercicioMultiplicacion.h"
 #include "gameplay/ActivityExit.h"
+#include "model/EjercicioMultiplicacion.h"
 #include "platform/core/Component.h"
 #include "platform/ui/CallbackList.h"
 

@@ -33,8 +33,7 @@ void ExerciseManager1vs1::OnCreate() {
   instance = this;
   if (tableSelectorController) tableSelectorController->owner()->SetActive(true);
   if (gameStatusSO) gameStatusSO->currentScore = 0;
-  if (gameSettingsSO && gameSettingsSO->levelingSystem)
-    gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
+  if (gameSettingsSO && gameSettingsSO->levelingSystem) gameSettingsSO->levelingSystem->ResetDifficultiesRandomness();
 }
 
 void ExerciseManager1vs1::OnDestroy() {
@@ -75,12 +74,11 @@ void ExerciseManager1vs1::ShowEndOfGamePanel(bool upperPlayerWin) {
   raceEnded = true;
   for (auto& p : players)
     if (p && p->input_manager) p->input_manager->CloseForGood();
-  const int pointsPerRight =
-      gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
+  const int pointsPerRight = gameSettingsSO && gameSettingsSO->pointsPerRight != 0 ? gameSettingsSO->pointsPerRight : 1;
   const int score = gameStatusSO ? gameStatusSO->currentScore : 0;
   AnalyticsManager::SendEventWithSingleParameter(GameAnalyticScene::activity,
-                                                 "End_" + ExerciseManager::ActivityTail(gameStatusSO),
-                                                 "aciertos", score / pointsPerRight);
+                                                 "End_" + ExerciseManager::ActivityTail(gameStatusSO), "aciertos",
+                                                 score / pointsPerRight);
   CheckForPopUp();
   if (endOfActivityDisplay1vs1) endOfActivityDisplay1vs1->Show(upperPlayerWin);
 }

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "model/EjercicioMultiplicacion.h"
 #include "gameplay/ActivityExit.h"
+#include "model/EjercicioMultiplicacion.h"
 #include "platform/core/Component.h"
 
 class EndOfActivityDisplay1vs1;

@@ -1,8 +1,8 @@
 #include "gameplay/MultiplicationManager.h"
 
+#include "answers/NumberSelection.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager1vs1.h"
-#include "answers/NumberSelection.h"
 #include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
@@ -21,9 +21,7 @@ namespace {
 ActivityKind KindOf(const GameStatus* gs) {
   return gs && gs->activity_selected ? gs->activity_selected->activity_type : ActivityKind::TABLE_PRACTICE;
 }
-int VariantOf(const GameStatus* gs) {
-  return gs && gs->activity_selected ? gs->activity_selected->variant : 0;
-}
+int VariantOf(const GameStatus* gs) { return gs && gs->activity_selected ? gs->activity_selected->variant : 0; }
 }  // namespace
 
 void MultiplicationManager::SetMultiplicationGUI() {

@@ -1,16 +1,16 @@
 #include "gameplay/Player.h"
 
-#include "exercises/ActivitySignals.h"
-#include "exercises/Multiplicacion.h"
-#include "gameplay/MultiplicationManager.h"
-#include "gameplay/ActivityMessagesController.h"
-#include "gameplay/ActivityPlayerCounter1vs1.h"
-#include "gameplay/ExerciseManager.h"
-#include "gameplay/ExerciseManager1vs1.h"
 #include "answers/InputManager.h"
 #include "answers/NumberSelection.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
+#include "exercises/ActivitySignals.h"
+#include "exercises/Multiplicacion.h"
+#include "gameplay/ActivityMessagesController.h"
+#include "gameplay/ActivityPlayerCounter1vs1.h"
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/ExerciseManager1vs1.h"
+#include "gameplay/MultiplicationManager.h"
 #include "model/ActivitySO.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
@@ -121,8 +121,7 @@ void Player::CheckCallback() {
       StartRoutine(StartNewMultiplicationWithAnimation(true, -1));
     } else {
       SetMultiplayerWinner(true);
-      if (ExerciseManager1vs1* versus = ExerciseManager1vs1::Instance())
-        versus->ShowEndOfGamePanel(uppperPlayer);
+      if (ExerciseManager1vs1* versus = ExerciseManager1vs1::Instance()) versus->ShowEndOfGamePanel(uppperPlayer);
     }
     return;
   }
@@ -156,8 +155,7 @@ void Player::OptionCallback(Option* op) {
     }
     nExercisesSolved += 1;
     StartRoutine(StartNewMultiplicationWithAnimation(true, found));
-    if (activityMessagesController)
-      activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
+    if (activityMessagesController) activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
     comboCounter += 1;
     return;
   }

@@ -1,28 +1,28 @@
 #include "gameplay/PlayerPrefab.h"
-#include "platform/ui/FocusFirst.h"
 
 #include <algorithm>
 
-#include "audio/AudioEffects.h"
-#include "exercises/Multiplicacion.h"
-#include "gameplay/MultiplicationManager.h"
-#include "gameplay/ActivityMessagesController.h"
 #include "answers/InputManager.h"
 #include "answers/KeyboardAlternativeInput.h"
 #include "answers/NumberSelection.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
-#include "gameplay/Player.h"
 #include "answers/VirtualKey.h"
+#include "audio/AudioEffects.h"
+#include "exercises/Multiplicacion.h"
+#include "gameplay/ActivityMessagesController.h"
+#include "gameplay/MultiplicationManager.h"
+#include "gameplay/Player.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusFirst.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 const Vec2 kBottomLeft{0, 0};
@@ -34,8 +34,7 @@ constexpr Color kSlotWrong = Palette::Red;
 constexpr Color kSlotAnswer = Color(0, 1, 0, 1);  // the green of right numbers: "this was the answer"
 constexpr Color kExercisePanel = Palette::Night;
 
-Text* Number(SceneObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos,
-             Vec2 box) {
+Text* Number(SceneObject* parent, const std::string& name, const std::string& text, int size, Vec2 pos, Vec2 box) {
   Text* t = SceneKit::Label(parent, name, text, size, kBottomLeft, pos, box, Palette::White);
   t->bold = true;
   t->wrap = false;
@@ -57,8 +56,7 @@ NumberSelection* Slot(SceneObject* parent, Vec2 pos, Vec2 size, int fontSize) {
   border->sprite = LoadSprite("sprites/gameplay/slot_border.svg");
   border->color = kSlotIdle;
   border->raycastTarget = false;
-  Text* number =
-      SceneKit::Label(o, "Number", "", fontSize, {0.5f, 0.5f}, {0, 0}, size * 0.92f, Palette::White);
+  Text* number = SceneKit::Label(o, "Number", "", fontSize, {0.5f, 0.5f}, {0, 0}, size * 0.92f, Palette::White);
   number->bold = true;
   number->wrap = false;
   number->autoSize = true;
@@ -83,8 +81,7 @@ struct ExerciseRow {
 };
 
 // "a x b = [ ]" or, for the missing factor, "a x [ ] = p".
-ExerciseRow Row(SceneObject* parent, const std::string& name, bool missingFactor,
-                const PlayerPrefab::Layout& L) {
+ExerciseRow Row(SceneObject* parent, const std::string& name, bool missingFactor, const PlayerPrefab::Layout& L) {
   ExerciseRow r{};
   r.root = SceneObject::CreateUI(name, parent);
   r.root->transform().SetStretch();
@@ -151,8 +148,8 @@ SceneObject* Bubble(SceneObject* parent, const std::string& name, const std::str
   return o;
 }
 
-Text* BubbleText(SceneObject* bubble, const std::string& name, const std::string& text, int size, Vec2 pos,
-                 Vec2 box, bool words = false) {
+Text* BubbleText(SceneObject* bubble, const std::string& name, const std::string& text, int size, Vec2 pos, Vec2 box,
+                 bool words = false) {
   Text* t = SceneKit::Label(bubble, name, text, size, kBottomLeft, pos, box, Palette::White);
   t->bold = true;
   // Words may take a second line when that leaves them larger ("Hier ist die
@@ -174,9 +171,7 @@ KeypadKeys BuildKeypad(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   p.keypad = SceneObject::CreateUI("Keypad", p.inputs);
   p.keypad->transform().SetStretch();
   const float step = L.keySize + L.keyGap;
-  auto keyPos = [&](int col, int row) {
-    return Vec2{L.keypad.x + (col - 1) * step, L.keypad.y + (1.5f - row) * step};
-  };
+  auto keyPos = [&](int col, int row) { return Vec2{L.keypad.x + (col - 1) * step, L.keypad.y + (1.5f - row) * step}; };
   KeypadKeys k;
   for (int d = 1; d <= 9; ++d) {
     const int row = (d - 1) / 3, col = (d - 1) % 3;
@@ -202,9 +197,8 @@ void BuildOfferedAnswers(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) 
   p.options->input_manager = p.input;
   for (int i = 0; i < 2; ++i) {
     const float dx = (i == 0 ? -1 : 1) * (L.optionSize.x + L.optionGap) / 2;
-    auto b =
-        UIKit::AnimatedButton(p.optionContainer, "Option" + std::to_string(i), "0", "", kBottomLeft,
-                              {L.options.x + dx, L.options.y}, L.optionSize, Palette::Blue, Palette::White);
+    auto b = UIKit::AnimatedButton(p.optionContainer, "Option" + std::to_string(i), "0", "", kBottomLeft,
+                                   {L.options.x + dx, L.options.y}, L.optionSize, Palette::Blue, Palette::White);
     if (b.label) {
       b.label->fontSize = int(L.optionSize.y * 0.55f);
       b.label->autoSize = true;
@@ -231,8 +225,8 @@ void BuildSkip(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   SceneObject* skipGroup = SceneObject::CreateUI("SkipGroup", p.inputs);
   skipGroup->transform().SetStretch();
   p.player->skipsCG = skipGroup->AddComponent<CanvasGroup>();
-  auto skip = UIKit::AnimatedButton(skipGroup, "Skip", "Skip", "icon_skip", kBottomLeft,
-                                    {L.skip.x - 100, L.skip.y}, {320, 130}, Palette::Purple, Palette::White);
+  auto skip = UIKit::AnimatedButton(skipGroup, "Skip", "Skip", "icon_skip", kBottomLeft, {L.skip.x - 100, L.skip.y},
+                                    {320, 130}, Palette::Purple, Palette::White);
   if (skip.label) {
     skip.label->fontSize = 48;
     skip.label->minFontSize = 24;
@@ -250,8 +244,8 @@ void BuildSkip(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   Image* fills[3]{};
   for (int i = 0; i < 3; ++i) {
     const Vec2 pos{L.skip.x + 110 + i * 70.0f, L.skip.y};
-    SceneKit::Picture(skipGroup, "SkipSlot" + std::to_string(i + 1), "sprites/gameplay/bolt_slot.svg",
-                      kBottomLeft, pos, {60, 76});
+    SceneKit::Picture(skipGroup, "SkipSlot" + std::to_string(i + 1), "sprites/gameplay/bolt_slot.svg", kBottomLeft, pos,
+                      {60, 76});
     fills[i] = SceneKit::Picture(skipGroup, "SkipFill" + std::to_string(i + 1), "sprites/gameplay/bolt.svg",
                                  kBottomLeft, pos, {60, 76});
   }
@@ -370,8 +364,8 @@ PlayerPrefab::Parts PlayerPrefab::Build(SceneObject* parent, const std::string& 
   p.input->numberInputEffect = AudioEffects::Get("keyTap");
 
   // The exercise, on a dark panel so white and green numbers stand out.
-  Image* panel = SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise,
-                                 {L.exerciseWidth, L.exerciseHeight}, kExercisePanel);
+  Image* panel =
+      SceneKit::Panel(p.root, "Exercise", kBottomLeft, L.exercise, {L.exerciseWidth, L.exerciseHeight}, kExercisePanel);
   p.exercise = panel->owner();
   ExerciseRow normal = Row(p.exercise, "Normal", false, L);
   ExerciseRow missing = Row(p.exercise, "MissingFactor", true, L);

@@ -1,18 +1,18 @@
 #include "gameplay/TableSelectorController.h"
-#include "platform/ui/FocusFirst.h"
 
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/FocusFirst.h"
 #include "robot/RobotAnimatorController.h"
-#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 void Show(const Ref<SceneObject>& o, bool on) {
@@ -20,13 +20,10 @@ void Show(const Ref<SceneObject>& o, bool on) {
 }
 }  // namespace
 
-TableSelectorController* TableSelectorController::Build(SceneObject* step, SceneObject* card,
-                                                        Animator* stepAnimator, GameStatus* status,
-                                                        SceneObject* single, SceneObject* multiple,
-                                                        SceneObject* titleSingle,
-                                                        SceneObject* titleMultiple) {
-  auto go =
-      UIKit::AnimatedButton(card, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
+TableSelectorController* TableSelectorController::Build(SceneObject* step, SceneObject* card, Animator* stepAnimator,
+                                                        GameStatus* status, SceneObject* single, SceneObject* multiple,
+                                                        SceneObject* titleSingle, SceneObject* titleMultiple) {
+  auto go = UIKit::AnimatedButton(card, "GO", "GO!", "icon_play", {0.5f, 0}, {0, 120}, {420, 160}, Palette::Green);
   if (go.label) Localizator::Add(go.label);
   go.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on GO
   auto* selector = step->AddComponent<TableSelectorController>();

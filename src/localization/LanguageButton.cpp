@@ -13,14 +13,12 @@ void LanguageButton::B_SelectLang() {
 }
 
 void LanguageButton::UpdateMark() {
-  if (selectedMarkGO)
-    selectedMarkGO->SetActive(languageSO && languageSO->langCode == LocalizationManager::Language());
+  if (selectedMarkGO) selectedMarkGO->SetActive(languageSO && languageSO->langCode == LocalizationManager::Language());
 }
 
 void LanguageButton::OnEnable() {
   if (!subscription_)
-    subscription_ =
-        LocalizationManager::LocalizeFromLanguageChange.Add([this](const std::string&) { UpdateMark(); });
+    subscription_ = LocalizationManager::LocalizeFromLanguageChange.Add([this](const std::string&) { UpdateMark(); });
   UpdateMark();
 }
 

@@ -25,10 +25,8 @@ std::shared_ptr<LanguageListSO> LanguageListSO::Parse(const std::string& json, s
     }
     auto lang = std::make_shared<LanguageSO>();
     lang->langCode = row["langCode"].get<std::string>();
-    if (auto f = row.value("langFlagSprite", nlohmann::json()); f.is_string())
-      lang->langFlagSprite = LoadSprite(f);
-    if (auto n = row.value("nativeName", nlohmann::json()); n.is_string())
-      lang->nativeName = n.get<std::string>();
+    if (auto f = row.value("langFlagSprite", nlohmann::json()); f.is_string()) lang->langFlagSprite = LoadSprite(f);
+    if (auto n = row.value("nativeName", nlohmann::json()); n.is_string()) lang->nativeName = n.get<std::string>();
     so->list.push_back(std::move(lang));
   }
   return so;

@@ -4,21 +4,20 @@
 #include "localization/LanguageButton.h"
 #include "localization/LanguagePanelController.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 // Flags are drawn 3:2.
 constexpr float kFlagAspect = 1.5f;
 
-Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprite, Vec2 anchor, Vec2 pos,
-            float h) {
+Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprite, Vec2 anchor, Vec2 pos, float h) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, {h * kFlagAspect, h});
   Image* img = o->AddComponent<Image>();
@@ -32,8 +31,8 @@ Image* Flag(SceneObject* parent, const std::string& name, const SpriteRef& sprit
 // the current language.
 void LanguageChoice(SceneObject* panel, LanguagePanelController* controller,
                     const std::shared_ptr<const LanguageSO>& lang, Vec2 at, Vec2 cell) {
-  auto b = UIKit::AnimatedButton(panel, "Lang_" + lang->langCode, "", "", {0.5f, 0.5f}, at,
-                                 {cell.x - 30, cell.y - 30}, Palette::White);
+  auto b = UIKit::AnimatedButton(panel, "Lang_" + lang->langCode, "", "", {0.5f, 0.5f}, at, {cell.x - 30, cell.y - 30},
+                                 Palette::White);
   SceneObject* mark = SceneObject::CreateUI("Selected", b.object);
   mark->transform().SetStretch(-10, -10, -10, -10);
   Image* ring = mark->AddComponent<Image>();
@@ -58,19 +57,17 @@ void LanguageChoice(SceneObject* panel, LanguagePanelController* controller,
 }
 }  // namespace
 
-LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 anchor, Vec2 pos,
-                                                      float openerHeight) {
+LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 anchor, Vec2 pos, float openerHeight) {
   Parts parts;
   auto list = LanguageListSO::Game();
 
   // ---- the opener: the current flag on a light button
   openerHeight = std::max(openerHeight, SceneKit::kMinTouch);
-  auto opener = UIKit::AnimatedButton(root, "LanguageButton", "", "", anchor, pos,
-                                      {openerHeight * 1.35f, openerHeight}, Palette::Cream);
+  auto opener = UIKit::AnimatedButton(root, "LanguageButton", "", "", anchor, pos, {openerHeight * 1.35f, openerHeight},
+                                      Palette::Cream);
   parts.opener = opener.object;
-  Image* currentFlag =
-      Flag(opener.object, "Flag", list->list.empty() ? nullptr : list->list.front()->langFlagSprite,
-           {0.5f, 0.5f}, {0, 4}, openerHeight * 0.62f);
+  Image* currentFlag = Flag(opener.object, "Flag", list->list.empty() ? nullptr : list->list.front()->langFlagSprite,
+                            {0.5f, 0.5f}, {0, 4}, openerHeight * 0.62f);
 
   // ---- the overlay, its own layer over the screen
   SceneObject* overlay = SceneObject::CreateUI("LanguagePanel", root);
@@ -90,8 +87,7 @@ LanguagePanelPrefab::Parts LanguagePanelPrefab::Build(SceneObject* root, Vec2 an
   Image* panelImg = SceneKit::Panel(overlay, "Panel", {0.5f, 0.5f}, {0, 0}, {1360, 800});
   SceneObject* panel = panelImg->owner();
   Localizator::Add(SceneKit::Label(panel, "Title", "Language", 72, {0.5f, 1}, {0, -90}, {900, 110}));
-  auto close =
-      UIKit::AnimatedRoundButton(panel, "Close", "icon_close", {1, 1}, {-80, -80}, 130, Palette::Red);
+  auto close = UIKit::AnimatedRoundButton(panel, "Close", "icon_close", {1, 1}, {-80, -80}, 130, Palette::Red);
 
   // ---- one button per language, four to a row
   auto* controller = overlay->AddComponent<LanguagePanelController>();

@@ -71,8 +71,7 @@ class LocalizationManager {
   // the language is English or the table has no text for it.
   static std::string LocalizeString(const std::string& sourceString);
   // Localizes, puts the text on the label and gives it the language's font asset.
-  static std::string LocalizeStringAndFontToText(const std::string& stringToLocalize,
-                                                 RichText* textComponent);
+  static std::string LocalizeStringAndFontToText(const std::string& stringToLocalize, RichText* textComponent);
   // Font family for plain labels / font asset for rich labels in the current
   // language; nullopt when the language has no row (or the asset is missing).
   static std::optional<std::string> ObtenerFuente();

@@ -21,8 +21,8 @@ TextGraphic* Localizator::Label() const {
 void Localizator::OnEnable() {
   SetUp();
   if (!subscription_)
-    subscription_ = LocalizationManager::LocalizeFromLanguageChange.Add(
-        [this](const std::string& cadena) { Localizar(cadena); });
+    subscription_ =
+        LocalizationManager::LocalizeFromLanguageChange.Add([this](const std::string& cadena) { Localizar(cadena); });
   if (LocalizeOnEnable) Localizar("");
 }
 
@@ -43,8 +43,7 @@ void Localizator::SetUp() {
       _tmp = rich;
   }
   if (!_txt && !_tmp && !_tmpUI) {
-    Log::Info("El texto " + owner()->name +
-              " tiene un localizator pero no es ni text ni TMPro, tmproUI");
+    Log::Info("El texto " + owner()->name + " tiene un localizator pero no es ni text ni TMPro, tmproUI");
     return;
   }
   if (_txt) {

@@ -3,13 +3,13 @@
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/core/OnePerProgram.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "look/SceneKit.h"
 
 void ProcessingIndicator::OnCreate() {
   if (!ClaimOnePerProgram(this, s_instance, created)) return;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "look/UIKit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "look/UIKit.h"
 
 SpriteRef SceneKit::UiSprite(const std::string& name) {
   // Borders match the corner radii the art was drawn with.
@@ -38,8 +38,7 @@ SceneObject* SceneKit::CanvasRoot(const std::string& name, int sortingOrder, Col
   return root;
 }
 
-Image* SceneKit::Panel(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                       Color color) {
+Image* SceneKit::Panel(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color color) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, size);
   Image* img = o->AddComponent<Image>();
@@ -49,9 +48,9 @@ Image* SceneKit::Panel(SceneObject* parent, const std::string& name, Vec2 anchor
   return img;
 }
 
-SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string& name,
-                                          const std::string& label, const std::string& icon, Vec2 anchor,
-                                          Vec2 pos, Vec2 size, Color color, Color textColor) {
+SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string& name, const std::string& label,
+                                          const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
+                                          Color textColor) {
   size = {std::max(size.x, kMinTouch), std::max(size.y, kMinTouch)};
   ButtonParts b;
   b.object = SceneObject::CreateUI(name, parent);
@@ -68,8 +67,8 @@ SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string
   if (!icon.empty()) {
     SceneObject* io = SceneObject::CreateUI("Icon", b.object);
     const bool alone = label.empty();
-    io->transform().SetFixed(alone ? Vec2{0.5f, 0.5f} : Vec2{0, 0.5f},
-                             alone ? Vec2{0, 5} : Vec2{36 + iconSize / 2, 5}, {iconSize, iconSize});
+    io->transform().SetFixed(alone ? Vec2{0.5f, 0.5f} : Vec2{0, 0.5f}, alone ? Vec2{0, 5} : Vec2{36 + iconSize / 2, 5},
+                             {iconSize, iconSize});
     b.icon = io->AddComponent<Image>();
     b.icon->sprite = UiSprite(icon);
     b.icon->preserveAspect = true;
@@ -93,9 +92,8 @@ SceneKit::ButtonParts SceneKit::BigButton(SceneObject* parent, const std::string
   return b;
 }
 
-SceneKit::ButtonParts SceneKit::RoundButton(SceneObject* parent, const std::string& name,
-                                            const std::string& icon, Vec2 anchor, Vec2 pos, float diameter,
-                                            Color color, Color iconColor) {
+SceneKit::ButtonParts SceneKit::RoundButton(SceneObject* parent, const std::string& name, const std::string& icon,
+                                            Vec2 anchor, Vec2 pos, float diameter, Color color, Color iconColor) {
   diameter = std::max(diameter, kMinTouch);
   ButtonParts b;
   b.object = SceneObject::CreateUI(name, parent);
@@ -115,8 +113,8 @@ SceneKit::ButtonParts SceneKit::RoundButton(SceneObject* parent, const std::stri
   return b;
 }
 
-Text* SceneKit::Label(SceneObject* parent, const std::string& name, const std::string& text, int fontSize,
-                      Vec2 anchor, Vec2 pos, Vec2 size, Color color, TextAlign align) {
+Text* SceneKit::Label(SceneObject* parent, const std::string& name, const std::string& text, int fontSize, Vec2 anchor,
+                      Vec2 pos, Vec2 size, Color color, TextAlign align) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, size);
   Text* t = o->AddComponent<Text>();
@@ -128,9 +126,8 @@ Text* SceneKit::Label(SceneObject* parent, const std::string& name, const std::s
   return t;
 }
 
-RichText* SceneKit::RichLabel(SceneObject* parent, const std::string& name, const std::string& text,
-                              float fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
-                              TextAlign align) {
+RichText* SceneKit::RichLabel(SceneObject* parent, const std::string& name, const std::string& text, float fontSize,
+                              Vec2 anchor, Vec2 pos, Vec2 size, Color color, TextAlign align) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, size);
   RichText* t = o->AddComponent<RichText>();
@@ -142,8 +139,8 @@ RichText* SceneKit::RichLabel(SceneObject* parent, const std::string& name, cons
   return t;
 }
 
-Image* SceneKit::Picture(SceneObject* parent, const std::string& name, const std::string& spritePath,
-                         Vec2 anchor, Vec2 pos, Vec2 size, bool preserveAspect, Color tint) {
+Image* SceneKit::Picture(SceneObject* parent, const std::string& name, const std::string& spritePath, Vec2 anchor,
+                         Vec2 pos, Vec2 size, bool preserveAspect, Color tint) {
   SceneObject* o = SceneObject::CreateUI(name, parent);
   o->transform().SetFixed(anchor, pos, size);
   Image* img = o->AddComponent<Image>();
@@ -162,8 +159,8 @@ void SceneKit::ProgressBar::SetValue(float v) const {
   fill->owner()->SetActive(v > 0);
 }
 
-SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                                    Vec2 size, Color fill, Color track) {
+SceneKit::ProgressBar SceneKit::Bar(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                                    Color fill, Color track) {
   ProgressBar b;
   b.object = SceneObject::CreateUI(name, parent);
   b.object->transform().SetFixed(anchor, pos, size);

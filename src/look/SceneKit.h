@@ -47,8 +47,7 @@ class SceneKit {
 
   // A root object with a canvas (full reference screen) and, unless the
   // colour is clear, a background image filling it.
-  static SceneObject* CanvasRoot(const std::string& name, int sortingOrder = 0,
-                                 Color background = Palette::Sky);
+  static SceneObject* CanvasRoot(const std::string& name, int sortingOrder = 0, Color background = Palette::Sky);
 
   // A rounded, sliced panel.
   static Image* Panel(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -67,21 +66,19 @@ class SceneKit {
                                const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size = {380, 140},
                                Color color = Palette::Orange, Color textColor = Palette::TextLight);
   // A round icon button (back, settings, sound...).
-  static ButtonParts RoundButton(SceneObject* parent, const std::string& name, const std::string& icon,
-                                 Vec2 anchor, Vec2 pos, float diameter = 140, Color color = Palette::Blue,
+  static ButtonParts RoundButton(SceneObject* parent, const std::string& name, const std::string& icon, Vec2 anchor,
+                                 Vec2 pos, float diameter = 140, Color color = Palette::Blue,
                                  Color iconColor = Palette::White);
 
-  static Text* Label(SceneObject* parent, const std::string& name, const std::string& text, int fontSize,
-                     Vec2 anchor, Vec2 pos, Vec2 size, Color color = Palette::TextDark,
-                     TextAlign align = TextAlign::Center);
-  static RichText* RichLabel(SceneObject* parent, const std::string& name, const std::string& text,
-                             float fontSize, Vec2 anchor, Vec2 pos, Vec2 size,
-                             Color color = Palette::TextDark, TextAlign align = TextAlign::Center);
+  static Text* Label(SceneObject* parent, const std::string& name, const std::string& text, int fontSize, Vec2 anchor,
+                     Vec2 pos, Vec2 size, Color color = Palette::TextDark, TextAlign align = TextAlign::Center);
+  static RichText* RichLabel(SceneObject* parent, const std::string& name, const std::string& text, float fontSize,
+                             Vec2 anchor, Vec2 pos, Vec2 size, Color color = Palette::TextDark,
+                             TextAlign align = TextAlign::Center);
 
   // A picture from any sprite path under assets/ (not tinted unless asked).
-  static Image* Picture(SceneObject* parent, const std::string& name, const std::string& spritePath,
-                        Vec2 anchor, Vec2 pos, Vec2 size, bool preserveAspect = true,
-                        Color tint = Palette::White);
+  static Image* Picture(SceneObject* parent, const std::string& name, const std::string& spritePath, Vec2 anchor,
+                        Vec2 pos, Vec2 size, bool preserveAspect = true, Color tint = Palette::White);
 
   struct ProgressBar {
     SceneObject* object = nullptr;

@@ -28,13 +28,11 @@ class UIKit {
   };
 
   static AnimatedButtonParts AnimatedButton(SceneObject* parent, const std::string& name, const std::string& label,
-                                            const std::string& icon, Vec2 anchor, Vec2 pos,
-                                            Vec2 size = {380, 140}, Color color = Palette::Orange,
-                                            Color textColor = Palette::TextLight);
-  static AnimatedButtonParts AnimatedRoundButton(SceneObject* parent, const std::string& name,
-                                                 const std::string& icon, Vec2 anchor, Vec2 pos,
-                                                 float diameter = 140, Color color = Palette::Blue,
-                                                 Color iconColor = Palette::White);
+                                            const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size = {380, 140},
+                                            Color color = Palette::Orange, Color textColor = Palette::TextLight);
+  static AnimatedButtonParts AnimatedRoundButton(SceneObject* parent, const std::string& name, const std::string& icon,
+                                                 Vec2 anchor, Vec2 pos, float diameter = 140,
+                                                 Color color = Palette::Blue, Color iconColor = Palette::White);
   // A check-box option row of a settings page: a white sliced row with a
   // check box at its left and a label beside it; the whole row is the button
   // (wire it to `button->OnClickFunction`, show the option with `check`).
@@ -45,8 +43,8 @@ class UIKit {
     Image* check = nullptr;  // the mark, enabled while the option is on
     Text* label = nullptr;
   };
-  static CheckRowParts CheckRow(SceneObject* parent, const std::string& name, const std::string& label,
-                                Vec2 anchor, Vec2 pos, Vec2 size = {740, 120}, int labelSize = 50);
+  static CheckRowParts CheckRow(SceneObject* parent, const std::string& name, const std::string& label, Vec2 anchor,
+                                Vec2 pos, Vec2 size = {740, 120}, int labelSize = 50);
   // Adds the squash-and-spring behaviour to any object with a graphic (a card,
   // a picture): a ButtonAnimated and its scale player.
   static ButtonAnimated* MakeAnimated(SceneObject* object, AnimScalePlayer** playerOut = nullptr);

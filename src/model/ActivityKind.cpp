@@ -2,9 +2,12 @@
 
 std::string_view ActivityKindName(ActivityKind kind) {
   switch (kind) {
-    case ActivityKind::TABLE_PRACTICE: return "TABLE_PRACTICE";
-    case ActivityKind::TABLE_RANDOM: return "TABLE_RANDOM";
-    case ActivityKind::TABLE_CLEAR_X: return "TABLE_CLEAR_X";
+    case ActivityKind::TABLE_PRACTICE:
+      return "TABLE_PRACTICE";
+    case ActivityKind::TABLE_RANDOM:
+      return "TABLE_RANDOM";
+    case ActivityKind::TABLE_CLEAR_X:
+      return "TABLE_CLEAR_X";
   }
   return "";
 }

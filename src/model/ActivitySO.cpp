@@ -26,7 +26,8 @@ ActivitySO::List ActivitySO::FromJson(const nlohmann::json& j, std::string* erro
       return fail(at + ": activity_type must be TABLE_PRACTICE, TABLE_RANDOM or TABLE_CLEAR_X");
     }
     const auto& variant = e.value("variant", nlohmann::json(0));
-    if (!variant.is_number_integer() || (variant.get<int>() != kVariantKeypad && variant.get<int>() != kVariantTwoOptions))
+    if (!variant.is_number_integer() ||
+        (variant.get<int>() != kVariantKeypad && variant.get<int>() != kVariantTwoOptions))
       return fail(at + ": variant must be 0 (keypad) or 1 (two options)");
     a->variant = variant.get<int>();
     a->nameInMenu = e.value("nameInMenu", "");

@@ -12,9 +12,9 @@
 class ActivitySO {
  public:
   ActivityKind activity_type = ActivityKind::TABLE_PRACTICE;
-  int variant = kVariantKeypad;   // 0 keypad, 1 two options
-  std::string nameInMenu;         // text key of the card's name in the selector
-  std::string nameInActivity;     // text key of the title on the activity screen
+  int variant = kVariantKeypad;  // 0 keypad, 1 two options
+  std::string nameInMenu;        // text key of the card's name in the selector
+  std::string nameInActivity;    // text key of the title on the activity screen
   bool canBePlayedInMultiplayer = true;
 
   using Ref = std::shared_ptr<const ActivitySO>;

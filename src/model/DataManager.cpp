@@ -54,10 +54,9 @@ std::string DataManager::Inicializar() {
   std::string token = Prefs::GetString(JUEGO);
   if (token.empty()) {
     if (Prefs::HasEntry(JUEGO))
-      Log::Warning(
-          std::string("DataManager: saved ") + JUEGO +
-          " (the install token) could not be read; a new one is made and every saved value resets to its "
-          "default");
+      Log::Warning(std::string("DataManager: saved ") + JUEGO +
+                   " (the install token) could not be read; a new one is made and every saved value resets to its "
+                   "default");
     token = Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000)));
     Prefs::SetString(JUEGO, token);
   }
@@ -147,36 +146,48 @@ void DataManager::FlushSave() { Prefs::Save(); }
 std::string DataManager::LanguageCodeForDevice() {
   switch (Device::systemLanguage()) {
     case SystemLanguage::Chinese:
-    case SystemLanguage::ChineseSimplified: return "cs";
-    case SystemLanguage::ChineseTraditional: return "ct";
-    case SystemLanguage::Danish: return "da";
-    case SystemLanguage::Finnish: return "fi";
-    case SystemLanguage::French: return "fr";
-    case SystemLanguage::German: return "de";
-    case SystemLanguage::Italian: return "it";
-    case SystemLanguage::Japanese: return "jp";
-    case SystemLanguage::Korean: return "ko";
-    case SystemLanguage::Norwegian: return "no";
-    case SystemLanguage::Portuguese: return "pt";
-    case SystemLanguage::Russian: return "ru";
-    case SystemLanguage::Spanish: return "es";
-    case SystemLanguage::Swedish: return "sv";
-    default: return "en";
+    case SystemLanguage::ChineseSimplified:
+      return "cs";
+    case SystemLanguage::ChineseTraditional:
+      return "ct";
+    case SystemLanguage::Danish:
+      return "da";
+    case SystemLanguage::Finnish:
+      return "fi";
+    case SystemLanguage::French:
+      return "fr";
+    case SystemLanguage::German:
+      return "de";
+    case SystemLanguage::Italian:
+      return "it";
+    case SystemLanguage::Japanese:
+      return "jp";
+    case SystemLanguage::Korean:
+      return "ko";
+    case SystemLanguage::Norwegian:
+      return "no";
+    case SystemLanguage::Portuguese:
+      return "pt";
+    case SystemLanguage::Russian:
+      return "ru";
+    case SystemLanguage::Spanish:
+      return "es";
+    case SystemLanguage::Swedish:
+      return "sv";
+    default:
+      return "en";
   }
 }
 
 // The device decides only the first read; afterwards "en" matters only when
 // the stored code fails its check.
 std::string DataManager::Idioma() {
-  const std::string code =
-      Existe(IDIOMA, Prefs::HasKey(IDIOMA) ? std::string("en") : LanguageCodeForDevice());
+  const std::string code = Existe(IDIOMA, Prefs::HasKey(IDIOMA) ? std::string("en") : LanguageCodeForDevice());
   // A code is a few letters ("pt", "jp"); anything else is read as "en", as a
   // failed check is, and stored once so the next start reads it plainly.
-  const bool plausible =
-      !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-               c == '_';
-      });
+  const bool plausible = !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
   if (plausible) return code;
   Log::Warning(std::string("DataManager: saved ") + IDIOMA + " is out of range; using en");
   Guardar(IDIOMA, std::string("en"));
@@ -202,8 +213,7 @@ namespace {
 // indexes with it.
 int InRange(const char* key, int v, int lo, int hi, int fallback) {
   if (v >= lo && v <= hi) return v;
-  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " +
-               std::to_string(fallback));
+  Log::Warning(std::string("DataManager: saved ") + key + " is out of range; using " + std::to_string(fallback));
   DataManager::Guardar(key, fallback);
   return fallback;
 }
@@ -252,9 +262,12 @@ void DataManager::SetSingleTableSelected(int table) { Guardar(SINGLE_TABLE_SELEC
 
 std::string DataManager::GetActivityIdFromKind(ActivityKind te) {
   switch (te) {
-    case ActivityKind::TABLE_PRACTICE: return TABLAS_MULTIPLICAR_ORDEN;
-    case ActivityKind::TABLE_RANDOM: return TABLAS_ALEATORIAS;
-    case ActivityKind::TABLE_CLEAR_X: return MULT_2_INCOGNITA;
+    case ActivityKind::TABLE_PRACTICE:
+      return TABLAS_MULTIPLICAR_ORDEN;
+    case ActivityKind::TABLE_RANDOM:
+      return TABLAS_ALEATORIAS;
+    case ActivityKind::TABLE_CLEAR_X:
+      return MULT_2_INCOGNITA;
   }
   return "";
 }
@@ -264,7 +277,9 @@ std::string DataManager::TableXPKey(int table) { return TABLAXP + std::to_string
 std::string DataManager::ScoreKey(ActivityKind ak, int variant) {
   return MAX_SCORE + GetActivityIdFromKind(ak) + VARIANT + std::to_string(variant);
 }
-std::string DataManager::ActiveFor1vs1Key(ActivityKind ak) { return ACTIVITY_ACTIVE_FOR_1V1 + GetActivityIdFromKind(ak); }
+std::string DataManager::ActiveFor1vs1Key(ActivityKind ak) {
+  return ACTIVITY_ACTIVE_FOR_1V1 + GetActivityIdFromKind(ak);
+}
 std::string DataManager::RobotPieceKey(RobotPartType t) { return ROBOT_PIECE + std::string(RobotPartTypeName(t)); }
 std::string DataManager::PieceUnlockKey(RobotPartType t, int pieceID) {
   return ROBOT_PIECE_UNLOCKED + std::string(RobotPartTypeName(t)) + std::to_string(pieceID);
@@ -273,7 +288,9 @@ std::string DataManager::PieceUnlockKey(RobotPartType t, int pieceID) {
 bool DataManager::GetTableSelectedStatus(int tableNumber) {
   return Existe(TableSelectedKey(tableNumber), tableNumber == 2 || tableNumber == 3);
 }
-void DataManager::SetTableSelectedStatus(int tableNumber, bool active) { Guardar(TableSelectedKey(tableNumber), active); }
+void DataManager::SetTableSelectedStatus(int tableNumber, bool active) {
+  Guardar(TableSelectedKey(tableNumber), active);
+}
 
 int DataManager::GetTableXP(int table) {
   const std::string key = TableXPKey(table);
@@ -292,10 +309,14 @@ void DataManager::SetActivityScore(ActivityKind ak, int variant, float score) {
   // Truncation toward zero; a score that is not a number, or beyond an int,
   // must not become undefined behaviour.
   int v = 0;
-  if (std::isnan(score)) v = 0;
-  else if (score >= float(INT_MAX)) v = INT_MAX;
-  else if (score <= float(INT_MIN)) v = INT_MIN;
-  else v = int(score);
+  if (std::isnan(score))
+    v = 0;
+  else if (score >= float(INT_MAX))
+    v = INT_MAX;
+  else if (score <= float(INT_MIN))
+    v = INT_MIN;
+  else
+    v = int(score);
   Guardar(ScoreKey(ak, variant), v);
 }
 
@@ -311,7 +332,9 @@ bool DataManager::ToggleActivityActiveFor1vs1(ActivityKind ak) {
 
 int DataManager::GetCurrentRobotPieceID(RobotPartType t) { return Leer(RobotPieceKey(t), 0); }
 void DataManager::SetCurrentRobotPieceID(RobotPartType t, int newPieceID) { Guardar(RobotPieceKey(t), newPieceID); }
-bool DataManager::GetHasSeenPieceUnlock(RobotPartType t, int pieceID) { return Existe(PieceUnlockKey(t, pieceID), false); }
+bool DataManager::GetHasSeenPieceUnlock(RobotPartType t, int pieceID) {
+  return Existe(PieceUnlockKey(t, pieceID), false);
+}
 void DataManager::SetHasSeenPieceUnlock(RobotPartType t, int pieceID, bool status) {
   Guardar(PieceUnlockKey(t, pieceID), status);
 }

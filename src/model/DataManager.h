@@ -17,8 +17,8 @@
 #include <string>
 
 #include "model/ActivityKind.h"
-#include "platform/system/Prefs.h"
 #include "model/RobotPartType.h"
+#include "platform/system/Prefs.h"
 
 #ifndef ROBOTABLAS_INTEGRITY_SALT
 #error "ROBOTABLAS_INTEGRITY_SALT comes from the build (CMakeLists.txt)"

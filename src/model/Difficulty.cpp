@@ -8,17 +8,28 @@
 
 int Difficulty::Weight(int operand) const {
   switch (operand) {
-    case 1: return secondOperand1Weight;
-    case 2: return secondOperand2Weight;
-    case 3: return secondOperand3Weight;
-    case 4: return secondOperand4Weight;
-    case 5: return secondOperand5Weight;
-    case 6: return secondOperand6Weight;
-    case 7: return secondOperand7Weight;
-    case 8: return secondOperand8Weight;
-    case 9: return secondOperand9Weight;
-    case 10: return secondOperand10Weight;
-    default: return 0;
+    case 1:
+      return secondOperand1Weight;
+    case 2:
+      return secondOperand2Weight;
+    case 3:
+      return secondOperand3Weight;
+    case 4:
+      return secondOperand4Weight;
+    case 5:
+      return secondOperand5Weight;
+    case 6:
+      return secondOperand6Weight;
+    case 7:
+      return secondOperand7Weight;
+    case 8:
+      return secondOperand8Weight;
+    case 9:
+      return secondOperand9Weight;
+    case 10:
+      return secondOperand10Weight;
+    default:
+      return 0;
   }
 }
 
@@ -37,14 +48,22 @@ void Difficulty::SetupOperandWeightList() {
 
 std::vector<int>* Difficulty::GetAlreadySeendOperandList(int table) {
   switch (table) {
-    case 2: return &table2AlreadySeenOperandsList;
-    case 3: return &table3AlreadySeenOperandsList;
-    case 4: return &table4AlreadySeenOperandsList;
-    case 5: return &table5AlreadySeenOperandsList;
-    case 6: return &table6AlreadySeenOperandsList;
-    case 7: return &table7AlreadySeenOperandsList;
-    case 8: return &table8AlreadySeenOperandsList;
-    case 9: return &table9AlreadySeenOperandsList;
+    case 2:
+      return &table2AlreadySeenOperandsList;
+    case 3:
+      return &table3AlreadySeenOperandsList;
+    case 4:
+      return &table4AlreadySeenOperandsList;
+    case 5:
+      return &table5AlreadySeenOperandsList;
+    case 6:
+      return &table6AlreadySeenOperandsList;
+    case 7:
+      return &table7AlreadySeenOperandsList;
+    case 8:
+      return &table8AlreadySeenOperandsList;
+    case 9:
+      return &table9AlreadySeenOperandsList;
     default:
       Log::Error("There is not a already seen list for table " + std::to_string(table));
       return nullptr;
@@ -53,15 +72,24 @@ std::vector<int>* Difficulty::GetAlreadySeendOperandList(int table) {
 
 int* Difficulty::SeenIndexFor(int table) {
   switch (table) {
-    case 2: return &alreadySeen2ListCurrentIndex;
-    case 3: return &alreadySeen3ListCurrentIndex;
-    case 4: return &alreadySeen4ListCurrentIndex;
-    case 5: return &alreadySeen5ListCurrentIndex;
-    case 6: return &alreadySeen6ListCurrentIndex;
-    case 7: return &alreadySeen7ListCurrentIndex;
-    case 8: return &alreadySeen8ListCurrentIndex;
-    case 9: return &alreadySeen9ListCurrentIndex;
-    default: return nullptr;
+    case 2:
+      return &alreadySeen2ListCurrentIndex;
+    case 3:
+      return &alreadySeen3ListCurrentIndex;
+    case 4:
+      return &alreadySeen4ListCurrentIndex;
+    case 5:
+      return &alreadySeen5ListCurrentIndex;
+    case 6:
+      return &alreadySeen6ListCurrentIndex;
+    case 7:
+      return &alreadySeen7ListCurrentIndex;
+    case 8:
+      return &alreadySeen8ListCurrentIndex;
+    case 9:
+      return &alreadySeen9ListCurrentIndex;
+    default:
+      return nullptr;
   }
 }
 
@@ -132,8 +160,10 @@ bool Difficulty::ApplyJson(const nlohmann::json& j, std::string* error) {
   bool ok = true;
   for (const char* f : {"minLevel", "maxLevel"}) {
     if (!j.contains(f)) continue;
-    if (!j[f].is_number_integer()) ok = fail(std::string("\"") + f + "\" must be an integer");
-    else (std::string(f) == "minLevel" ? minLevel : maxLevel) = j[f].get<int>();
+    if (!j[f].is_number_integer())
+      ok = fail(std::string("\"") + f + "\" must be an integer");
+    else
+      (std::string(f) == "minLevel" ? minLevel : maxLevel) = j[f].get<int>();
   }
   if (j.contains("weights")) {
     const auto& w = j["weights"];

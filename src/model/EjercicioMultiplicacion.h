@@ -10,8 +10,8 @@
 
 class EjercicioMultiplicacion {
  public:
-  ActivityKind te;           // the kind it was made for; decides which number is the answer
-  int32_t tabla = 0;         // the table it belongs to (equal to mult1)
+  ActivityKind te;    // the kind it was made for; decides which number is the answer
+  int32_t tabla = 0;  // the table it belongs to (equal to mult1)
   int32_t mult1 = 0;
   int32_t mult2 = 0;
   int32_t sol = 0;           // mult1 x mult2

@@ -29,19 +29,25 @@ bool GameSettingsSO::ApplyJson(const nlohmann::json& j, std::string* error) {
   }
   auto readInt = [&](const char* name, int& field) {
     if (!j.contains(name)) return;
-    if (j[name].is_number_integer()) field = j[name].get<int>();
-    else fail(std::string("\"") + name + "\" must be an integer");
+    if (j[name].is_number_integer())
+      field = j[name].get<int>();
+    else
+      fail(std::string("\"") + name + "\" must be an integer");
   };
   auto readFloat = [&](const char* name, float& field) {
     if (!j.contains(name)) return;
-    if (j[name].is_number() && j[name].get<float>() > 0) field = j[name].get<float>();
-    else fail(std::string("\"") + name + "\" must be a positive number of seconds");
+    if (j[name].is_number() && j[name].get<float>() > 0)
+      field = j[name].get<float>();
+    else
+      fail(std::string("\"") + name + "\" must be a positive number of seconds");
   };
   auto readColor = [&](const char* name, Color& field) {
     if (!j.contains(name)) return;
     Color c;
-    if (j[name].is_string() && HtmlColor::TryParse(j[name].get<std::string>(), c)) field = c;
-    else fail(std::string("\"") + name + "\" must be an HTML colour such as \"#FFD23F\"");
+    if (j[name].is_string() && HtmlColor::TryParse(j[name].get<std::string>(), c))
+      field = c;
+    else
+      fail(std::string("\"") + name + "\" must be an HTML colour such as \"#FFD23F\"");
   };
   readInt("pointsPerRight", pointsPerRight);
   readFloat("timeTabla", timeTabla);
@@ -51,8 +57,10 @@ bool GameSettingsSO::ApplyJson(const nlohmann::json& j, std::string* error) {
   readColor("notSelectedBGColor", notSelectedBGColor);
   readColor("selectedBGColor", selectedBGColor);
   if (j.contains("softFlickerAnimation")) {
-    if (j["softFlickerAnimation"].is_string()) softFlickerAnimationName = j["softFlickerAnimation"].get<std::string>();
-    else fail("\"softFlickerAnimation\" must name an animation asset");
+    if (j["softFlickerAnimation"].is_string())
+      softFlickerAnimationName = j["softFlickerAnimation"].get<std::string>();
+    else
+      fail("\"softFlickerAnimation\" must name an animation asset");
   }
   if (j.contains("maxSkips") && j["maxSkips"] != maxSkips) fail("\"maxSkips\" is fixed at 3 and cannot be set");
   return ok;
@@ -64,9 +72,9 @@ GameSettingsSO& GameSettingsSO::Game() {
     const nlohmann::json& j = DataAssets::Json("data/gameSettings");
     std::string error;
     if (!j.is_null() && !s.ApplyJson(j, &error)) Log::Error("GameSettingsSO: data/gameSettings.json: " + error);
-    const std::string levelingPath =
-        j.is_object() && j.value("levelingSystem", nlohmann::json()).is_string() ? j["levelingSystem"].get<std::string>()
-                                                                                 : "data/levelingSystem";
+    const std::string levelingPath = j.is_object() && j.value("levelingSystem", nlohmann::json()).is_string()
+                                         ? j["levelingSystem"].get<std::string>()
+                                         : "data/levelingSystem";
     const nlohmann::json& lj = DataAssets::Json(levelingPath);
     std::string lerr;
     s.levelingSystem = lj.is_null() ? nullptr : LevelingSystem::FromJson(lj, &lerr);

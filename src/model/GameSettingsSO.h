@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/core/Math.h"
 #include "model/RobotPieceHorquilla.h"
+#include "platform/core/Math.h"
 
 class AnimationSO;
 class LevelingSystem;
@@ -27,10 +27,10 @@ class GameSettingsSO {
   static constexpr int maxSkips = 3;
 
   int pointsPerRight = 10;
-  float timeTabla = 60;        // TABLE_PRACTICE play time, seconds
-  float timeTablaRandom = 60;  // TABLE_RANDOM
-  float timeTablaMul2 = 60;    // TABLE_CLEAR_X
-  int nEjercicios = 10;        // random exercises per batch; right answers to win a race
+  float timeTabla = 60;                            // TABLE_PRACTICE play time, seconds
+  float timeTablaRandom = 60;                      // TABLE_RANDOM
+  float timeTablaMul2 = 60;                        // TABLE_CLEAR_X
+  int nEjercicios = 10;                            // random exercises per batch; right answers to win a race
   std::shared_ptr<LevelingSystem> levelingSystem;  // never null for Game()
   Color notSelectedBGColor = Color::White();
   Color selectedBGColor = Color::White();

@@ -14,7 +14,9 @@ std::vector<EjercicioRef>& GameStatus::GetSolvedExecersicesList() {
   return *solvedExcersices;
 }
 
-void GameStatus::AddSolvedExercised(EjercicioRef exercise) { GetSolvedExecersicesList().push_back(std::move(exercise)); }
+void GameStatus::AddSolvedExercised(EjercicioRef exercise) {
+  GetSolvedExecersicesList().push_back(std::move(exercise));
+}
 
 void GameStatus::CleanSolvedExercices() { GetSolvedExecersicesList().clear(); }
 

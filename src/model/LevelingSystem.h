@@ -15,7 +15,7 @@ class LevelingSystem {
   // Searched in order; the last (hardest) is also the fallback. Never empty
   // in a loaded system.
   std::vector<std::shared_ptr<Difficulty>> difficulties;
-  int maxLevel = 10;          // level views show "MAX" from here; levels are not capped
+  int maxLevel = 10;  // level views show "MAX" from here; levels are not capped
   int expPerLevel = 100;
   int expPerMultiplication = 10;
 

@@ -1,8 +1,7 @@
 #include "model/RobotPartType.h"
 
 namespace {
-constexpr const char* kNames[] = {"HEAD", "ARMSHAND",  "BODY",           "LEGSFEET",
-                                  "HAT",  "ACCESSORY", "ACCESSORY_EYES", "NaN"};
+constexpr const char* kNames[] = {"HEAD", "ARMSHAND", "BODY", "LEGSFEET", "HAT", "ACCESSORY", "ACCESSORY_EYES", "NaN"};
 }
 
 const char* RobotPartTypeName(RobotPartType type) {

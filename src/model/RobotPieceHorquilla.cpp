@@ -36,8 +36,7 @@ RobotPieceHorquilla::List RobotPieceHorquilla::FromJsonText(const std::string& t
     out.push_back(std::move(h));
   }
   // In order of level, as the robot screen lists them.
-  std::stable_sort(out.begin(), out.end(),
-                   [](const auto& a, const auto& b) { return a->minLevel < b->minLevel; });
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->minLevel < b->minLevel; });
   return out;
 }
 

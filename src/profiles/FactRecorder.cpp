@@ -203,7 +203,8 @@ void CheckAnswers(const std::string& path, const std::shared_ptr<Checker>& c) {
                          "SELECT name FROM sqlite_master WHERE type = 'table'"
                          " AND name IN ('fact_answers', 'fact_totals', 'fact_days')",
                          -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while (sqlite3_step(st) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   std::string problem;
   for (const std::string& t : tables) {
@@ -275,8 +276,8 @@ bool FactRecorder::Open(const std::string& path) {
   State& s = S();
   // Only the main thread uses this connection: no lock around every call (a
   // fifth of an export's time).
-  if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     Log::Error("Facts: cannot open " + path);
     Close();
     return false;
@@ -354,12 +355,13 @@ void FactRecorder::Shown(const void* board, const std::shared_ptr<EjercicioMulti
   b.shownAt = Time::time();
 }
 
-void FactRecorder::Answered(const void* board, const std::shared_ptr<EjercicioMultiplicacion>& e,
-                            FactOutcome outcome, int variant, int players) {
+void FactRecorder::Answered(const void* board, const std::shared_ptr<EjercicioMultiplicacion>& e, FactOutcome outcome,
+                            int variant, int players) {
   if (!e) return;
   double seconds = 0;
   auto it = S().boards.find(board);
-  if (it != S().boards.end() && it->second.exercise.lock() == e) seconds = std::max(0.0, Time::time() - it->second.shownAt);
+  if (it != S().boards.end() && it->second.exercise.lock() == e)
+    seconds = std::max(0.0, Time::time() - it->second.shownAt);
   FactAnswer f;
   f.at = Now();
   f.day = DayOf(f.at);
@@ -392,8 +394,8 @@ void FactRecorder::WriteLeftovers(double seconds) {
       if (rc == SQLITE_OK) rc = Insert(db, insert, answers);
     }
     if (rc != SQLITE_OK)
-      Log::Error("Facts: " + std::to_string(answers.size()) + " answers could not be recorded in " + path +
-                 " (" + (db ? sqlite3_errmsg(db) : "cannot open") + ")");
+      Log::Error("Facts: " + std::to_string(answers.size()) + " answers could not be recorded in " + path + " (" +
+                 (db ? sqlite3_errmsg(db) : "cannot open") + ")");
     sqlite3_finalize(insert);
     sqlite3_close(db);
   }
@@ -485,8 +487,8 @@ std::vector<std::pair<std::string, double>> FactRecorder::SecondsByDay(const std
   std::vector<std::pair<std::string, double>> out;
   sqlite3_stmt* st = nullptr;
   if (!S().upToDate ||
-      sqlite3_prepare_v2(S().db, "SELECT day, seconds FROM fact_days WHERE day BETWEEN ?1 AND ?2 ORDER BY day", -1,
-                         &st, nullptr) != SQLITE_OK)
+      sqlite3_prepare_v2(S().db, "SELECT day, seconds FROM fact_days WHERE day BETWEEN ?1 AND ?2 ORDER BY day", -1, &st,
+                         nullptr) != SQLITE_OK)
     return out;
   sqlite3_bind_text(st, 1, firstDay.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, lastDay.c_str(), -1, SQLITE_TRANSIENT);
@@ -500,12 +502,11 @@ std::vector<FactAnswer> FactRecorder::Latest(int a, int b, int count) {
   State& s = S();
   std::vector<FactAnswer> out;
   if (!s.db) return out;
-  if (!s.latest &&
-      sqlite3_prepare_v2(s.db,
-                         (std::string("SELECT ") + kColumns +
-                          " FROM fact_answers WHERE a = ?1 AND b = ?2 ORDER BY id DESC LIMIT ?3")
-                             .c_str(),
-                         -1, &s.latest, nullptr) != SQLITE_OK)
+  if (!s.latest && sqlite3_prepare_v2(s.db,
+                                      (std::string("SELECT ") + kColumns +
+                                       " FROM fact_answers WHERE a = ?1 AND b = ?2 ORDER BY id DESC LIMIT ?3")
+                                          .c_str(),
+                                      -1, &s.latest, nullptr) != SQLITE_OK)
     return out;
   sqlite3_bind_int(s.latest, 1, a);
   sqlite3_bind_int(s.latest, 2, b);

@@ -158,10 +158,14 @@ std::optional<std::vector<FactAnswer>> FactStats::FromCsv(const std::string& csv
       f.at = std::stoll(cells[1]);
       f.a = std::stoi(cells[2]);
       f.b = std::stoi(cells[3]);
-      if (cells[4] == "right") f.outcome = FactOutcome::Right;
-      else if (cells[4] == "wrong") f.outcome = FactOutcome::Wrong;
-      else if (cells[4] == "skipped") f.outcome = FactOutcome::Skipped;
-      else return std::nullopt;
+      if (cells[4] == "right")
+        f.outcome = FactOutcome::Right;
+      else if (cells[4] == "wrong")
+        f.outcome = FactOutcome::Wrong;
+      else if (cells[4] == "skipped")
+        f.outcome = FactOutcome::Skipped;
+      else
+        return std::nullopt;
       f.seconds = std::stod(cells[5]);
       f.variant = std::stoi(cells[6]);
       f.players = std::stoi(cells[7]);

@@ -12,16 +12,21 @@ std::vector<NameLetter> Pairs(const std::u32string& upper, const std::u32string&
 }  // namespace
 
 std::vector<NameLetter> NameAlphabet::For(const std::string& code) {
-  if (code == "ru")
-    return Pairs(U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+  if (code == "ru") return Pairs(U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
   std::vector<NameLetter> out = Pairs(U"ABCDEFGHIJKLMNOPQRSTUVWXYZ", U"abcdefghijklmnopqrstuvwxyz");
   std::u32string up, low;
-  if (code == "es") up = U"ÁÉÍÓÚÑÜ", low = U"áéíóúñü";
-  else if (code == "fr") up = U"ÀÂÇÉÈÊËÎÏÔÛÙ", low = U"àâçéèêëîïôûù";
-  else if (code == "pt") up = U"ÁÂÃÀÇÉÊÍÓÔÕÚ", low = U"áâãàçéêíóôõú";
-  else if (code == "it") up = U"ÀÈÉÌÒÙ", low = U"àèéìòù";
-  else if (code == "de") up = U"ÄÖÜ", low = U"äöü";
-  else if (code == "sv") up = U"ÅÄÖ", low = U"åäö";
+  if (code == "es")
+    up = U"ÁÉÍÓÚÑÜ", low = U"áéíóúñü";
+  else if (code == "fr")
+    up = U"ÀÂÇÉÈÊËÎÏÔÛÙ", low = U"àâçéèêëîïôûù";
+  else if (code == "pt")
+    up = U"ÁÂÃÀÇÉÊÍÓÔÕÚ", low = U"áâãàçéêíóôõú";
+  else if (code == "it")
+    up = U"ÀÈÉÌÒÙ", low = U"àèéìòù";
+  else if (code == "de")
+    up = U"ÄÖÜ", low = U"äöü";
+  else if (code == "sv")
+    up = U"ÅÄÖ", low = U"åäö";
   for (const NameLetter& l : Pairs(up, low)) out.push_back(l);
   return out;
 }

@@ -49,8 +49,7 @@ void SaveList() {
     j["profiles"].push_back({{"id", p.id}, {"name", p.name}, {"colour", p.colour}});
   const auto written = SafeFile::WriteAtomically(ProfileStore::ListPath(), j.dump(2) + "\n", /*sync=*/true);
   for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Profiles", moved));
-  if (!written.ok())
-    Log::Error("Profiles: could not write " + ProfileStore::ListPath() + " (" + written.why + ")");
+  if (!written.ok()) Log::Error("Profiles: could not write " + ProfileStore::ListPath() + " (" + written.why + ")");
 }
 
 // The children whose stores are in the folder, by the stores' names
@@ -72,8 +71,7 @@ std::vector<int> StoreIds() {
     const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
     int id = 0;
     const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    if (err == std::errc() && end == digits.data() + digits.size() && digits[0] != '0' && id >= 2)
-      ids.push_back(id);
+    if (err == std::errc() && end == digits.data() + digits.size() && digits[0] != '0' && id >= 2) ids.push_back(id);
   }
   std::sort(ids.begin(), ids.end());
   return ids;
@@ -98,16 +96,15 @@ Kept KeptInStore(int id) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs WHERE key IN (?1, ?2)", -1, &st,
-                           nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs WHERE key IN (?1, ?2)", -1, &st, nullptr) ==
+        SQLITE_OK) {
       sqlite3_bind_text(st, 1, kStoredName, -1, SQLITE_STATIC);
       sqlite3_bind_text(st, 2, kStoredColour, -1, SQLITE_STATIC);
       while (sqlite3_step(st) == SQLITE_ROW) {
         const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (key == kStoredName && sqlite3_column_int(st, 1) == 2 && sqlite3_column_type(st, 2) == SQLITE_TEXT)
           kept.name = ProfileStore::CleanName(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-        if (key == kStoredColour && sqlite3_column_int(st, 1) == 0 &&
-            sqlite3_column_type(st, 2) == SQLITE_INTEGER) {
+        if (key == kStoredColour && sqlite3_column_int(st, 1) == 0 && sqlite3_column_type(st, 2) == SQLITE_INTEGER) {
           const auto c = sqlite3_column_int64(st, 2);
           if (c >= 0 && c < ProfileStore::kMaxProfiles) kept.colour = int(c);
         }
@@ -171,8 +168,7 @@ ListFile ParseList(const std::string& text, Salvage& salvage, std::string& why) 
   };
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) return damaged("not JSON");
-  if (!j.is_object() || !j.contains("profiles") || !j["profiles"].is_array())
-    return damaged("no list of children");
+  if (!j.is_object() || !j.contains("profiles") || !j["profiles"].is_array()) return damaged("no list of children");
   bool bad = false;
   std::vector<ChildProfile> list;
   for (const auto& e : j["profiles"]) {
@@ -214,8 +210,7 @@ ListFile LoadList(Salvage& salvage) {
     case SafeFile::Status::NotAFile:
     case SafeFile::Status::Failed:
       // Not ours to move: played with the children found, and never written over.
-      Log::Warning("Profiles: cannot read " + path + " (" + why +
-                   "); playing with the children found in the folder");
+      Log::Warning("Profiles: cannot read " + path + " (" + why + "); playing with the children found in the folder");
       S().listBlocked = true;
       return ListFile::Missing;
     case SafeFile::Status::TooBig:
@@ -245,9 +240,8 @@ void RebuildList(const Salvage& salvage) {
   std::sort(ids.begin(), ids.end());
   if (ids.empty()) ids.push_back(1);
   if (int(ids.size()) > ProfileStore::kMaxProfiles) {
-    Log::Warning("Profiles: saved data of " + std::to_string(ids.size()) +
-                 " children found; listing the first " + std::to_string(ProfileStore::kMaxProfiles) +
-                 " (the others' files stay as they are)");
+    Log::Warning("Profiles: saved data of " + std::to_string(ids.size()) + " children found; listing the first " +
+                 std::to_string(ProfileStore::kMaxProfiles) + " (the others' files stay as they are)");
   }
   S().profiles.clear();
   for (int id : ids) {
@@ -295,8 +289,8 @@ void ProfileStore::Boot(const std::string& dataDir) {
     // A first run, a device from before profiles, or a list lost or damaged.
     RebuildList(salvage);
     if (list == ListFile::Damaged || S().profiles.size() > 1)
-      Log::Info("Profiles: list made from the saved data in the folder: " +
-                std::to_string(S().profiles.size()) + " children");
+      Log::Info("Profiles: list made from the saved data in the folder: " + std::to_string(S().profiles.size()) +
+                " children");
     SaveList();
   }
   // An id whose store exists is never given again, listed or not.

@@ -2,6 +2,8 @@
 
 #include "audio/AudioEffects.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -12,14 +14,12 @@
 #include "progression/GiveExpController.h"
 #include "progression/GiveExpTable.h"
 #include "progression/NewPieceAnnouncement.h"
-#include "look/SceneKit.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimImageColorPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
 #include "uikit/AnimTextColorPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 // Sections: helpers; one table column; the window; the public builders.
 //
@@ -35,8 +35,8 @@ constexpr float kColumnStep = 144;
 constexpr float kFirstColumnX = -482;
 constexpr Vec2 kWindowPos{0, 80}, kWindowSize{1680, 840};
 constexpr float kFrameY = -95;
-constexpr float kLevelY = -100;   // the level shield in its column
-constexpr float kAmountY = 62;    // the right-answer count, then the experience amount
+constexpr float kLevelY = -100;  // the level shield in its column
+constexpr float kAmountY = 62;   // the right-answer count, then the experience amount
 // Dark enough for 4.5:1 on the frame's pale blue (tests/progression/ExpScreenLookTest.cpp).
 constexpr Color kCountGreen = Color::Hex(0x17692B);
 constexpr Color kZeroCount = Color::Hex(0x4B5A78);
@@ -53,7 +53,8 @@ SceneObject* Node(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
   return o;
 }
 
-Image* ArtImage(SceneObject* parent, const char* name, const char* art, Vec2 pos, Vec2 size, Color tint = Palette::White) {
+Image* ArtImage(SceneObject* parent, const char* name, const char* art, Vec2 pos, Vec2 size,
+                Color tint = Palette::White) {
   SceneObject* o = Node(parent, name, pos, size);
   Image* img = o->AddComponent<Image>();
   img->sprite = Art(art);
@@ -172,10 +173,12 @@ GiveExpTable* Column(SceneObject* frame, int table, SceneObject* levelUpLine) {
   // The shield and its number grow together at a level-up.
   SceneObject* badge = Node(col, "LevelBadge", {0, kLevelY}, {118, 126});
   ArtImage(badge, "Level", "level_badge", {0, 0}, {118, 126});
-  row->currentLevelText = Bold(SceneKit::Label(badge, "LevelValue", "00", 52, kCentre, {0, 6}, {108, 70}, Palette::White));
+  row->currentLevelText =
+      Bold(SceneKit::Label(badge, "LevelValue", "00", 52, kCentre, {0, 6}, {108, 70}, Palette::White));
   row->levelBadgeGO = badge;
   row->levelUpGO = levelUpLine;
-  row->newLevelParticles = Sparkles(col, "LevelParticles", {0, kLevelY + 10}, Palette::Yellow, Palette::Green, 14)->owner();
+  row->newLevelParticles =
+      Sparkles(col, "LevelParticles", {0, kLevelY + 10}, Palette::Yellow, Palette::Green, 14)->owner();
   row->levelUpBurst = Burst(col, "LevelUpBurst", {0, kLevelY}, 26);
 
   // Five segments a child can count: 26 x 32 each.
@@ -195,8 +198,8 @@ GiveExpTable* Column(SceneObject* frame, int table, SceneObject* levelUpLine) {
 }
 
 AnimTextColorPlayer* Caption(SceneObject* frame, const char* name, const char* text, float y) {
-  Text* t = Bold(SceneKit::Label(frame, name, text, 40, kCentre, {-662, y}, {190, 60}, Palette::TextDark,
-                                 TextAlign::Center));
+  Text* t =
+      Bold(SceneKit::Label(frame, name, text, 40, kCentre, {-662, y}, {190, 60}, Palette::TextDark, TextAlign::Center));
   t->autoSize = true;
   t->minFontSize = 22;
   Localizator::Add(t);
@@ -243,8 +246,8 @@ void NewPieceNews(SceneObject* tray, Image* menuTray, GiveExpController* ctl) {
   newsText->minFontSize = 22;
   newsText->lineSpacing = 0.9f;
   Localizator::Add(newsText);
-  auto robot = UIKit::AnimatedRoundButton(news->owner(), "RobotButton", "robot_face", kCentre, {240, 4}, 140,
-                                          Palette::Pink);
+  auto robot =
+      UIKit::AnimatedRoundButton(news->owner(), "RobotButton", "robot_face", kCentre, {240, 4}, 140, Palette::Pink);
   Ref<NewPieceAnnouncement> newsRef(announcement);
   robot.animated->OnClickFunction.AddListener([newsRef] {
     if (newsRef) newsRef->B_GoToRobot();
@@ -264,8 +267,8 @@ void EndTray(SceneObject* root, GiveExpController* ctl) {
   ctl->endTrayShownPos = kTrayShown;
   Ref<GiveExpController> ref(ctl);
   Image* menuTray = TrayPanel(tray, "MenuTray", {0, 0}, {620, 210});
-  UIKit::AnimatedButtonParts menu = UIKit::AnimatedButton(menuTray->owner(), "MenuButton", "Menu", "icon_back",
-                                                          kCentre, {0, 0}, {440, 130}, Palette::Orange, Palette::TextDark);
+  UIKit::AnimatedButtonParts menu = UIKit::AnimatedButton(menuTray->owner(), "MenuButton", "Menu", "icon_back", kCentre,
+                                                          {0, 0}, {440, 130}, Palette::Orange, Palette::TextDark);
   if (menu.label) Localizator::Add(menu.label);
   menu.animated->OnClickFunction.AddListener([ref] {
     if (ref) ref->B_MenuButton();
@@ -328,8 +331,8 @@ SceneObject* LevelUpRibbon(SceneObject* window) {
   ribbon->type = Image::Type::Sliced;
   ribbon->color = Palette::Yellow;
   ribbon->raycastTarget = false;
-  Text* levelUpText = Bold(SceneKit::Label(levelUp, "Text", "Level up!", 60, kCentre, {0, 5}, {420, 100},
-                                           Palette::TextDark));
+  Text* levelUpText =
+      Bold(SceneKit::Label(levelUp, "Text", "Level up!", 60, kCentre, {0, 5}, {420, 100}, Palette::TextDark));
   levelUpText->autoSize = true;
   levelUpText->minFontSize = 30;
   Localizator::Add(levelUpText);
@@ -344,7 +347,8 @@ void BonusBadge(SceneObject* window, GiveExpController* ctl) {
   ctl->bonusFadeInAnim = Fader(bonus, "expBonusFade");
   ArtImage(bonus, "Burst", "bonus_burst", {0, 0}, {280, 280});
   SceneKit::Label(bonus, "Times", "\u00D7", 56, kCentre, {-62, 0}, {60, 80}, Palette::TextDark)->bold = true;
-  ctl->bonusMultiplierText = Bold(SceneKit::Label(bonus, "Value", "1", 72, kCentre, {18, 2}, {150, 90}, Palette::TextDark));
+  ctl->bonusMultiplierText =
+      Bold(SceneKit::Label(bonus, "Value", "1", 72, kCentre, {18, 2}, {150, 90}, Palette::TextDark));
   ctl->bonusMoveDownAnim = Mover(window, bonus, "expBonusDrop", bonusHigh, bonusBeside);
   ctl->bonusMoveToCenterAnim = Mover(bonus, bonus, "expBonusToCenter", bonusBeside, bonusCentre);
 }

@@ -62,10 +62,10 @@ void GiveExpController::ShowExpCanvas(bool bIsNewMaxScore) {
 
 void GiveExpController::SetUpInitialState() {
   sequenceDone_ = false;
-  for (AnimCurvePlayer* p : {static_cast<AnimCurvePlayer*>(scoreRTAnim.get()), static_cast<AnimCurvePlayer*>(bonusFadeInAnim.get()),
-                             static_cast<AnimCurvePlayer*>(bonusMoveDownAnim.get()), static_cast<AnimCurvePlayer*>(borderAnim.get()),
-                             static_cast<AnimCurvePlayer*>(timesTablesTextAnim.get()),
-                             static_cast<AnimCurvePlayer*>(levelsTextAnim.get())})
+  for (AnimCurvePlayer* p :
+       {static_cast<AnimCurvePlayer*>(scoreRTAnim.get()), static_cast<AnimCurvePlayer*>(bonusFadeInAnim.get()),
+        static_cast<AnimCurvePlayer*>(bonusMoveDownAnim.get()), static_cast<AnimCurvePlayer*>(borderAnim.get()),
+        static_cast<AnimCurvePlayer*>(timesTablesTextAnim.get()), static_cast<AnimCurvePlayer*>(levelsTextAnim.get())})
     Start(p);
   if (menuButtonGO) menuButtonGO->SetActive(false);
   if (endTrayGO) {
@@ -128,8 +128,10 @@ Routine GiveExpController::C_PlayGiveExpAnim() {
       AudioManager::PlayEffect(self->bonusBorderHighlight);
       self->AddBonusToExp();
     };
-    if (bonusFadeInAnim) bonusFadeInAnim->PlayAnimReverse(nullptr, applyBonus);
-    else applyBonus();
+    if (bonusFadeInAnim)
+      bonusFadeInAnim->PlayAnimReverse(nullptr, applyBonus);
+    else
+      applyBonus();
     co_await Seconds(1.5f);
   } else {
     AddBonusToExp();
@@ -158,8 +160,7 @@ Routine GiveExpController::C_AnnounceNewPiece() {
       if (row && row->awardPending()) return false;
     return true;
   });
-  if (newPieceAnnouncement && newPieceAnnouncement->ShowIfAPieceWaits())
-    AudioManager::PlayEffect(bonusBorderHighlight);
+  if (newPieceAnnouncement && newPieceAnnouncement->ShowIfAPieceWaits()) AudioManager::PlayEffect(bonusBorderHighlight);
 }
 
 Routine GiveExpController::C_ShowTableAndCorrectCount() {

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "audio/AudioManager.h"
-#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
+#include "model/LevelingSystem.h"
 #include "platform/core/HtmlColor.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEffect.h"
@@ -146,8 +146,10 @@ Routine GiveExpTable::C_MoveExpToLevel() {
   auto startPour = [self] {
     if (self && self->awardPending_ && !self->pouring_) self->SaveGivenExp();
   };
-  if (expCGAnim) expCGAnim->PlayAnimReverse(nullptr, startPour);
-  else startPour();
+  if (expCGAnim)
+    expCGAnim->PlayAnimReverse(nullptr, startPour);
+  else
+    startPour();
   co_await NextFrame();
 }
 
@@ -193,7 +195,9 @@ void GiveExpTable::ShowLevelUp() {
   if (levelUpGO) {  // the line may be the whole screen's: it pops again for every level-up
     const bool first = !levelUpGO->activeSelf();
     levelUpGO->SetActive(true);
-    Tween::Scale(levelUpGO.get(), 1.0f, 0.3f).From(first ? Vec3{0.3f, 0.3f, 1} : Vec3{0.8f, 0.8f, 1}).SetEase(Ease::OutBack);
+    Tween::Scale(levelUpGO.get(), 1.0f, 0.3f)
+        .From(first ? Vec3{0.3f, 0.3f, 1} : Vec3{0.8f, 0.8f, 1})
+        .SetEase(Ease::OutBack);
   }
 }
 

@@ -1,14 +1,12 @@
 #include "progression/TableLevelViewer.h"
 
-#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-GameSettingsSO& TableLevelViewer::Settings() const {
-  return gameSettings ? *gameSettings : GameSettingsSO::Game();
-}
+GameSettingsSO& TableLevelViewer::Settings() const { return gameSettings ? *gameSettings : GameSettingsSO::Game(); }
 
 std::string TableLevelViewer::TableLabel(int table) { return std::to_string(table) + "<size=40>X.."; }
 

@@ -1,9 +1,8 @@
 #include "progression/UIRobotLevelIndicator.h"
 
-#include "platform/ui/Text.h"
 #include "model/RobotPieceHorquilla.h"
+#include "platform/ui/Text.h"
 
 void UIRobotLevelIndicator::Refresh() {
-  if (minLevelText && robotPieceHorquilla)
-    minLevelText->SetText(std::to_string(robotPieceHorquilla->minLevel));
+  if (minLevelText && robotPieceHorquilla) minLevelText->SetText(std::to_string(robotPieceHorquilla->minLevel));
 }

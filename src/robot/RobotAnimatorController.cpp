@@ -25,14 +25,12 @@ void RobotAnimatorController::DressFromSavedParts() {
                     s.handDefault);
   SetPairSpritePart(armRightSpriteRenderer, handRightSpriteRenderer, worn.armsHandPart.get(), s.armDefault,
                     s.handDefault);
-  SetPairSpritePart(legLeftSpriteRenderer, feetLeftSpriteRenderer, worn.legFeetPart.get(), s.legDefault,
-                    s.feetDefault);
+  SetPairSpritePart(legLeftSpriteRenderer, feetLeftSpriteRenderer, worn.legFeetPart.get(), s.legDefault, s.feetDefault);
   SetPairSpritePart(legRightSpriteRenderer, feetRightSpriteRenderer, worn.legFeetPart.get(), s.legDefault,
                     s.feetDefault);
 }
 
-void RobotAnimatorController::SetSingleSpritePart(SpriteRenderer* spriteRenderer,
-                                                  const RobotPieceSO* robotPartSO,
+void RobotAnimatorController::SetSingleSpritePart(SpriteRenderer* spriteRenderer, const RobotPieceSO* robotPartSO,
                                                   const SpriteRef& defaultSprite) {
   if (!spriteRenderer) return;
   // A piece with no sprite empties the slot on purpose (a head piece that
@@ -41,10 +39,8 @@ void RobotAnimatorController::SetSingleSpritePart(SpriteRenderer* spriteRenderer
 }
 
 void RobotAnimatorController::SetPairSpritePart(SpriteRenderer* mainSpriteRenderer,
-                                                SpriteRenderer* secondSpriteRenderer,
-                                                const RobotPieceSO* robotPartSO,
-                                                const SpriteRef& defaultSprite,
-                                                const SpriteRef& secondDefaultSprite) {
+                                                SpriteRenderer* secondSpriteRenderer, const RobotPieceSO* robotPartSO,
+                                                const SpriteRef& defaultSprite, const SpriteRef& secondDefaultSprite) {
   if (robotPartSO) {
     if (mainSpriteRenderer) mainSpriteRenderer->sprite = robotPartSO->pieceSprite;
     if (secondSpriteRenderer)
@@ -64,19 +60,15 @@ void RobotAnimatorController::UpdateRobotPart(RobotPartType robotPartType, const
       SetSingleSpritePart(headSpriteRenderer, robotPieceSO, s.headDefault);
       break;
     case RobotPartType::ARMSHAND:
-      SetPairSpritePart(armLeftSpriteRenderer, handLeftSpriteRenderer, robotPieceSO, s.armDefault,
-                        s.handDefault);
-      SetPairSpritePart(armRightSpriteRenderer, handRightSpriteRenderer, robotPieceSO, s.armDefault,
-                        s.handDefault);
+      SetPairSpritePart(armLeftSpriteRenderer, handLeftSpriteRenderer, robotPieceSO, s.armDefault, s.handDefault);
+      SetPairSpritePart(armRightSpriteRenderer, handRightSpriteRenderer, robotPieceSO, s.armDefault, s.handDefault);
       break;
     case RobotPartType::BODY:
       SetSingleSpritePart(bodySpriteRenderer, robotPieceSO, s.bodyDefault);
       break;
     case RobotPartType::LEGSFEET:
-      SetPairSpritePart(legLeftSpriteRenderer, feetLeftSpriteRenderer, robotPieceSO, s.legDefault,
-                        s.feetDefault);
-      SetPairSpritePart(legRightSpriteRenderer, feetRightSpriteRenderer, robotPieceSO, s.legDefault,
-                        s.feetDefault);
+      SetPairSpritePart(legLeftSpriteRenderer, feetLeftSpriteRenderer, robotPieceSO, s.legDefault, s.feetDefault);
+      SetPairSpritePart(legRightSpriteRenderer, feetRightSpriteRenderer, robotPieceSO, s.legDefault, s.feetDefault);
       break;
     case RobotPartType::HAT:
       SetSingleSpritePart(hatSpriteRenderer, robotPieceSO, s.hatDefault);
@@ -119,12 +111,8 @@ void RobotAnimatorController::PlayFalloAnimation3() { PlayState("Fallo3"); }
 void RobotAnimatorController::PlayFalloAnimation4() { PlayState("Fallo4"); }
 void RobotAnimatorController::PlayFalloAnimation5() { PlayState("Fallo5"); }
 
-void RobotAnimatorController::PlayRandomRightAnim() {
-  PlayState("Acierto" + std::to_string(GetRightAnimRandNumber()));
-}
-void RobotAnimatorController::PlayRandomWrongAnim() {
-  PlayState("Fallo" + std::to_string(GetWrongRandomIndex()));
-}
+void RobotAnimatorController::PlayRandomRightAnim() { PlayState("Acierto" + std::to_string(GetRightAnimRandNumber())); }
+void RobotAnimatorController::PlayRandomWrongAnim() { PlayState("Fallo" + std::to_string(GetWrongRandomIndex())); }
 
 int RobotAnimatorController::GetRightAnimRandNumber() { return DrawFromBag(rightUnplayedAnims); }
 int RobotAnimatorController::GetWrongRandomIndex() { return DrawFromBag(wrongUnplayedAnims); }

@@ -122,8 +122,7 @@ void RobotCustomizeManager::PieceSelected(UIRobotPieceButton* uIRobotPiece) {
   for (const auto& b : buttonList) {
     if (!b || !b->robotPieceSO) continue;
     const RobotPieceSO& q = *b->robotPieceSO;
-    if (q.robotPartType == p.robotPartType || q.excludePartType == p.robotPartType)
-      b->SetSelectedUIStatus(false);
+    if (q.robotPartType == p.robotPartType || q.excludePartType == p.robotPartType) b->SetSelectedUIStatus(false);
   }
 
   if (DataManager::GetCurrentRobotPieceID(p.robotPartType) == p.partID) {
@@ -139,12 +138,10 @@ void RobotCustomizeManager::PieceSelected(UIRobotPieceButton* uIRobotPiece) {
   // A worn piece that excludes this part type comes off too (a helmet when a
   // hat goes on): its button was just unselected, and the robot must match.
   for (RobotPartType t : kWearableRobotPartTypes) {
-    if (t == p.robotPartType || !robotAnimatorController || !robotAnimatorController->robotPartsList)
-      continue;
+    if (t == p.robotPartType || !robotAnimatorController || !robotAnimatorController->robotPartsList) continue;
     const int worn = DataManager::GetCurrentRobotPieceID(t);
     if (worn == 0) continue;
-    auto piece =
-        RobotPartsSettings::GetRobotPieceInList(*robotAnimatorController->robotPartsList->ListFor(t), worn);
+    auto piece = RobotPartsSettings::GetRobotPieceInList(*robotAnimatorController->robotPartsList->ListFor(t), worn);
     if (piece && piece->excludePartType == p.robotPartType) TakeOff(t);
   }
 

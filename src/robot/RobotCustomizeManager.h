@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "model/RobotPartType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "model/RobotPartType.h"
 
 struct AudioEffectSO;
 class CanvasGroup;

@@ -40,8 +40,7 @@ std::vector<RobotPieceRef> RobotPartsSettings::AllPieces() const {
   return all;
 }
 
-RobotAssemblyInParts RobotPartsSettings::GetCurrentRobotParts(
-    const std::function<int(RobotPartType)>& storedId) const {
+RobotAssemblyInParts RobotPartsSettings::GetCurrentRobotParts(const std::function<int(RobotPartType)>& storedId) const {
   RobotAssemblyInParts parts;
   for (RobotPartType t : kWearableRobotPartTypes) {
     const int id = storedId ? storedId(t) : 0;
@@ -75,8 +74,7 @@ SpriteRef SpriteOrNone(const nlohmann::json& obj, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<RobotPartsSettings> RobotPartsSettings::FromJsonText(const std::string& text,
-                                                                     std::string* error) {
+std::shared_ptr<RobotPartsSettings> RobotPartsSettings::FromJsonText(const std::string& text, std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<RobotPartsSettings> {
     if (error) *error = why;
     return nullptr;
@@ -132,8 +130,7 @@ std::shared_ptr<RobotPartsSettings> RobotPartsSettings::FromJsonText(const std::
 }
 
 const std::shared_ptr<const RobotPartsSettings>& RobotPartsSettings::Game() {
-  static const std::shared_ptr<const RobotPartsSettings> game =
-      []() -> std::shared_ptr<const RobotPartsSettings> {
+  static const std::shared_ptr<const RobotPartsSettings> game = []() -> std::shared_ptr<const RobotPartsSettings> {
     auto text = Resources::LoadText("data/robotParts.json");
     if (!text) {
       Log::Error("RobotPartsSettings: data/robotParts.json is missing");

@@ -16,8 +16,8 @@ class RobotPartsSettings {
   using PieceList = std::vector<RobotPieceRef>;
 
   // What a slot shows with no piece worn (the starting look).
-  SpriteRef hatDefault, headDefault, bodyDefault, legDefault, feetDefault, armDefault, handDefault,
-      accesoryDefault, faceAccesoryDefault;
+  SpriteRef hatDefault, headDefault, bodyDefault, legDefault, feetDefault, armDefault, handDefault, accesoryDefault,
+      faceAccesoryDefault;
 
   PieceList headPartsList;            // HEAD
   PieceList armsPartsList;            // ARMSHAND
@@ -50,6 +50,5 @@ class RobotPartsSettings {
   static const std::shared_ptr<const RobotPartsSettings>& Game();
   // Parses the catalogue JSON (format in assets/data/robotParts.json); null
   // and `error` set on malformed text.
-  static std::shared_ptr<RobotPartsSettings> FromJsonText(const std::string& text,
-                                                          std::string* error = nullptr);
+  static std::shared_ptr<RobotPartsSettings> FromJsonText(const std::string& text, std::string* error = nullptr);
 };

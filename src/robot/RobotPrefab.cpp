@@ -32,8 +32,7 @@ constexpr SlotPlacement kHead{"Head", {0, 0}, {300, 230}, {0.5f, 0.0f}};
 constexpr SlotPlacement kEyes{"FaceAccessory", {0, 120}, {250, 110}, {0.5f, 0.5f}};
 constexpr SlotPlacement kHat{"Hat", {0, 212}, {240, 170}, {0.5f, 0.12f}};
 
-SpriteRenderer* Slot(SceneObject* parent, const SlotPlacement& place, const std::string& name,
-                     bool flip = false) {
+SpriteRenderer* Slot(SceneObject* parent, const SlotPlacement& place, const std::string& name, bool flip = false) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->transform().SetLocalPosition(Vec3(place.position));
   auto* sr = o->AddComponent<SpriteRenderer>();

@@ -1,9 +1,9 @@
 #include "robot/UIRobotPieceButton.h"
 
 #include "audio/AudioManager.h"
-#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -30,8 +30,7 @@ void UIRobotPieceButton::OnStart() {
     SetVeil(false);
   }
   if (robotPieceSO) {
-    SetSelectedUIStatus(DataManager::GetCurrentRobotPieceID(robotPieceSO->robotPartType) ==
-                        robotPieceSO->partID);
+    SetSelectedUIStatus(DataManager::GetCurrentRobotPieceID(robotPieceSO->robotPartType) == robotPieceSO->partID);
   } else {
     SetSelectedUIStatus(false);
     SetClickZone(false);
@@ -49,8 +48,7 @@ void UIRobotPieceButton::SetThumbailUI() {
 }
 
 bool UIRobotPieceButton::ShouldShowUnlockAnim() const {
-  return robotPieceSO &&
-         !DataManager::GetHasSeenPieceUnlock(robotPieceSO->robotPartType, robotPieceSO->partID);
+  return robotPieceSO && !DataManager::GetHasSeenPieceUnlock(robotPieceSO->robotPartType, robotPieceSO->partID);
 }
 
 Routine UIRobotPieceButton::C_PlayUnlockAnim() {

@@ -10,9 +10,9 @@
 
 #include <memory>
 
+#include "model/RobotPieceHorquilla.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "model/RobotPieceHorquilla.h"
 #include "robot/RobotPieceSO.h"
 
 class CanvasGroup;

@@ -13,6 +13,8 @@
 #include "gameplay/TableSelectorController.h"
 #include "localization/Localizator.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
@@ -24,18 +26,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/GiveExpController.h"
+#include "progression/NewPieceAnnouncement.h"
 #include "robot/RobotAnimatorController.h"
 #include "robot/RobotPrefab.h"
-#include "progression/NewPieceAnnouncement.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/RobotCustomizeScene.h"
-#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimRectTransformPositionPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 const Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};
@@ -56,8 +56,8 @@ Text* Chip(SceneObject* parent, const std::string& name, const std::string& icon
            SceneObject** out) {
   Image* chip = SceneKit::Panel(parent, name, kTopRight, pos, {width, 120}, Palette::Night);
   SceneKit::Picture(chip->owner(), "Icon", icon, {0, 0.5f}, {64, 0}, {84, 84});
-  Text* t = SceneKit::Label(chip->owner(), "Value", "", 68, {0, 0.5f}, {118 + (width - 136) / 2, 0},
-                            {width - 136, 100}, Palette::White);
+  Text* t = SceneKit::Label(chip->owner(), "Value", "", 68, {0, 0.5f}, {118 + (width - 136) / 2, 0}, {width - 136, 100},
+                            Palette::White);
   t->bold = true;
   t->wrap = false;
   t->autoSize = true;
@@ -92,10 +92,10 @@ void BuildPlayArea(SceneObject* canvas, ExerciseManager* manager, bool twoAnswer
   area->transform().SetStretch();
   auto* areaCG = area->AddComponent<CanvasGroup>();
   manager->activitiesContainer = areaCG;
-  PlayerPrefab::Parts player = PlayerPrefab::Build(area, "Player", PlayLayout(twoAnswers), manager->gameStatusSO,
-                                                   manager->gameSettingsSO, true);
+  PlayerPrefab::Parts player =
+      PlayerPrefab::Build(area, "Player", PlayLayout(twoAnswers), manager->gameStatusSO, manager->gameSettingsSO, true);
   AccessFeedback::Decorate(player.root, player.options);  // ticks and crosses when that option is on
-  Speech::Build(canvas, player.exercise);  // speech: reads the exercises aloud when that option is on
+  Speech::Build(canvas, player.exercise);                 // speech: reads the exercises aloud when that option is on
   manager->players.push_back(player.player);
   manager->inputsCG = FadeGroup(player.inputs);
 }
@@ -104,8 +104,7 @@ void BuildPlayArea(SceneObject* canvas, ExerciseManager* manager, bool twoAnswer
 void BuildTitle(SceneObject* canvas, ExerciseManager* manager) {
   SceneObject* titleObj = SceneObject::CreateUI("Title", canvas);
   titleObj->transform().SetFixed({0.5f, 1}, {-250, -80}, {760, 120});
-  RichText* title =
-      SceneKit::RichLabel(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
+  RichText* title = SceneKit::RichLabel(titleObj, "Text", "", 72, kCenter, {0, 0}, {760, 120}, Palette::White);
   title->bold = true;
   title->autoSize = true;
   title->wrap = false;
@@ -121,8 +120,7 @@ void BuildTitle(SceneObject* canvas, ExerciseManager* manager) {
 
 // Back, timer and score.
 void BuildTopChips(SceneObject* canvas, ExerciseManager* manager) {
-  auto back =
-      UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", kTopLeft, {100, -90}, 140, Palette::Blue);
+  auto back = UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", kTopLeft, {100, -90}, 140, Palette::Blue);
   manager->backButtonCG = FadeGroup(back.object);
   Ref<ExerciseManager> mref(manager);
   back.animated->OnClickFunction.AddListener([mref] {
@@ -152,8 +150,7 @@ TableSelectorController* BuildTableStep(SceneObject* canvas, ExerciseManager* ma
   stepContent->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.55f);
   Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {170, 0}, {1400, 680}, Palette::Cream);
   SceneObject* cardObj = card->owner();
-  Text* titleSingle =
-      SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -90}, {1300, 110});
+  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -90}, {1300, 110});
   titleSingle->bold = true;
   Localizator::Add(titleSingle);
   Text* titleMultiple =
@@ -178,8 +175,8 @@ TableSelectorController* BuildTableStep(SceneObject* canvas, ExerciseManager* ma
 // access: on the keypad's other side with the left-handed layout, and comes in from there.
 void BuildRobot(SceneObject* canvas, ExerciseManager* manager, TableSelectorController* selector, bool twoAnswers) {
   const float robotHeight = twoAnswers ? 600 : 500, robotX = twoAnswers ? 310 : 255;
-  RobotAnimatorController* robot = RobotPrefab::Build(
-      canvas, kBottomLeft, {AccessOptions::HandX(robotX, 1920), 60 + robotHeight / 2}, robotHeight);
+  RobotAnimatorController* robot =
+      RobotPrefab::Build(canvas, kBottomLeft, {AccessOptions::HandX(robotX, 1920), 60 + robotHeight / 2}, robotHeight);
   manager->robotAnimatorController = robot;
   auto* robotIn = robot->owner()->AddComponent<AnimRectTransformPositionPlayer>();
   robotIn->targetRT = robot->owner();
@@ -208,16 +205,15 @@ void BuildEndPanel(SceneObject* canvas, ExerciseManager* manager) {
   endContent->SetActive(false);
   Image* endCard = SceneKit::Panel(endContent, "Card", kCenter, {0, 0}, {900, 600});
   end->scoreTMP = SceneKit::Label(endCard->owner(), "Score", "0", 140, kCenter, {0, 40}, {800, 200});
-  end->newScoreGO = SceneKit::Picture(endCard->owner(), "NewBest", "sprites/gameplay/star.svg",
-                                      {0.5f, 1}, {0, -80}, {140, 140})
-                        ->owner();
-  end->normalScoreGO = SceneKit::Picture(endCard->owner(), "Normal", "sprites/gameplay/clock.svg",
-                                         {0.5f, 1}, {0, -80}, {120, 120})
-                           ->owner();
+  end->newScoreGO =
+      SceneKit::Picture(endCard->owner(), "NewBest", "sprites/gameplay/star.svg", {0.5f, 1}, {0, -80}, {140, 140})
+          ->owner();
+  end->normalScoreGO =
+      SceneKit::Picture(endCard->owner(), "Normal", "sprites/gameplay/clock.svg", {0.5f, 1}, {0, -80}, {120, 120})
+          ->owner();
   end->fadeIn = AudioEffects::Get("panelShow");
   end->newScoreEffect = AudioEffects::Get("newHighScore");
-  auto menu = UIKit::AnimatedButton(endCard->owner(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110},
-                                    {360, 140});
+  auto menu = UIKit::AnimatedButton(endCard->owner(), "Menu", "Menu", "icon_back", {0.5f, 0}, {0, 110}, {360, 140});
   Ref<EndOfActivityDisplay> eref(end);
   menu.animated->OnClickFunction.AddListener([eref] {
     if (eref) eref->B_Menu();

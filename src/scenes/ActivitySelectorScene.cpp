@@ -1,4 +1,5 @@
 #include "scenes/ActivitySelectorScene.h"
+
 #include "look/Names.h"
 #include "platform/ui/FocusFirst.h"
 
@@ -9,6 +10,8 @@
 
 #include "audio/AudioEffects.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/ActivitySO.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
@@ -24,7 +27,6 @@
 #include "platform/ui/TextSizeGroup.h"
 #include "progression/TableLevelViewer.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/ActivityToggleButton.h"
@@ -40,7 +42,6 @@
 #include "uikit/ButtonAnimated.h"
 #include "uikit/NonDrawingGraphic.h"
 #include "uikit/TapCatcher.h"
-#include "look/UIKit.h"
 
 namespace {
 
@@ -104,16 +105,15 @@ AnimationSO* CardOffAnim() {
   return &so;
 }
 
-Image* Sprite(SceneObject* parent, const std::string& name, const std::string& path, Vec2 anchor, Vec2 pos,
-              Vec2 size, Color tint = Palette::White) {
+Image* Sprite(SceneObject* parent, const std::string& name, const std::string& path, Vec2 anchor, Vec2 pos, Vec2 size,
+              Color tint = Palette::White) {
   Image* img = SceneKit::Picture(parent, name, path, anchor, pos, size, true, tint);
   img->raycastTarget = false;
   return img;
 }
 
-Text* LocalizedLabel(SceneObject* parent, const std::string& name, const std::string& english, int size,
-                     Vec2 anchor, Vec2 pos, Vec2 box, Color color = Palette::TextDark,
-                     TextAlign align = TextAlign::Center) {
+Text* LocalizedLabel(SceneObject* parent, const std::string& name, const std::string& english, int size, Vec2 anchor,
+                     Vec2 pos, Vec2 box, Color color = Palette::TextDark, TextAlign align = TextAlign::Center) {
   Text* t = SceneKit::Label(parent, name, english, size, anchor, pos, box, color, align);
   t->autoSize = true;
   t->minFontSize = std::max(16, size / 2);
@@ -167,8 +167,8 @@ void CardBand(ActivityInMenu* card, int index, bool multiplayer) {
   badgeImg->sprite = SceneKit::UiSprite("circle");
   badgeImg->color = Palette::Night;
   badgeImg->raycastTarget = false;
-  Text* number = SceneKit::Label(badge, "Number", std::to_string(index + 1), 52, {0.5f, 0.5f}, {0, 2},
-                                 {92, 92}, Palette::White);
+  Text* number =
+      SceneKit::Label(badge, "Number", std::to_string(index + 1), 52, {0.5f, 0.5f}, {0, 2}, {92, 92}, Palette::White);
   number->bold = true;
   number->raycastTarget = false;
   card->numberText = number;
@@ -187,8 +187,8 @@ void CardExercise(ActivityInMenu* card) {
   SceneObject* block = SceneObject::CreateUI("Exercise", card->owner());
   block->transform().SetFixed({0.5f, 0.5f}, {0, 36}, {372, 228});
   SlicedImage(block, SceneKit::UiSprite("panel"), Palette::Cream);
-  Text* sample = SceneKit::Label(block, "Sample", KindSample(card->activitySO->activity_type), 48, {0, 0.5f},
-                                 {128, 0}, {230, 214}, Palette::Night);
+  Text* sample = SceneKit::Label(block, "Sample", KindSample(card->activitySO->activity_type), 48, {0, 0.5f}, {128, 0},
+                                 {230, 214}, Palette::Night);
   sample->bold = true;
   sample->wrap = false;  // a sum is one line: it shrinks rather than break after "="
   sample->autoSize = true;
@@ -198,8 +198,7 @@ void CardExercise(ActivityInMenu* card) {
   card->variant0KeyboardGO =
       Sprite(block, "Keypad", "sprites/selector/keypad.svg", {1, 0.5f}, {-70, 0}, {118, 118})->owner();
   card->variant1TwoOptionsGO =
-      Sprite(block, "TwoOptions", "sprites/selector/two_options.svg", {1, 0.5f}, {-70, 0}, {118, 118})
-          ->owner();
+      Sprite(block, "TwoOptions", "sprites/selector/two_options.svg", {1, 0.5f}, {-70, 0}, {118, 118})->owner();
   card->exercesiceUIGO = block;
   card->yPosWithoutHighScore = 0;
 }
@@ -212,8 +211,8 @@ void CardBestScore(ActivityInMenu* card) {
   LocalizedLabel(best, "Caption", "Best score", 34, {0, 0.5f}, {70 + 120, 0}, {240, 56}, Palette::SkyDeep,
                  TextAlign::Left);
   // A box one line of 44 holds (a best of five digits shrinks to fit).
-  Text* score = SceneKit::Label(best, "Score", "-", 44, {1, 0.5f}, {-60, 0}, {120, 74}, Palette::Night,
-                                TextAlign::Right);
+  Text* score =
+      SceneKit::Label(best, "Score", "-", 44, {1, 0.5f}, {-60, 0}, {120, 74}, Palette::Night, TextAlign::Right);
   score->bold = true;
   score->wrap = false;
   score->autoSize = true;
@@ -241,10 +240,10 @@ void CardGlowAndLanding(ActivityInMenu* card) {
 // Two players: the play button makes room for their mark on its right.
 void CardPlayButton(ActivityInMenu* card, bool multiplayer) {
   const Color kind = KindColor(card->activitySO->activity_type);
-  auto play = multiplayer ? UIKit::AnimatedButton(card->owner(), "PlayButton", "Play", "icon_play",
-                                                  {0.5f, 0}, {-67, 100}, {310, 132}, kind)
-                          : UIKit::AnimatedButton(card->owner(), "PlayButton", "Play", "icon_play",
-                                                  {0.5f, 0}, {0, 100}, {320, 132}, kind);
+  auto play = multiplayer ? UIKit::AnimatedButton(card->owner(), "PlayButton", "Play", "icon_play", {0.5f, 0},
+                                                  {-67, 100}, {310, 132}, kind)
+                          : UIKit::AnimatedButton(card->owner(), "PlayButton", "Play", "icon_play", {0.5f, 0}, {0, 100},
+                                                  {320, 132}, kind);
   Localizator::Add(play.label);
   play.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the first card shown
   Ref<ActivityInMenu> cardRef(card);
@@ -264,8 +263,8 @@ void CardTwoPlayerMark(ActivityInMenu* card) {
   SlicedImage(glow, LoadSprite("sprites/selector/glow.svg", {44, 44, 44, 44}));
   glowCanvas->SetEnabled(false);
   glowCG->alpha = 0;
-  auto mark = UIKit::AnimatedRoundButton(cardObj, "TwoPlayerToggle", "icon_star", {1, 0}, {-88, 100}, 124,
-                                         Palette::Purple);
+  auto mark =
+      UIKit::AnimatedRoundButton(cardObj, "TwoPlayerToggle", "icon_star", {1, 0}, {-88, 100}, 124, Palette::Purple);
   mark.icon->sprite = LoadSprite("sprites/selector/two_players.svg");
   auto* toggle = mark.object->AddComponent<ActivityToggleButton>();
   toggle->selectedCanvas = glowCanvas;
@@ -349,15 +348,13 @@ void BuildStrip(SceneObject* root, ActivitySelectorManager* manager, bool multip
 
 void BuildArrows(SceneObject* root, ActivitySelectorManager* manager) {
   Ref<ActivitySelectorManager> m(manager);
-  auto left =
-      UIKit::AnimatedRoundButton(root, "LeftArrow", "icon_play", {0, 0.5f}, {86, 5}, 130, Palette::Blue);
+  auto left = UIKit::AnimatedRoundButton(root, "LeftArrow", "icon_play", {0, 0.5f}, {86, 5}, 130, Palette::Blue);
   left.icon->sprite = LoadSprite("sprites/selector/arrow.svg");
   left.icon->transform().SetLocalRotation(180);
   left.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_LeftArrow();
   });
-  auto right =
-      UIKit::AnimatedRoundButton(root, "RightArrow", "icon_play", {1, 0.5f}, {-86, 5}, 130, Palette::Blue);
+  auto right = UIKit::AnimatedRoundButton(root, "RightArrow", "icon_play", {1, 0.5f}, {-86, 5}, 130, Palette::Blue);
   right.icon->sprite = LoadSprite("sprites/selector/arrow.svg");
   right.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_RightArrow();
@@ -384,17 +381,15 @@ AnimCanvasGroupPlayer* FadingBar(SceneObject* root, const std::string& name, Vec
 void BuildTopHuds(SceneObject* top, ActivitySelectorManager* manager) {
   SceneObject* single = SceneObject::CreateUI("SinglePlayerHud", top);
   single->transform().SetStretch();
-  LocalizedLabel(single, "Title", "Choose an activity", 68, {0.5f, 0.5f}, {-170, 0}, {860, 120},
-                 Palette::Night)
-      ->bold = true;
+  LocalizedLabel(single, "Title", "Choose an activity", 68, {0.5f, 0.5f}, {-170, 0}, {860, 120}, Palette::Night)->bold =
+      true;
   SceneObject* multi = SceneObject::CreateUI("MultiplayerHud", top);
   multi->transform().SetStretch();
   Image* pill = SceneKit::Panel(multi, "Pill", {0.5f, 0.5f}, {-170, 0}, {760, 130}, Palette::Night);
   pill->raycastTarget = false;
   Sprite(pill->owner(), "Players", "sprites/selector/two_players.svg", {0, 0.5f}, {90, 0}, {110, 92});
-  LocalizedLabel(pill->owner(), "Title", "Two players", 64, {0.5f, 0.5f}, {60, 0}, {520, 110},
-                 Palette::White)
-      ->bold = true;
+  LocalizedLabel(pill->owner(), "Title", "Two players", 64, {0.5f, 0.5f}, {60, 0}, {520, 110}, Palette::White)->bold =
+      true;
   manager->singlePlayerTopHud = single;
   manager->multiplayerTopHud = multi;
 }
@@ -411,8 +406,8 @@ void BuildRobotButton(SceneObject* top, GameStatus& status) {
   halo->sprite = SceneKit::UiSprite("circle");
   halo->color = Palette::Yellow;
   halo->raycastTarget = false;
-  auto robot = UIKit::AnimatedRoundButton(robotSpot, "RobotButton", "robot_face", {0.5f, 0.5f}, {0, 0}, 150,
-                                          Palette::Pink);
+  auto robot =
+      UIKit::AnimatedRoundButton(robotSpot, "RobotButton", "robot_face", {0.5f, 0.5f}, {0, 0}, 150, Palette::Pink);
   auto* goRobot = robot.object->AddComponent<GoToRobotButton>();
   goRobot->robotHighlightCG = highlightCG;
   goRobot->gameStatusSO = &status;
@@ -426,14 +421,13 @@ void BuildTopBar(SceneObject* root, ActivitySelectorManager* manager, GameStatus
   Ref<ActivitySelectorManager> m(manager);
   SceneObject* top = nullptr;
   manager->hudSuperiorAnimPlayer = FadingBar(root, "TopBar", {0.5f, 1}, {0, -100}, {1920, 200}, top);
-  auto back =
-      UIKit::AnimatedRoundButton(top, "BackButton", "icon_back", {0, 0.5f}, {100, 0}, 140, Palette::Red);
+  auto back = UIKit::AnimatedRoundButton(top, "BackButton", "icon_back", {0, 0.5f}, {100, 0}, 140, Palette::Red);
   back.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_BackToMenu();
   });
   BuildTopHuds(top, manager);
-  auto levels = UIKit::AnimatedButton(top, "LevelsButton", "Levels", "icon_star", {1, 0.5f}, {-440, 0},
-                                      {330, 132}, Palette::Yellow, Palette::Night);
+  auto levels = UIKit::AnimatedButton(top, "LevelsButton", "Levels", "icon_star", {1, 0.5f}, {-440, 0}, {330, 132},
+                                      Palette::Yellow, Palette::Night);
   Localizator::Add(levels.label);
   levels.animated->OnClickFunction.AddListener([m] {
     if (m) m->B_LevelDropdown();
@@ -448,8 +442,8 @@ void BuildNewPieceHint(SceneObject* root, ActivitySelectorManager* manager) {
   auto* hintCG = hint->AddComponent<CanvasGroup>();
   hintCG->blocksRaycasts = false;
   SlicedImage(hint, SceneKit::UiSprite("panel"));
-  LocalizedLabel(hint, "Text", "A new piece is waiting for your robot!", 38, {0.5f, 0.5f}, {-30, 0},
-                 {540, 110}, Palette::Night);
+  LocalizedLabel(hint, "Text", "A new piece is waiting for your robot!", 38, {0.5f, 0.5f}, {-30, 0}, {540, 110},
+                 Palette::Night);
   Image* finger = Sprite(hint, "Finger", "sprites/selector/finger.svg", {1, 0.5f}, {30, 70}, {100, 116});
   finger->transform().SetLocalRotation(-35);
   finger->owner()->AddComponent<FingerPingPong>();
@@ -473,8 +467,7 @@ StartButtonUI* StartButton(SceneObject* display, ActivitySelectorManager* manage
   SceneObject* labelObj = SceneObject::CreateUI("StartText", display);
   labelObj->transform().SetStretch(150, 10, 30, 0);
   startUI->startButtonStartTextCG = labelObj->AddComponent<CanvasGroup>();
-  Text* startLabel =
-      LocalizedLabel(labelObj, "Label", "Start", 60, {0.5f, 0.5f}, {0, 0}, {370, 120}, Palette::Yellow);
+  Text* startLabel = LocalizedLabel(labelObj, "Label", "Start", 60, {0.5f, 0.5f}, {0, 0}, {370, 120}, Palette::Yellow);
   startLabel->bold = true;
   startUI->startButtonAnimated = UIKit::MakeAnimated(display);
   startUI->startButtonAnimated->interactable = false;  // the display lights up when the screen is ready
@@ -497,8 +490,7 @@ void BuildStartDisplay(SceneObject* root, ActivitySelectorManager* manager) {
   startTarget->startButtonUI = startUI;
   SceneObject* batteryHolder = SceneObject::CreateUI("UnlimitedBattery", display);
   batteryHolder->transform().SetFixed({0, 0.5f}, {84, 6}, {80, 134});
-  Image* battery =
-      Sprite(batteryHolder, "Battery", "sprites/selector/battery.svg", {0.5f, 0.5f}, {0, 0}, {80, 134});
+  Image* battery = Sprite(batteryHolder, "Battery", "sprites/selector/battery.svg", {0.5f, 0.5f}, {0, 0}, {80, 134});
   batteryHolder->SetActive(false);
   startUI->unlimitedBatteryGO = batteryHolder;
   startUI->unlimitedBattery = battery;
@@ -635,11 +627,9 @@ void RegisterActivitySelectorScene() {
   Scenes::Register("DevTablePickers", [] {
     SpawnPersistentServices();
     SceneObject* root = SceneKit::CanvasRoot("Canvas");
-    LocalizedLabel(root, "SingleTitle", "Choose a table", 60, {0.5f, 1}, {0, -90}, {1200, 90},
-                   Palette::Night);
+    LocalizedLabel(root, "SingleTitle", "Choose a table", 60, {0.5f, 1}, {0, -90}, {1200, 90}, Palette::Night);
     TablePickerPrefab::BuildSingle(root, {0.5f, 1}, {0, -290});
-    LocalizedLabel(root, "MultiTitle", "Choose your tables", 60, {0.5f, 0}, {0, 470}, {1200, 90},
-                   Palette::Night);
+    LocalizedLabel(root, "MultiTitle", "Choose your tables", 60, {0.5f, 0}, {0, 470}, {1200, 90}, Palette::Night);
     TablePickerPrefab::BuildMultiple(root, {0.5f, 0}, {0, 270});
     LocalizedLabel(root, "Hint", "Choose at least one table from 2 to 9.", 36, {0.5f, 0}, {0, 90}, {1400, 60},
                    Palette::SkyDeep);

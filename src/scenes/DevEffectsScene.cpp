@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Tween.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ class EaseRow : public Component {
   void OnStart() override {
     for (size_t i = 0; i < boxes.size() && i < std::size(kEases); ++i)
       if (SceneObject* b = boxes[i].get())
-        Tween::Position(b, {b->transform().anchoredPosition().x + 560, b->transform().anchoredPosition().y},
-                        1.2f)
+        Tween::Position(b, {b->transform().anchoredPosition().x + 560, b->transform().anchoredPosition().y}, 1.2f)
             .SetEase(kEases[i].ease)
             .SetLoopPingPong(-1);
   }
@@ -81,10 +80,9 @@ void BuildDevEffects() {
   const int n = static_cast<int>(std::size(kPresets));
   for (int i = 0; i < n; ++i) {
     const float x = 200.0f + i * 380.0f;
-    Image* cell = SceneKit::Panel(root, std::string("Cell_") + kPresets[i].caption, {0, 1}, {x, -330},
-                                  {340, 380}, Palette::SkyDeep);
-    SceneKit::Label(cell->owner(), "Caption", kPresets[i].caption, 36, {0.5f, 0}, {0, 40}, {320, 60},
-                    Palette::White);
+    Image* cell = SceneKit::Panel(root, std::string("Cell_") + kPresets[i].caption, {0, 1}, {x, -330}, {340, 380},
+                                  Palette::SkyDeep);
+    SceneKit::Label(cell->owner(), "Caption", kPresets[i].caption, 36, {0.5f, 0}, {0, 40}, {320, 60}, Palette::White);
     SceneObject* emitter = SceneObject::CreateUI("Emitter", cell->owner());
     emitter->transform().SetFixed({0.5f, 0.5f}, {0, 20}, {10, 10});
     auto* fx = emitter->AddComponent<ParticleEffect>();
@@ -93,21 +91,19 @@ void BuildDevEffects() {
       fx->playOnEnable = true;
     else
       replay->bursts.emplace_back(fx);
-    auto again = SceneKit::RoundButton(cell->owner(), "Replay", "icon_star", {1, 1}, {-50, -50}, 120,
-                                       Palette::Orange);
+    auto again = SceneKit::RoundButton(cell->owner(), "Replay", "icon_star", {1, 1}, {-50, -50}, 120, Palette::Orange);
     again.button->onClick.AddListener([fx] { fx->Play(); });
   }
 
   // ---------------------------------------------------------------- easings
-  SceneObject* lane =
-      SceneKit::Panel(root, "Easings", {0, 0}, {560, 300}, {1000, 460}, Palette::Cream)->owner();
+  SceneObject* lane = SceneKit::Panel(root, "Easings", {0, 0}, {560, 300}, {1000, 460}, Palette::Cream)->owner();
   auto* row = lane->AddComponent<EaseRow>();
   for (size_t i = 0; i < std::size(kEases); ++i) {
     const float y = -60.0f - static_cast<float>(i) * 66.0f;
-    SceneKit::Label(lane, std::string("Ease_") + kEases[i].caption, kEases[i].caption, 30, {0, 1}, {110, y},
-                    {200, 56}, Palette::TextDark, TextAlign::Left);
-    Image* box = SceneKit::Picture(lane, std::string("Box_") + kEases[i].caption, "sprites/ui/circle.svg",
-                                   {0, 1}, {260, y}, {52, 52}, true, i % 2 ? Palette::Blue : Palette::Orange);
+    SceneKit::Label(lane, std::string("Ease_") + kEases[i].caption, kEases[i].caption, 30, {0, 1}, {110, y}, {200, 56},
+                    Palette::TextDark, TextAlign::Left);
+    Image* box = SceneKit::Picture(lane, std::string("Box_") + kEases[i].caption, "sprites/ui/circle.svg", {0, 1},
+                                   {260, y}, {52, 52}, true, i % 2 ? Palette::Blue : Palette::Orange);
     row->boxes.emplace_back(box->owner());
   }
 
@@ -117,16 +113,13 @@ void BuildDevEffects() {
   auto* group = host->AddComponent<CanvasGroup>();
   group->alpha = 0;
   Image* panel = SceneKit::Panel(host, "Panel", {0.5f, 0.5f}, {0, 0}, {700, 460}, Palette::Cream);
-  SceneKit::Label(panel->owner(), "Text", "panel.json: FadeIn / FadeOut", 36, {0.5f, 1}, {0, -70},
-                  {640, 70});
+  SceneKit::Label(panel->owner(), "Text", "panel.json: FadeIn / FadeOut", 36, {0.5f, 1}, {0, -70}, {640, 70});
   auto* anim = host->AddComponent<Animator>();
   anim->LoadController("anim/panel");
   anim->Play("FadeIn");
-  auto show =
-      SceneKit::BigButton(root, "ShowPanel", "In", "", {1, 0}, {-650, 170}, {240, 130}, Palette::Green);
+  auto show = SceneKit::BigButton(root, "ShowPanel", "In", "", {1, 0}, {-650, 170}, {240, 130}, Palette::Green);
   show.button->onClick.AddListener([anim] { anim->Play("FadeIn", 0, 0); });
-  auto hide =
-      SceneKit::BigButton(root, "HidePanel", "Out", "", {1, 0}, {-310, 170}, {240, 130}, Palette::Red);
+  auto hide = SceneKit::BigButton(root, "HidePanel", "Out", "", {1, 0}, {-310, 170}, {240, 130}, Palette::Red);
   hide.button->onClick.AddListener([anim] { anim->Play("FadeOut", 0, 0); });
 }
 

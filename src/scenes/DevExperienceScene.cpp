@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
 #include "progression/GiveExpController.h"
 #include "progression/NewPieceAnnouncement.h"
-#include "scenes/RobotCustomizeScene.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
+#include "scenes/RobotCustomizeScene.h"
 
 namespace {
 // Right answers per table of the pretend activity.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -12,7 +13,6 @@
 #include "robot/RobotPrefab.h"
 #include "robot/RobotTestButton.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ void BuildDevRobot() {
 
   // The dressed robots in a row.
   for (size_t i = 0; i < kOutfits.size(); ++i) {
-    auto* r =
-        RobotPrefab::Build(root, {0, 1}, {570.0f + i * 180.0f, -310}, 340, "Outfit" + std::to_string(i + 1));
+    auto* r = RobotPrefab::Build(root, {0, 1}, {570.0f + i * 180.0f, -310}, 340, "Outfit" + std::to_string(i + 1));
     auto* o = r->owner()->AddComponent<DevRobotOutfit>();
     o->robot = r;
     o->pieceNames = kOutfits[i];
@@ -87,8 +86,8 @@ void BuildDevRobot() {
     const int row = n / 6, col = n % 6;
     std::string objName = std::string("Play") + r.label;
     std::erase(objName, ' ');  // scripts tap single words
-    auto b = SceneKit::BigButton(root, objName, "", "", {0, 0},
-                                 {610.0f + col * 228.0f, 460.0f - row * 150.0f}, {218, 130}, Palette::Blue);
+    auto b = SceneKit::BigButton(root, objName, "", "", {0, 0}, {610.0f + col * 228.0f, 460.0f - row * 150.0f},
+                                 {218, 130}, Palette::Blue);
     if (!b.label)
       b.label = SceneKit::Label(b.object, "Label", "", 30, {0.5f, 0.5f}, {0, 4}, {200, 100}, Palette::White);
     b.label->fontSize = 30;

@@ -55,8 +55,7 @@ class GalleryMotion : public Component {
 
  protected:
   void OnStart() override {
-    if (SceneObject* s = star_.get())
-      Tween::Scale(s, 1.25f, 0.6f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
+    if (SceneObject* s = star_.get()) Tween::Scale(s, 1.25f, 0.6f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
   }
   // After the animators' update, so the label shows this frame's state.
   void OnLateUpdate() override {
@@ -74,8 +73,7 @@ class GalleryMotion : public Component {
 // Three toggles in a group: exactly one on.
 void ToggleChoices(SceneObject* widgets, bool portrait) {
   SceneObject* groupObj = SceneObject::CreateUI("Choices", widgets);
-  groupObj->transform().SetFixed({0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -330.0f : -490.0f},
-                                 {520, 140});
+  groupObj->transform().SetFixed({0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -330.0f : -490.0f}, {520, 140});
   ToggleGroup* group = groupObj->AddComponent<ToggleGroup>();
   const Color colours[] = {Palette::Orange, Palette::Green, Palette::Blue};
   for (int i = 0; i < 3; ++i) {
@@ -102,16 +100,15 @@ void GalleryWidgets(SceneObject* root, const GalleryLayout& layout) {
   SceneObject* widgets = ColumnPanel(root, "Widgets", layout, 0)->owner();
   const bool portrait = layout.portrait;
   Text* counter = SceneKit::Label(widgets, "Counter", "Taps: 0", 44, {0, 1}, {150, -60}, {260, 70});
-  auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1},
-                                 {portrait ? 220.0f : 290.0f, -170}, {380, 140});
+  auto big = SceneKit::BigButton(widgets, "PlayButton", "Play", "icon_play", {0, 1}, {portrait ? 220.0f : 290.0f, -170},
+                                 {380, 140});
   auto taps = std::make_shared<int>(0);
   big.button->onClick.AddListener([counter, taps] { Counter(counter, ++*taps); });
   SceneKit::RoundButton(widgets, "BackButton", "icon_back", {0, 1},
                         {portrait ? 520.0f : 110.0f, portrait ? -170.0f : -330.0f});
   // Turns the screen upright or flat and builds the gallery again for it.
-  auto turn =
-      SceneKit::RoundButton(widgets, "TurnButton", "icon_rotate", {0, 1},
-                            {portrait ? 690.0f : 290.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Purple);
+  auto turn = SceneKit::RoundButton(widgets, "TurnButton", "icon_rotate", {0, 1},
+                                    {portrait ? 690.0f : 290.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Purple);
   turn.button->onClick.AddListener([] {
     const bool upright = Screen::orientation() == ScreenOrientation::Portrait;
     Device::SetOrientation(upright ? Device::Orientation::LandscapeLeft : Device::Orientation::Portrait);
@@ -120,13 +117,12 @@ void GalleryWidgets(SceneObject* root, const GalleryLayout& layout) {
   SceneKit::RoundButton(widgets, "MusicButton", "icon_music", {0, 1},
                         {portrait ? 860.0f : 470.0f, portrait ? -170.0f : -330.0f}, 140, Palette::Green);
   ToggleChoices(widgets, portrait);
-  auto bar = SceneKit::Bar(widgets, "Progress", {0, 1},
-                           {portrait ? 380.0f : 290.0f, portrait ? -460.0f : -630.0f}, {500, 60});
+  auto bar =
+      SceneKit::Bar(widgets, "Progress", {0, 1}, {portrait ? 380.0f : 290.0f, portrait ? -460.0f : -630.0f}, {500, 60});
   bar.SetValue(0.65f);
   // A switched-off button: its group fades it and lets no tap through to it.
   auto off = SceneKit::BigButton(widgets, "OffButton", "Off", "icon_lock", {0, 1},
-                                 {portrait ? 810.0f : 290.0f, portrait ? -330.0f : -750.0f}, {220, 120},
-                                 Palette::Grey);
+                                 {portrait ? 810.0f : 290.0f, portrait ? -330.0f : -750.0f}, {220, 120}, Palette::Grey);
   CanvasGroup* offGroup = off.object->AddComponent<CanvasGroup>();
   offGroup->alpha = 0.5f;
   offGroup->interactable = false;
@@ -140,8 +136,7 @@ void GalleryTexts(SceneObject* root, const GalleryLayout& layout) {
                   {0, portrait ? -60.0f : -80.0f}, {ts.x - 60, 110});
   SceneKit::Label(text, "Cyrillic", "Таблица умножения: семь × восемь", 34, {0.5f, 1},
                   {0, portrait ? -140.0f : -200.0f}, {ts.x - 60, portrait ? 70.0f : 110.0f});
-  SceneKit::RichLabel(text, "Rich",
-                      "<size=64><color=#FF8A1F>7</color></size> × 8 = <color=#3DBE5A>56</color>", 48,
+  SceneKit::RichLabel(text, "Rich", "<size=64><color=#FF8A1F>7</color></size> × 8 = <color=#3DBE5A>56</color>", 48,
                       {0.5f, 1}, {0, portrait ? -230.0f : -330.0f}, {ts.x - 60, portrait ? 100.0f : 120.0f});
   auto outline = std::make_shared<Material>("Text/Outline", "Andika Outline");
   outline->SetFloat("_OutlineWidth", 0.35f);
@@ -149,11 +144,10 @@ void GalleryTexts(SceneObject* root, const GalleryLayout& layout) {
   RichText* cheer = SceneKit::RichLabel(text, "Outlined", "¡Muy bien! Молодец!", 52, {0.5f, 1},
                                         {0, portrait ? -330.0f : -440.0f}, {ts.x - 60, 90}, Palette::Yellow);
   cheer->fontMaterial = outline;
-  SceneKit::Label(
-      text, "Wrapped",
-      "Long lines wrap inside their box, so a sentence in any of the eight languages stays readable.", 32,
-      {0.5f, 1}, {0, portrait ? -445.0f : -600.0f}, {ts.x - 60, portrait ? 110.0f : 200.0f},
-      Palette::TextDark, TextAlign::Center);
+  SceneKit::Label(text, "Wrapped",
+                  "Long lines wrap inside their box, so a sentence in any of the eight languages stays readable.", 32,
+                  {0.5f, 1}, {0, portrait ? -445.0f : -600.0f}, {ts.x - 60, portrait ? 110.0f : 200.0f},
+                  Palette::TextDark, TextAlign::Center);
 }
 
 // The robot stands in a rig whose animator bobs it ("Idle") and waves it
@@ -161,13 +155,11 @@ void GalleryTexts(SceneObject* root, const GalleryLayout& layout) {
 Animator* RobotRig(SceneObject* pics, bool portrait, Text*& state) {
   SceneObject* rig = SceneObject::CreateUI("RobotRig", pics);
   rig->transform().SetFixed({0.5f, 1}, {portrait ? -270.0f : 0.0f, portrait ? -190.0f : -180.0f}, {300, 300});
-  Image* robot =
-      SceneKit::Picture(rig, "Robot", "sprites/ui/robot_face.svg", {0.5f, 0.5f}, {0, 0}, {300, 300});
+  Image* robot = SceneKit::Picture(rig, "Robot", "sprites/ui/robot_face.svg", {0.5f, 0.5f}, {0, 0}, {300, 300});
   robot->raycastTarget = true;
   Animator* animator = rig->AddComponent<Animator>();
   animator->LoadController("anim/gallery_robot");
-  robot->owner()->AddComponent<Button>()->onClick.AddListener(
-      [animator] { animator->SetTrigger("Wave"); });
+  robot->owner()->AddComponent<Button>()->onClick.AddListener([animator] { animator->SetTrigger("Wave"); });
   // The shine band, held part-way across the face.
   auto shine = std::make_shared<Material>("UI/Shine", "Shine");
   shine->SetFloat("_ShinePercentage", 0.45f);
@@ -177,16 +169,16 @@ Animator* RobotRig(SceneObject* pics, bool portrait, Text*& state) {
   shine->SetFloat("_ShowShine", 1);
   robot->material = shine;
   state = SceneKit::Label(pics, "AnimatorState", "Idle", 30, {0.5f, 1},
-                                {portrait ? -270.0f : 0.0f, portrait ? -380.0f : -360.0f}, {300, 50});
+                          {portrait ? -270.0f : 0.0f, portrait ? -380.0f : -360.0f}, {300, 50});
   return animator;
 }
 
 // A star that pulses with a ping-pong tween and sprinkles a stream of
 // small stars; the burst button throws a handful at once.
 Image* PulsingStar(SceneObject* pics, bool portrait) {
-  Image* star = SceneKit::Picture(pics, "Star", "sprites/ui/icon_star.svg", {0.5f, 1},
-                                  {portrait ? 40.0f : -140.0f, portrait ? -150.0f : -480.0f}, {130, 130},
-                                  true, Palette::Yellow);
+  Image* star =
+      SceneKit::Picture(pics, "Star", "sprites/ui/icon_star.svg", {0.5f, 1},
+                        {portrait ? 40.0f : -140.0f, portrait ? -150.0f : -480.0f}, {130, 130}, true, Palette::Yellow);
   SceneObject* sparkles = SceneObject::CreateUI("Sparkles", star->owner());
   sparkles->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {10, 10});
   ParticleEffect* fx = sparkles->AddComponent<ParticleEffect>();
@@ -203,9 +195,8 @@ Image* PulsingStar(SceneObject* pics, bool portrait) {
   fx->startColor = Palette::Yellow;
   fx->endColor = Palette::Orange;
   fx->alphaOverLife = AnimationCurve::EaseInOut(0, 1, 1, 0);
-  auto burst =
-      SceneKit::RoundButton(pics, "BurstButton", "icon_star", {0.5f, 1},
-                            {portrait ? 200.0f : 20.0f, portrait ? -150.0f : -480.0f}, 120, Palette::Orange);
+  auto burst = SceneKit::RoundButton(pics, "BurstButton", "icon_star", {0.5f, 1},
+                                     {portrait ? 200.0f : 20.0f, portrait ? -150.0f : -480.0f}, 120, Palette::Orange);
   burst.button->onClick.AddListener([fx] { fx->Emit(30); });
   return star;
 }
@@ -230,12 +221,11 @@ SceneObject* TablesScroll(SceneObject* pics, bool portrait) {
   content->transform().SetPivot({0, 0.5f});
   content->transform().SetSizeDelta({kGap + kCards * (kCard + kGap), 0});
   content->transform().SetAnchoredPosition({0, 0});
-  const Color cardColours[] = {Palette::Orange, Palette::Green, Palette::Blue, Palette::Purple,
-                               Palette::Pink};
+  const Color cardColours[] = {Palette::Orange, Palette::Green, Palette::Blue, Palette::Purple, Palette::Pink};
   for (int i = 0; i < kCards; ++i) {
-    auto card = SceneKit::BigButton(content, "Table" + std::to_string(i + 1), "×" + std::to_string(i + 1), "",
-                                    {0, 0.5f}, {kGap + kCard / 2 + i * (kCard + kGap), 0}, {kCard, 130},
-                                    cardColours[i % 5]);
+    auto card =
+        SceneKit::BigButton(content, "Table" + std::to_string(i + 1), "×" + std::to_string(i + 1), "", {0, 0.5f},
+                            {kGap + kCard / 2 + i * (kCard + kGap), 0}, {kCard, 130}, cardColours[i % 5]);
     (void)card;
   }
   ScrollRect* scroll = view->AddComponent<ScrollRect>();

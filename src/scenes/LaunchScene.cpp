@@ -3,13 +3,13 @@
 #include "audio/AudioEffects.h"
 #include "localization/Localizator.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/core/Scenes.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 #include "shell/NeverSleepTimeout.h"
 #include "shell/QuickLoadSceneManager.h"
 #include "shell/StartUpGate.h"
@@ -29,8 +29,8 @@ void BuildLaunchScene() {
   auto* shine = gameLogo->owner()->AddComponent<ShineEffect>();
   shine->firstWait = 0.3f;
   shine->waitBetweenShines = 1.5f;
-  Image* gear = SceneKit::Picture(logo, "LoadingGear", "sprites/shell/loading_gear.svg", {0.5f, 0}, {0, 150},
-                                  {150, 150});
+  Image* gear =
+      SceneKit::Picture(logo, "LoadingGear", "sprites/shell/loading_gear.svg", {0.5f, 0}, {0, 150}, {150, 150});
   Localizator::Add(SceneKit::Label(logo, "Loading", "Loading...", 44, {0.5f, 0}, {0, 50}, {600, 70}, Palette::White));
   auto* animator = logo->AddComponent<Animator>();
   animator->LoadController("anim/launchLogo");

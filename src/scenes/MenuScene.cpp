@@ -12,6 +12,8 @@
 #include "localization/LanguagePanelController.h"
 #include "localization/LanguagePanelPrefab.h"
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/GameStatus.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Animator.h"
@@ -23,7 +25,6 @@
 #include "robot/RobotPrefab.h"
 #include "scenes/ParentsViewScene.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 #include "services/PelimboGameStatic.h"
 #include "shell/AppVersionUI.h"
 #include "shell/MenuController.h"
@@ -31,7 +32,6 @@
 #include "shell/SettingsMenuController.h"
 #include "uikit/ButtonAnimated.h"
 #include "uikit/ShineEffect.h"
-#include "look/UIKit.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ Text* Localized(Text* t) {
 
 // A wide button with a label and an icon from the shell's or the kit's art.
 UIKit::AnimatedButtonParts MenuButton(SceneObject* parent, const std::string& name, const std::string& label,
-                                  const std::string& shellIcon, Vec2 anchor, Vec2 pos, Vec2 size, Color color) {
+                                      const std::string& shellIcon, Vec2 anchor, Vec2 pos, Vec2 size, Color color) {
   auto b = UIKit::AnimatedButton(parent, name, label, "icon_play", anchor, pos, size, color);
   if (!shellIcon.empty()) b.icon->sprite = ShellIcon(shellIcon);
   if (b.label) Localizator::Add(b.label);
@@ -52,8 +52,8 @@ UIKit::AnimatedButtonParts MenuButton(SceneObject* parent, const std::string& na
 }
 
 // A round audio button with its label below (returned as the parts' label).
-UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label,
-                                       float x, Color color) {
+UIKit::AnimatedButtonParts AudioButton(SceneObject* parent, const std::string& name, const std::string& label, float x,
+                                       Color color) {
   auto b = UIKit::AnimatedRoundButton(parent, name, "icon_music", {0.5f, 0.5f}, {x, 250}, 170, color);
   Text* t = Localized(SceneKit::Label(parent, name + "Label", label, 46, {0.5f, 0.5f}, {x, 106}, {250, 64}));
   t->autoSize = true;
@@ -101,8 +101,8 @@ void BuildMenuScreen(MenuParts& p) {
   auto* shine = p.one.object->AddComponent<ShineEffect>();
   shine->firstWait = 1.0f;
   shine->waitBetweenShines = 3.0f;
-  p.two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230},
-                     {660, 180}, Palette::Purple);
+  p.two = MenuButton(canvas, "TwoPlayersButton", "2 Players", "icon_two_players", {0.68f, 0.5f}, {0, -230}, {660, 180},
+                     Palette::Purple);
   SameSize(canvas, {p.one.label, p.two.label});
   p.gear = UIKit::AnimatedRoundButton(canvas, "SettingsButton", "icon_gear", {1, 1}, {-110, -100}, 150);
   p.language = LanguagePanelPrefab::Build(canvas, {1, 1}, {-300, -100}, 130);
@@ -138,23 +138,25 @@ void SettingsOptions(MenuParts& p) {
 // single row sits between the two.
 void SettingsLinks(MenuParts& p) {
   SceneObject* page = p.mainPage;
-  p.credits = MenuButton(page, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 295}, {540, 124},
-                         Palette::SkyDeep);
-  p.review = UIKit::AnimatedButton(page, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 295},
-                                   {540, 124}, Palette::Yellow, Palette::TextDark);
+  p.credits =
+      MenuButton(page, "CreditsButton", "Credits", "icon_info", {0.5f, 0}, {-290, 295}, {540, 124}, Palette::SkyDeep);
+  p.review = UIKit::AnimatedButton(page, "ReviewButton", "Rate us", "icon_star", {0.5f, 0}, {290, 295}, {540, 124},
+                                   Palette::Yellow, Palette::TextDark);
   Localizator::Add(p.review.label);
-  p.moreGames = MenuButton(page, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 145},
-                           {540, 124}, Palette::Green);
-  p.privacy = MenuButton(page, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 145},
-                         {540, 124}, Palette::Grey);
+  p.moreGames = MenuButton(page, "MoreGamesButton", "More games", "icon_games", {0.5f, 0}, {-290, 145}, {540, 124},
+                           Palette::Green);
+  p.privacy = MenuButton(page, "PrivacyButton", "Privacy policy", "icon_shield", {0.5f, 0}, {290, 145}, {540, 124},
+                         Palette::Grey);
   p.privacy.label->color = Palette::TextDark;
   p.privacy.icon->color = Palette::TextDark;
   std::vector<SceneObject*> shown = {p.credits.object};
   for (auto [b, has] : {std::pair{p.review.object, PelimboGameStatic::HasAppReviewPage()},
                         std::pair{p.moreGames.object, PelimboGameStatic::HasAppMoreGamesPage()},
                         std::pair{p.privacy.object, PelimboGameStatic::HasGamePrivacyPolicy()}}) {
-    if (has) shown.push_back(b);
-    else b->SetActive(false);
+    if (has)
+      shown.push_back(b);
+    else
+      b->SetActive(false);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     const bool alone = i % 2 == 0 && i + 1 == shown.size();
@@ -174,8 +176,8 @@ void BuildSettingsPanel(MenuParts& p) {
   // The card has two pages: the main one (sound, the game's options, the
   // links) and the access options, opened by a button of the main page.
   SceneObject* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1400, 1060})->owner();
-  p.closeSettings = UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
-                                               Palette::Red);
+  p.closeSettings =
+      UIKit::AnimatedRoundButton(card, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130, Palette::Red);
   p.mainPage = SceneObject::CreateUI("MainPage", card);
   p.mainPage->transform().SetStretch();
   // Narrow enough to stay clear of "For parents" at the top left.
@@ -186,8 +188,8 @@ void BuildSettingsPanel(MenuParts& p) {
   // Left column: the two audio buttons with their captions, the access button under them.
   p.music = AudioButton(p.mainPage, "MusicButton", "Music", -530, Palette::Pink);
   p.effects = AudioButton(p.mainPage, "EffectsButton", "Sounds", -270, Palette::Blue);
-  p.access = MenuButton(p.mainPage, "AccessButton", "Access", "", {0.5f, 0.5f}, {-400, -30}, {520, 124},
-                        Palette::Purple);
+  p.access =
+      MenuButton(p.mainPage, "AccessButton", "Access", "", {0.5f, 0.5f}, {-400, -30}, {520, 124}, Palette::Purple);
   p.access.icon->sprite = SceneKit::UiSprite("icon_access");
   SettingsOptions(p);
   p.accessPage = AccessSettings::Build(card, p.mainPage);
@@ -211,9 +213,10 @@ void CreditsLines(SceneObject* creditsCard) {
       {"Art", "Hand-drawn vector art by the Robotablas team"},
       {"Music and sounds", "Made with the game's own synthesiser"},
       {"Fonts", "Andika by SIL International (SIL Open Font License 1.1); DejaVu fonts (free licence)"},
-      {"Libraries", "SDL2, SDL2_image, SDL2_ttf (zlib); libvorbis (BSD); SQLite (public domain); libcurl (curl "
-                    "licence); OpenSSL (Apache 2.0); pugixml, nlohmann-json, utf8proc (MIT); fontconfig (MIT-style); "
-                    "espeak-ng (GPL 3)"},
+      {"Libraries",
+       "SDL2, SDL2_image, SDL2_ttf (zlib); libvorbis (BSD); SQLite (public domain); libcurl (curl "
+       "licence); OpenSSL (Apache 2.0); pugixml, nlohmann-json, utf8proc (MIT); fontconfig (MIT-style); "
+       "espeak-ng (GPL 3)"},
   };
   float y = -190;
   for (const Line& l : lines) {
@@ -243,8 +246,8 @@ void BuildCreditsPanel(MenuParts& p) {
   creditsDim->color = Palette::Night.WithAlpha(0.6f);
   SceneObject* creditsCard = SceneKit::Panel(creditsPanel, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 960})->owner();
   Localized(SceneKit::Label(creditsCard, "Title", "Credits", 72, {0.5f, 1}, {0, -80}, {900, 100}));
-  p.closeCredits = UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130,
-                                              Palette::Red);
+  p.closeCredits =
+      UIKit::AnimatedRoundButton(creditsCard, "CloseButton", "icon_close", {1, 1}, {-60, -60}, 130, Palette::Red);
   CreditsLines(creditsCard);
   Localized(SceneKit::Label(creditsCard, "Thanks", "Thank you for playing!", 48, {0.5f, 0}, {0, 60}, {1000, 80},
                             Palette::Orange));

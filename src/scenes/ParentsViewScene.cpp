@@ -10,6 +10,8 @@
 #include "localization/LocalizationManager.h"
 #include "localization/Localizator.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -19,11 +21,9 @@
 #include "profiles/ProfileStore.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 Text* Loc(Text* t) {
@@ -81,8 +81,7 @@ void BuildGrid(SceneObject* card, const FactStats& stats) {
       const Look look = LookOf(f.fluency);
       const std::string name = "Cell" + std::to_string(a) + "x" + std::to_string(b);
       Image* face = SceneKit::Panel(grid, name, {0, 1}, at(b, a), {cell, cell}, look.color);
-      SceneKit::Picture(face->owner(), "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {46, 46}, true,
-                        Palette::Night);
+      SceneKit::Picture(face->owner(), "Symbol", look.symbol, {0.5f, 0.5f}, {0, 0}, {46, 46}, true, Palette::Night);
     }
   }
 }
@@ -134,8 +133,7 @@ void BuildHardest(SceneObject* card, const FactStats& stats) {
 }
 
 void BuildDays(SceneObject* card, const FactStats& stats, const std::string& today) {
-  Loc(SceneKit::Label(card, "DaysTitle", "Time played, last 14 days", 38, {1, 0}, {-420, 470}, {720, 60}))->bold =
-      true;
+  Loc(SceneKit::Label(card, "DaysTitle", "Time played, last 14 days", 38, {1, 0}, {-420, 470}, {720, 60}))->bold = true;
   const auto secs = stats.SecondsPerDay(today, 14);
   const double most = std::max(60.0, *std::max_element(secs.begin(), secs.end()));
   const float barW = 34, gapW = 14, maxH = 230, baseY = 170, left = -760;
@@ -179,18 +177,18 @@ void BuildParentsView() {
     AudioManager::PlayButtonBackEffect();
     GoTo(SceneName::Menu);
   });
-  auto children = UIKit::AnimatedButton(card, "ChildrenButton", "Children", "", {1, 1}, {-250, -75}, {380, 110},
-                                        Palette::Purple);
+  auto children =
+      UIKit::AnimatedButton(card, "ChildrenButton", "Children", "", {1, 1}, {-250, -75}, {380, 110}, Palette::Purple);
   Localizator::Add(children.label);
   children.animated->OnClickFunction.AddListener([] {
     AudioManager::PlayButtonForwardEffect();
     GoTo(SceneName::ProfilePicker);
   });
-  auto exportButton = UIKit::AnimatedButton(card, "ExportButton", "Export CSV", "", {1, 0}, {-620, 70}, {380, 110},
-                                            Palette::Green);
+  auto exportButton =
+      UIKit::AnimatedButton(card, "ExportButton", "Export CSV", "", {1, 0}, {-620, 70}, {380, 110}, Palette::Green);
   Localizator::Add(exportButton.label);
-  Text* saved = SceneKit::Label(card, "ExportResult", "", 26, {1, 0}, {-220, 70}, {400, 100}, Palette::TextDark,
-                                TextAlign::Left);
+  Text* saved =
+      SceneKit::Label(card, "ExportResult", "", 26, {1, 0}, {-220, 70}, {400, 100}, Palette::TextDark, TextAlign::Left);
   saved->autoSize = true;
   saved->minFontSize = 14;
   Ref<Text> savedRef = saved;
@@ -228,8 +226,10 @@ SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, Pare
   Ref<ParentalGate> g = gate;
   b.animated->OnClickFunction.AddListener([g] {
     auto open = [] { GoTo(SceneName::ParentsView); };
-    if (g) g->Ask(open);
-    else open();
+    if (g)
+      g->Ask(open);
+    else
+      open();
   });
   return b.object;
 }

@@ -1,11 +1,11 @@
 #include "scenes/PersistentServices.h"
 
 #include "audio/AudioManager.h"
+#include "look/ProcessingIndicator.h"
+#include "robot/RobotPrefab.h"
 #include "shell/AskReviewManager.h"
 #include "shell/AutoScreenRotationManager.h"
 #include "shell/CurtainsManager.h"
-#include "look/ProcessingIndicator.h"
-#include "robot/RobotPrefab.h"
 
 void SpawnPersistentServices() {
   if (!AudioManager::Instance()) AudioManager::Spawn();

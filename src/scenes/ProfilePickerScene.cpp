@@ -100,15 +100,14 @@ void OpenRenamePanel(int id) {
   space.button->onClick.AddListener([name, type] {
     if (!name->empty() && name->back() != ' ') type(*name + " ");
   });
-  auto erase = SceneKit::BigButton(card, "Erase", "", "icon_erase", {0.5f, 0.5f}, {130, lastRow}, {200, kh},
-                                   Palette::Orange);
+  auto erase =
+      SceneKit::BigButton(card, "Erase", "", "icon_erase", {0.5f, 0.5f}, {130, lastRow}, {200, kh}, Palette::Orange);
   erase.button->onClick.AddListener([name, show] {
     *name = NameAlphabet::DropLast(*name);
     show();
   });
   Ref<SceneObject> rootRef = root;
-  auto ok = SceneKit::BigButton(card, "OK", "", "icon_check", {0.5f, 0.5f}, {420, lastRow}, {260, kh},
-                                Palette::Green);
+  auto ok = SceneKit::BigButton(card, "OK", "", "icon_check", {0.5f, 0.5f}, {420, lastRow}, {260, kh}, Palette::Green);
   ok.button->onClick.AddListener([id, name, rootRef] {
     if (!ProfileStore::Rename(id, *name)) return;  // an empty name keeps the old one
     AudioManager::PlayButtonForwardEffect();
@@ -127,8 +126,8 @@ constexpr Vec2 kCardSize{250, 560};
 // Under the card, away from where a child taps to play: rename, and delete
 // when another child stays.
 void ChildCardButtons(SceneObject* card, int id, bool several, const Ref<ParentalGate>& gateRef) {
-  auto rename = UIKit::AnimatedRoundButton(card, "Rename", "icon_erase", {0.5f, 0}, {several ? -60.f : 0.f, -100},
-                                           90, Palette::Night);
+  auto rename = UIKit::AnimatedRoundButton(card, "Rename", "icon_erase", {0.5f, 0}, {several ? -60.f : 0.f, -100}, 90,
+                                           Palette::Night);
   if (rename.icon) rename.icon->sprite = LoadSprite("sprites/profiles/pencil.svg");
   rename.animated->OnClickFunction.AddListener([gateRef, id] {
     if (gateRef) gateRef->Ask([id] { OpenRenamePanel(id); });
@@ -197,8 +196,8 @@ void AddChildCard(SceneObject* row, float x, const Ref<ParentalGate>& gateRef) {
     if (!gateRef) return;
     gateRef->Ask([] {
       const int colour = FreeColour();
-      const std::string name = LocalizationManager::LocalizeString("Child") + " " +
-                               std::to_string(ProfileStore::Profiles().size() + 1);
+      const std::string name =
+          LocalizationManager::LocalizeString("Child") + " " + std::to_string(ProfileStore::Profiles().size() + 1);
       ProfileStore::Add(name, colour);
       Reload();
     });
@@ -209,8 +208,8 @@ void AddChildCard(SceneObject* row, float x, const Ref<ParentalGate>& gateRef) {
 void BuildPicker() {
   SpawnPersistentServices();
   SceneObject* canvas = SceneKit::CanvasRoot("PickerCanvas", 0, Palette::Sky);
-  Text* title = SceneKit::Label(canvas, "Title", "Who is playing?", 84, {0.5f, 1}, {0, -110}, {1400, 130},
-                                Palette::White);
+  Text* title =
+      SceneKit::Label(canvas, "Title", "Who is playing?", 84, {0.5f, 1}, {0, -110}, {1400, 130}, Palette::White);
   title->bold = true;
   Localizator::Add(title);
   ParentalGate* gate = ParentalGate::Build(nullptr, 700);

@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioEffects.h"
-#include "look/Names.h"
-#include "model/LevelingSystem.h"
 #include "localization/Localizator.h"
+#include "look/Names.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
@@ -24,10 +26,8 @@
 #include "robot/RobotPrefab.h"
 #include "robot/UIRobotPieceButton.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 #include "uikit/ButtonAnimated.h"
 #include "uikit/NonDrawingGraphic.h"
-#include "look/UIKit.h"
 
 // Sections: grid data, piece button, scene, registration.
 
@@ -53,8 +53,7 @@ std::vector<RobotGridColumn> ParseRobotCustomizeGrid(const std::string& text, st
       if (!type || *type == RobotPartType::NaN) return fail("unknown part \"" + e.value("part", "") + "\"");
       RobotGridCell cell;
       cell.piece = RobotPartsSettings::GetRobotPieceInList(*catalogue.ListFor(*type), e.value("partID", 0));
-      if (!cell.piece)
-        return fail("no " + e.value("part", "") + " piece " + std::to_string(e.value("partID", 0)));
+      if (!cell.piece) return fail("no " + e.value("part", "") + " piece " + std::to_string(e.value("partID", 0)));
       const int minLevel = e.value("minLevel", -1);
       for (const auto& h : thresholds)
         if (h->minLevel == minLevel) cell.horquilla = h;
@@ -142,18 +141,16 @@ UIRobotPieceButton* PieceButton(SceneObject* column, const RobotGridCell& cell, 
   veilImage->raycastTarget = false;
   piece->notAvailableVeil = veilImage;
   piece->notAvailableVeilCG = veil->AddComponent<CanvasGroup>();
-  SceneKit::Picture(veil, "Lock", "sprites/ui/icon_lock.svg", {0.5f, 0.5f}, {0, 26}, {70, 70}, true,
-                    Palette::White)
+  SceneKit::Picture(veil, "Lock", "sprites/ui/icon_lock.svg", {0.5f, 0.5f}, {0, 26}, {70, 70}, true, Palette::White)
       ->raycastTarget = false;
-  Text* levelWord =
-      SceneKit::Label(veil, "LevelWord", "Level", 26, {0.5f, 0}, {-30, 34}, {94, 40}, Palette::Yellow);
+  Text* levelWord = SceneKit::Label(veil, "LevelWord", "Level", 26, {0.5f, 0}, {-30, 34}, {94, 40}, Palette::Yellow);
   // Left of the badge in every language ("Уровень" is twice "Level").
   levelWord->wrap = false;
   levelWord->autoSize = true;
   levelWord->minFontSize = 14;
   Localizator::Add(levelWord);
-  Image* badge = SceneKit::Picture(veil, "LevelBadge", "sprites/ui/circle.svg", {0.5f, 0}, {44, 36}, {58, 58},
-                                   true, Palette::Yellow);
+  Image* badge = SceneKit::Picture(veil, "LevelBadge", "sprites/ui/circle.svg", {0.5f, 0}, {44, 36}, {58, 58}, true,
+                                   Palette::Yellow);
   badge->raycastTarget = false;
   Text* number = SceneKit::Label(badge->owner(), "MinLevel", "", 34, {0.5f, 0.5f}, {0, 2}, {58, 50});
   number->bold = true;
@@ -192,11 +189,11 @@ SceneObject* GridColumn(SceneObject* content, RobotCustomizeManager* manager, co
   col->transform().SetPivot({0.5f, 0.5f});
   col->transform().SetSizeDelta({kCell - 12, 0});
   col->transform().SetAnchoredPosition({10 + kCell / 2 + kCell * i, 0});
-  Image* header = SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1}, {0, -52}, {96, 96},
-                                    true, Palette::Orange);
+  Image* header =
+      SceneKit::Picture(col, "Header", "sprites/ui/circle.svg", {0.5f, 1}, {0, -52}, {96, 96}, true, Palette::Orange);
   header->raycastTarget = false;
-  Text* number = SceneKit::Label(header->owner(), "Table", "×" + std::to_string(g.table), 46,
-                                 {0.5f, 0.5f}, {0, 2}, {96, 70}, Palette::White);
+  Text* number = SceneKit::Label(header->owner(), "Table", "×" + std::to_string(g.table), 46, {0.5f, 0.5f}, {0, 2},
+                                 {96, 70}, Palette::White);
   number->bold = true;
   for (size_t r = 0; r < g.cells.size(); ++r)
     manager->buttonList.push_back(PieceButton(col, g.cells[r], g.table, static_cast<int>(r)));
@@ -212,8 +209,8 @@ void TutorialFinger(SceneObject* content, RobotCustomizeManager* manager) {
   finger->transform().SetAnchoredPosition({10 + kCell / 2 + 46, -kHeader - 70});
   manager->tutorialFinger = finger->AddComponent<CanvasGroup>();
   manager->tutorialFinger->alpha = 0;
-  Image* hand = SceneKit::Picture(finger, "Hand", "sprites/robot/tutorial_finger.svg", {0.5f, 0.5f}, {0, 0},
-                                  {130, 160});
+  Image* hand =
+      SceneKit::Picture(finger, "Hand", "sprites/robot/tutorial_finger.svg", {0.5f, 0.5f}, {0, 0}, {130, 160});
   hand->raycastTarget = false;
   Tween::Position(hand->owner(), {0, 26}, 0.45f).SetEase(Ease::InOutQuad).SetLoopPingPong(-1);
 }
@@ -238,9 +235,8 @@ void BuildGrid(SceneObject* root, RobotCustomizeManager* manager) {
   scroll->movementType = ScrollRect::MovementType::Elastic;
   manager->scrollRect = scroll;
 
-  Ref<SceneObject>* columnFields[] = {&manager->column2, &manager->column3, &manager->column4,
-                                      &manager->column5, &manager->column6, &manager->column7,
-                                      &manager->column8, &manager->column9};
+  Ref<SceneObject>* columnFields[] = {&manager->column2, &manager->column3, &manager->column4, &manager->column5,
+                                      &manager->column6, &manager->column7, &manager->column8, &manager->column9};
   for (size_t i = 0; i < grid.size(); ++i) {
     SceneObject* col = GridColumn(content, manager, grid[i], i);
     if (grid[i].table >= 2 && grid[i].table <= 9) *columnFields[grid[i].table - 2] = col;
@@ -275,8 +271,8 @@ void BuildRobotCustomize() {
   manager->tutorialVeil = veil->AddComponent<CanvasGroup>();
   manager->tutorialVeil->alpha = 0;  // hidden from the first frame; the tutorial fades it in
 
-  Text* title = SceneKit::Label(root, "Title", "Dress your robot", 64, {0, 1}, {1260, -80}, {1100, 100},
-                                Palette::White);
+  Text* title =
+      SceneKit::Label(root, "Title", "Dress your robot", 64, {0, 1}, {1260, -80}, {1100, 100}, Palette::White);
   Localizator::Add(title);
   auto back = UIKit::AnimatedRoundButton(root, "BackButton", "icon_back", {0, 1}, {110, -100});
   Ref<RobotCustomizeManager> mref(manager);

@@ -15,6 +15,8 @@
 #include "gameplay/TableSelectorController.h"
 #include "localization/Localizator.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
+#include "look/UIKit.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
@@ -28,12 +30,10 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
 #include "scenes/PersistentServices.h"
-#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "uikit/AnimCanvasGroupPlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 const Vec2 kCenter{0.5f, 0.5f}, kBottomLeft{0, 0};
@@ -89,8 +89,8 @@ ActivityPlayerCounter1vs1* Counter(SceneObject* half, GameSettingsSO* settings, 
     empty->sprite = LoadSprite("sprites/gameplay/point_empty.svg");
     empty->preserveAspect = true;
     empty->raycastTarget = false;
-    Image* fill = SceneKit::Picture(pt, "Fill", "sprites/gameplay/point_fill.svg", kCenter, {0, 0},
-                                    {step * 0.82f, step * 0.82f});
+    Image* fill =
+        SceneKit::Picture(pt, "Fill", "sprites/gameplay/point_fill.svg", kCenter, {0, 0}, {step * 0.82f, step * 0.82f});
     pt->AddComponent<ActivityPlayerCounterFill1vs1>()->fillBG = fill;
   }
   auto* counter = row->AddComponent<ActivityPlayerCounter1vs1>();
@@ -135,8 +135,7 @@ void BuildPlayers(SceneObject* canvas, ExerciseManager1vs1* manager) {
 // The divider between the halves and the back button on it.
 void BuildDividerAndBack(SceneObject* canvas, ExerciseManager1vs1* manager) {
   SceneKit::Picture(canvas, "Divider", "sprites/gameplay/divider.svg", kCenter, {0, 0}, {1080, 40}, false);
-  auto back =
-      UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", {0, 0.5f}, {90, 0}, 130, Palette::Blue);
+  auto back = UIKit::AnimatedRoundButton(canvas, "BackButton", "icon_back", {0, 0.5f}, {90, 0}, 130, Palette::Blue);
   // Above the table step and the countdown: leaving works from every state.
   auto* backLayer = back.object->AddComponent<Canvas>();
   backLayer->overrideSorting = true;
@@ -166,8 +165,7 @@ void BuildCountdown(SceneObject* canvas, ExerciseManager1vs1* manager) {
   countdown->countDownCG = cdCG;
   countdown->canvas = cdCanvas;
   auto numberIn = [&](SceneObject* half, const std::string& name) {
-    Text* t = SceneKit::Label(half, name, "3", 360, kBottomLeft, {kHalfW / 2, kHalfH / 2}, {600, 480},
-                              Palette::Yellow);
+    Text* t = SceneKit::Label(half, name, "3", 360, kBottomLeft, {kHalfW / 2, kHalfH / 2}, {600, 480}, Palette::Yellow);
     t->bold = true;
     return t;
   };
@@ -204,15 +202,14 @@ void BuildTableStep(SceneObject* canvas, ExerciseManager1vs1* manager) {
   // Kept below the centre line, clear of the back button there.
   Image* card = SceneKit::Panel(stepContent, "Card", kCenter, {0, -260}, {980, 1100});
   SceneObject* cardObj = card->owner();
-  Text* titleSingle =
-      SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {900, 110});
+  Text* titleSingle = SceneKit::Label(cardObj, "TitleSingle", "Choose a table", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleSingle);
   Text* titleMultiple =
       SceneKit::Label(cardObj, "TitleMultiple", "Choose your tables", 72, {0.5f, 1}, {0, -100}, {900, 110});
   Localizator::Add(titleMultiple);
   if (manager->gameSettingsSO->nEjercicios == 10) {  // the sentence names the number
-    Text* rule = SceneKit::Label(cardObj, "Rule", "First to 10 right answers wins!", 52, {0.5f, 1}, {0, -220},
-                                 {900, 90});
+    Text* rule =
+        SceneKit::Label(cardObj, "Rule", "First to 10 right answers wins!", 52, {0.5f, 1}, {0, -220}, {900, 90});
     Localizator::Add(rule);
   }
   // Two rows of tiles fit the upright screen at full size.
@@ -258,8 +255,8 @@ void BuildEndPanel(SceneObject* canvas, ExerciseManager1vs1* manager) {
   end->_animator = endAnim;
   end->fadeIn = AudioEffects::Get("panelShow");
   end->winnerParticlesEffect = AudioEffects::Get("victory");
-  auto menu = UIKit::AnimatedButton(endContent, "Menu", "Menu", "icon_back", kCenter, {0, 0}, {360, 140},
-                                    Palette::Orange);
+  auto menu =
+      UIKit::AnimatedButton(endContent, "Menu", "Menu", "icon_back", kCenter, {0, 0}, {360, 140}, Palette::Orange);
   if (menu.label) Localizator::Add(menu.label);
   Ref<EndOfActivityDisplay1vs1> eref(end);
   menu.animated->OnClickFunction.AddListener([eref] {
@@ -277,8 +274,7 @@ void Versus1vs1Scene::Build() {
   SpawnPersistentServices();
   GameStatus* status = &GameStatus::Get();
   GameSettingsSO* settings = &GameSettingsSO::Game();
-  if (!status->activity_selected)
-    status->activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
+  if (!status->activity_selected) status->activity_selected = ActivitySO::Find(ActivityKind::TABLE_PRACTICE, 0);
   if (!status->activity_selected && !ActivitySO::GameList().empty())
     status->activity_selected = ActivitySO::GameList().front();
   status->multiplayerMode = true;  // this scene is the two-player race whatever led here

@@ -33,9 +33,7 @@ void BehindCurtains(std::function<void()> action, TypeOfCourtains type) {
 }
 }  // namespace
 
-GameStatus& ActivitySelectorManager::Status() const {
-  return gameStatusSO ? *gameStatusSO : GameStatus::Get();
-}
+GameStatus& ActivitySelectorManager::Status() const { return gameStatusSO ? *gameStatusSO : GameStatus::Get(); }
 bool ActivitySelectorManager::multiplayer() const { return Status().multiplayerMode; }
 const char* ActivitySelectorManager::ActivitySceneName() const {
   return multiplayer() ? SceneName::Versus : SceneName::Actividad;
@@ -109,8 +107,7 @@ Routine ActivitySelectorManager::FirstTimeAnim() {
   for (size_t i = 0; i < activitiesList.size(); ++i) {
     ActivityInMenu* card = activitiesList[i].get();
     if (!card || !card->owner()->activeSelf()) continue;
-    if (card->activityCanvasGroupPlayer)
-      card->activityCanvasGroupPlayer->PlayAnim(turnOnActivitySelectorAnim);
+    if (card->activityCanvasGroupPlayer) card->activityCanvasGroupPlayer->PlayAnim(turnOnActivitySelectorAnim);
     co_await Seconds(0.2f);
   }
   co_await Seconds(0.3f);
@@ -167,8 +164,8 @@ void ActivitySelectorManager::SaveScrollPos() {
 
 void ActivitySelectorManager::LoadScrollPos() {
   if (!activitiesContainer) return;
-  const float x = multiplayer() ? DataManager::ScrollRectLastMultiPlayerHorPos()
-                                : DataManager::ScrollRectLastSinglePlayerHorPos();
+  const float x =
+      multiplayer() ? DataManager::ScrollRectLastMultiPlayerHorPos() : DataManager::ScrollRectLastSinglePlayerHorPos();
   Transform& t = activitiesContainer->transform();
   t.SetAnchoredPosition({x, t.anchoredPosition().y});
 }
@@ -224,8 +221,7 @@ void ActivitySelectorManager::StartPressed(ActivityInMenu* selectedActivity) {
 Routine ActivitySelectorManager::C_TransitionToActivity(ActivityInMenu* selectedActivityInMenu) {
   Ref<ActivityInMenu> chosen(selectedActivityInMenu);
   SceneObject* battery = nullptr;
-  if (batteryManager && batteryManager->startButtonUI)
-    battery = batteryManager->startButtonUI->GetBatteryByIndex(0);
+  if (batteryManager && batteryManager->startButtonUI) battery = batteryManager->startButtonUI->GetBatteryByIndex(0);
   Ref<SceneObject> batt(battery);
   if (batt) {
     StartRoutine(C_ScaleBatt(batt));
@@ -261,8 +257,7 @@ Routine ActivitySelectorManager::C_TransitionToActivity(ActivityInMenu* selected
   SetInputBlocker(false);
 }
 
-Routine ActivitySelectorManager::C_MoveBatt(SceneObject* usedBatteryTrasform,
-                                            ActivityInMenu* selectedActivity) {
+Routine ActivitySelectorManager::C_MoveBatt(SceneObject* usedBatteryTrasform, ActivityInMenu* selectedActivity) {
   Ref<SceneObject> batt(usedBatteryTrasform);
   Ref<ActivityInMenu> card(selectedActivity);
   if (!batt) co_return;

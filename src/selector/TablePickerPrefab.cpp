@@ -1,13 +1,13 @@
 #include "selector/TablePickerPrefab.h"
 
 #include "localization/Localizator.h"
+#include "look/SceneKit.h"
 #include "model/DataManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "progression/TableLevelViewer.h"
-#include "look/SceneKit.h"
 #include "selector/TableSelector.h"
 
 namespace {
@@ -61,8 +61,8 @@ TableLevelViewer* FillBadge(SceneObject* tile, int table, Vec2 size, Color segme
 }
 }  // namespace
 
-TableLevelViewer* TablePickerPrefab::LevelBadge(SceneObject* parent, const std::string& name, int table,
-                                                Vec2 anchor, Vec2 pos, Vec2 size) {
+TableLevelViewer* TablePickerPrefab::LevelBadge(SceneObject* parent, const std::string& name, int table, Vec2 anchor,
+                                                Vec2 pos, Vec2 size) {
   SceneObject* tile = SceneObject::CreateUI(name, parent);
   tile->transform().SetFixed(anchor, pos, size);
   Image* face = tile->AddComponent<Image>();
@@ -88,10 +88,9 @@ TablePickerPrefab::Parts TablePickerPrefab::Build(SceneObject* parent, Vec2 anch
   for (int table = 1; table <= n; ++table) {
     SceneObject* tile = SceneObject::CreateUI("Table" + std::to_string(table), parts.root);
     const int col = (table - 1) % columns, row = (table - 1) / columns;
-    tile->transform().SetFixed({0, 1},
-                               {kTileSize.x / 2 + col * (kTileSize.x + kSpacing),
-                                -(kTileSize.y / 2 + row * (kTileSize.y + kSpacing))},
-                               kTileSize);
+    tile->transform().SetFixed(
+        {0, 1}, {kTileSize.x / 2 + col * (kTileSize.x + kSpacing), -(kTileSize.y / 2 + row * (kTileSize.y + kSpacing))},
+        kTileSize);
     Image* face = tile->AddComponent<Image>();
     face->sprite = SceneKit::UiSprite("card");
     face->type = Image::Type::Sliced;
@@ -142,12 +141,10 @@ TablePickerPrefab::Parts TablePickerPrefab::Build(SceneObject* parent, Vec2 anch
   return parts;
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos,
-                                                        int columns) {
+TablePickerPrefab::Parts TablePickerPrefab::BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns) {
   return Build(parent, anchor, pos, true, columns);
 }
 
-TablePickerPrefab::Parts TablePickerPrefab::BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos,
-                                                          int columns) {
+TablePickerPrefab::Parts TablePickerPrefab::BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns) {
   return Build(parent, anchor, pos, false, columns);
 }

@@ -35,8 +35,8 @@ class TablePickerPrefab {
   static Parts BuildSingle(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns = 9);
   static Parts BuildMultiple(SceneObject* parent, Vec2 anchor, Vec2 pos, int columns = 9);
   // One badge (no toggle), `size` in reference units.
-  static TableLevelViewer* LevelBadge(SceneObject* parent, const std::string& name, int table, Vec2 anchor,
-                                      Vec2 pos, Vec2 size);
+  static TableLevelViewer* LevelBadge(SceneObject* parent, const std::string& name, int table, Vec2 anchor, Vec2 pos,
+                                      Vec2 size);
 
  private:
   static Parts Build(SceneObject* parent, Vec2 anchor, Vec2 pos, bool single, int columns);

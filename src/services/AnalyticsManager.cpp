@@ -5,18 +5,24 @@
 
 const char* GameAnalyticSceneName(GameAnalyticScene s) {
   switch (s) {
-    case GameAnalyticScene::home: return "home";
-    case GameAnalyticScene::activitySelector: return "activitySelector";
-    case GameAnalyticScene::activity: return "activity";
-    case GameAnalyticScene::robotCustomize: return "robotCustomize";
+    case GameAnalyticScene::home:
+      return "home";
+    case GameAnalyticScene::activitySelector:
+      return "activitySelector";
+    case GameAnalyticScene::activity:
+      return "activity";
+    case GameAnalyticScene::robotCustomize:
+      return "robotCustomize";
   }
   return "unknown";
 }
 
 const char* GameAnalyticParentalControlName(GameAnalyticParentalControl p) {
   switch (p) {
-    case GameAnalyticParentalControl::review: return "review";
-    case GameAnalyticParentalControl::moregames: return "moregames";
+    case GameAnalyticParentalControl::review:
+      return "review";
+    case GameAnalyticParentalControl::moregames:
+      return "moregames";
   }
   return "unknown";
 }
@@ -35,8 +41,7 @@ void AnalyticsManager::SendEvent(GameAnalyticScene sceneName, const std::string&
 
 void AnalyticsManager::SendEventWithSingleParameter(GameAnalyticScene sceneName, const std::string& eventName,
                                                     const std::string& paramName, int paramValue) {
-  Analytics::LogEvent(eventString + GameAnalyticSceneName(sceneName) + underscore + eventName, paramName,
-                      paramValue);
+  Analytics::LogEvent(eventString + GameAnalyticSceneName(sceneName) + underscore + eventName, paramName, paramValue);
 }
 
 void AnalyticsManager::SendActionControlParentalCerrar(GameAnalyticParentalControl pantalla) {

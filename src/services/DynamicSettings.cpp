@@ -24,8 +24,7 @@ void DynamicSettings::SetLocalValuesToData() {
   }
   // A first start has nothing stored yet: the default is simply the start.
   if (stored)
-    Log::Warning("DynamicSettings: Error parsing json stored locally. Creating a default one. Local: " +
-                 local);
+    Log::Warning("DynamicSettings: Error parsing json stored locally. Creating a default one. Local: " + local);
   data = DynamicSettingsData{};
   SaveCurrentDataToLocal();
 }
@@ -107,7 +106,8 @@ void ReadEndpoints(const std::string& text, const std::string& where) {
 void DynamicSettings::Configure(const std::string& dataDir, const std::string& commandLineURL) {
   ResetForTests();  // a new run starts from nothing
 
-  if (auto text = Resources::LoadText("data/dynamicSettings", {".json"})) ReadEndpoints(*text, "data/dynamicSettings.json");
+  if (auto text = Resources::LoadText("data/dynamicSettings", {".json"}))
+    ReadEndpoints(*text, "data/dynamicSettings.json");
   if (!dataDir.empty()) {
     // A grown-up's file: read through a link, but never a pipe that would hold up the start.
     const auto f = SafeFile::Read(dataDir + "/config.json", 64 * 1024, /*followLinks=*/true);

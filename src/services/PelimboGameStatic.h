@@ -13,7 +13,7 @@ class PelimboGameStatic {
  public:
   static const std::string& gameAndroidPrivacyPolicyURL();
   static const std::string& androidAppID();
-  static const std::string& androidReviewURL();    // default "market://details?id="
+  static const std::string& androidReviewURL();     // default "market://details?id="
   static const std::string& androidMoreGamesURL();  // default "market://search?q=pub:Pelimbo"
   static const std::string& iosAppID();
   static const std::string& iosReviewURL();

@@ -1,15 +1,14 @@
 // The look of the review prompt (AskReviewManager::Spawn).
-#include "shell/AskReviewManager.h"
-
 #include "audio/AudioEffects.h"
+#include "localization/Localizator.h"
 #include "look/Names.h"
+#include "look/SceneKit.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "localization/Localizator.h"
-#include "look/SceneKit.h"
+#include "shell/AskReviewManager.h"
 #include "shell/ParentalGate.h"
 
 SceneObject* AskReviewManager::Spawn(const std::function<void(SceneObject* card)>& drawRobot) {
@@ -49,9 +48,15 @@ SceneObject* AskReviewManager::Spawn(const std::function<void(SceneObject* card)
   for (auto* b : {&yes, &later, &never})
     if (b->label) Localizator::Add(b->label);
   Ref<AskReviewManager> self = manager;
-  yes.button->onClick.AddListener([self] { if (self) self->B_YesToReview(); });
-  later.button->onClick.AddListener([self] { if (self) self->B_AskLater(); });
-  never.button->onClick.AddListener([self] { if (self) self->B_Never(); });
+  yes.button->onClick.AddListener([self] {
+    if (self) self->B_YesToReview();
+  });
+  later.button->onClick.AddListener([self] {
+    if (self) self->B_AskLater();
+  });
+  never.button->onClick.AddListener([self] {
+    if (self) self->B_Never();
+  });
 
   auto* animator = root->AddComponent<Animator>();
   animator->LoadController("anim/askReviewPanel");

@@ -47,17 +47,11 @@ bool CurtainsManager::AreCurtainsCurrentlyActive() {
 
 // ---------------------------------------------------------------- strips and layout
 
-int CurtainsManager::StripCount() const {
-  return loadingCanvas ? static_cast<int>(loadingCanvas->childCount()) : 0;
-}
+int CurtainsManager::StripCount() const { return loadingCanvas ? static_cast<int>(loadingCanvas->childCount()) : 0; }
 
-SceneObject* CurtainsManager::Strip(int index) const {
-  return loadingCanvas->child(static_cast<size_t>(index));
-}
+SceneObject* CurtainsManager::Strip(int index) const { return loadingCanvas->child(static_cast<size_t>(index)); }
 
-Rect CurtainsManager::CanvasRect() const {
-  return loadingCanvas ? loadingCanvas->transform().rect() : Rect{};
-}
+Rect CurtainsManager::CanvasRect() const { return loadingCanvas ? loadingCanvas->transform().rect() : Rect{}; }
 
 void CurtainsManager::ComputeSizes(TypeOfCourtains type) {
   const int n = StripCount();

@@ -32,8 +32,7 @@ class CurtainsManager : public Component {
   // Without an instance: "CurtainManager: Instance is null" and false.
   static bool AreCurtainsCurrentlyActive();
 
-  void ActivateCurtainsAndDo(ActionWhenClosedDelegate action, TypeOfCourtains newCurtainType,
-                             float waitBeforeOpen);
+  void ActivateCurtainsAndDo(ActionWhenClosedDelegate action, TypeOfCourtains newCurtainType, float waitBeforeOpen);
   // The action behind the curtains (open again 0.5 s after), or at once when
   // there are none, after `whenMissing` (a caller's log line): a child is
   // never left on a screen because the curtains are gone.

@@ -1,5 +1,4 @@
 #include "shell/ParentalGate.h"
-#include "platform/ui/FocusFirst.h"
 
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
@@ -8,6 +7,7 @@
 #include "platform/system/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusFirst.h"
 #include "platform/ui/Image.h"
 #include "services/AnalyticsManager.h"
 #include "uikit/ButtonAnimated.h"
@@ -59,9 +59,10 @@ ParentalGate* ParentalGate::Build(SceneObject* parent, int sortingOrder) {
   Image* card = SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1100, 760});
   SceneObject* c = card->owner();
   Localizator::Add(SceneKit::Label(c, "Title", "For grown-ups only", 72, {0.5f, 1}, {0, -90}, {980, 100}));
-  Localizator::Add(SceneKit::Label(c, "Task", "Hold the button for three seconds", 48, {0.5f, 1}, {0, -185}, {980, 80}));
-  Localizator::Add(SceneKit::Label(c, "Hint", "This opens a web page.", 36, {0.5f, 0}, {0, 70}, {980, 60},
-                                   Palette::SkyDeep));
+  Localizator::Add(
+      SceneKit::Label(c, "Task", "Hold the button for three seconds", 48, {0.5f, 1}, {0, -185}, {980, 80}));
+  Localizator::Add(
+      SceneKit::Label(c, "Hint", "This opens a web page.", 36, {0.5f, 0}, {0, 70}, {980, 60}, Palette::SkyDeep));
   // The ring: a grey track with a filling band over it, the hold button inside.
   SceneObject* ringObj = SceneObject::CreateUI("Ring", c);
   ringObj->transform().SetFixed({0.5f, 0.5f}, {0, -20}, {300, 300});
@@ -78,7 +79,8 @@ ParentalGate* ParentalGate::Build(SceneObject* parent, int sortingOrder) {
   fill->fillAmount = 0;
   fill->color = Palette::Green;
   fill->raycastTarget = false;
-  auto hold = UIKit::AnimatedRoundButton(ringObj, "HoldButton", "icon_lock", {0.5f, 0.5f}, {0, 0}, 190, Palette::Orange);
+  auto hold =
+      UIKit::AnimatedRoundButton(ringObj, "HoldButton", "icon_lock", {0.5f, 0.5f}, {0, 0}, 190, Palette::Orange);
   hold.object->AddComponent<FocusFirst>();  // focus: the keyboard starts on the button to hold
   auto close = UIKit::AnimatedRoundButton(c, "CloseButton", "icon_close", {1, 1}, {-40, -40}, 130, Palette::Red);
   auto* gate = root->AddComponent<ParentalGate>();

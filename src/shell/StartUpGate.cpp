@@ -76,15 +76,14 @@ SceneObject* StartUpGate::Spawn() {
   Image* dim = msg->AddComponent<Image>();
   dim->color = Palette::Night.WithAlpha(0.6f);
   Image* card = SceneKit::Panel(msg, "Card", {0.5f, 0.5f}, {0, 0}, {1200, 720});
-  SceneKit::Picture(card->owner(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -140},
-                    {220, 220});
-  Text* text = SceneKit::Label(card->owner(), "UpdateText",
-                               "A new version is ready! Please update the game to keep playing.", 54,
-                               {0.5f, 0.5f}, {0, 10}, {1040, 180});
+  SceneKit::Picture(card->owner(), "Robot", "sprites/shell/update_robot.svg", {0.5f, 1}, {0, -140}, {220, 220});
+  Text* text =
+      SceneKit::Label(card->owner(), "UpdateText", "A new version is ready! Please update the game to keep playing.",
+                      54, {0.5f, 0.5f}, {0, 10}, {1040, 180});
   Localizator::Add(text);
   text->SetEnabled(false);
-  auto button = UIKit::AnimatedButton(card->owner(), "UpdateButton", "Update", "icon_play", {0.5f, 0},
-                                      {0, 110}, {460, 150}, Palette::Green);
+  auto button = UIKit::AnimatedButton(card->owner(), "UpdateButton", "Update", "icon_play", {0.5f, 0}, {0, 110},
+                                      {460, 150}, Palette::Green);
   Localizator::Add(button.label);
   button.object->SetActive(false);
   msg->SetActive(false);

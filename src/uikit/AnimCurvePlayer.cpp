@@ -88,9 +88,7 @@ void AnimCurvePlayer::SetFinalState() {
   if (animSO) SetValueFromProgress(1);
 }
 
-void AnimCurvePlayer::SetStartValueAsCurrent() {
-  Log::Error("CurvePlayer: SetStartValueAsCurrent not implemente");
-}
+void AnimCurvePlayer::SetStartValueAsCurrent() { Log::Error("CurvePlayer: SetStartValueAsCurrent not implemente"); }
 
 void AnimCurvePlayer::OnEnable() { PlayOnEnableIfSet(); }
 

@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/system/Log.h"
 #include "audio/AudioEffects.h"
+#include "platform/system/Log.h"
 #include "platform/system/Resources.h"
 
 using nlohmann::json;

@@ -6,10 +6,9 @@
 //
 // Named assets come from assets/data/animations*.json (see AnimationAssets).
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
 #include "platform/ui/AnimationCurve.h"

@@ -15,7 +15,7 @@ class RichText;
 
 class DisableIfOutOfSight : public Component {
  public:
-  Ref<SceneObject> m_rectTransfom;  // its own rectangle, found on first use
+  Ref<SceneObject> m_rectTransfom;                                        // its own rectangle, found on first use
   Ref<SceneObject> topMostPos, bottomMostPos, leftMostPos, rightMostPos;  // empty: from the scene's markers
   bool isVisible = true;
   bool hasCheckAtLeastOnce = false;

@@ -13,9 +13,8 @@ struct Ids {
   int rect, percentage, slope, width, show;
 };
 Ids LookUpIds() {
-  return {Material::PropertyToID("_Rect"), Material::PropertyToID("_ShinePercentage"),
-          Material::PropertyToID("_Slope"), Material::PropertyToID("_ShineWidth"),
-          Material::PropertyToID("_ShowShine")};
+  return {Material::PropertyToID("_Rect"), Material::PropertyToID("_ShinePercentage"), Material::PropertyToID("_Slope"),
+          Material::PropertyToID("_ShineWidth"), Material::PropertyToID("_ShowShine")};
 }
 
 // Finds the picture and gives it a material of its own (a copy of the one it

@@ -101,8 +101,8 @@ TEST(SettingsPagesTest, AccessRowsShowTheStoredOptionsWhenThePageOpens) {
     const char* name;
     bool on;
   };
-  for (const Row& r : {Row{"ShapeFeedback", false}, Row{"LeftHanded", true}, Row{"LargerText", false},
-                       Row{"Speech", true}}) {
+  for (const Row& r :
+       {Row{"ShapeFeedback", false}, Row{"LeftHanded", true}, Row{"LargerText", false}, Row{"Speech", true}}) {
     auto* check = game.Get<Image>(std::string(kAccess) + "/" + r.name + "/Box/Check");
     ASSERT_NE(check, nullptr) << r.name;
     EXPECT_EQ(check->enabled(), r.on) << r.name;
@@ -178,8 +178,8 @@ Ink InkOf(const TextDraw& d) {
 }
 
 bool Inside(const Rect& in, const Rect& out, float margin) {
-  return in.xMin() >= out.xMin() + margin && in.xMax() <= out.xMax() - margin &&
-         in.yMin() >= out.yMin() + margin && in.yMax() <= out.yMax() - margin;
+  return in.xMin() >= out.xMin() + margin && in.xMax() <= out.xMax() - margin && in.yMin() >= out.yMin() + margin &&
+         in.yMax() <= out.yMax() - margin;
 }
 
 // Space between two rectangles (negative when they overlap).
@@ -230,9 +230,8 @@ void CheckPage(GameHarness& game, const std::string& where) {
     const std::string path = t->owner()->Path() + " \"" + t->text() + "\"";
     EXPECT_TRUE(ink.fits) << where << ": " << path << " does not fit its box";
     EXPECT_EQ(ink.lines, 1) << where << ": " << path;
-    const auto owner = std::find_if(buttons.begin(), buttons.end(), [&](ButtonAnimated* b) {
-      return IsUnder(t->owner(), b->owner());
-    });
+    const auto owner = std::find_if(buttons.begin(), buttons.end(),
+                                    [&](ButtonAnimated* b) { return IsUnder(t->owner(), b->owner()); });
     if (owner != buttons.end())
       EXPECT_TRUE(Inside(ink.rect, (*owner)->owner()->transform().WorldRect(), 4))
           << where << ": " << path << " spills out of its button";

@@ -14,11 +14,11 @@
 
 #include "access/AccessOptions.h"
 #include "access/Speech.h"
-#include "audio/AudioManager.h"
-#include "exercises/Multiplicacion.h"
 #include "answers/InputManager.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
+#include "audio/AudioManager.h"
+#include "exercises/Multiplicacion.h"
 #include "gameplay/Player.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
@@ -46,13 +46,20 @@ struct Words {
   const char* wrong;
   const char* answerShown;  // a wrong pick of two answers: no second try, the answer instead
 };
-const Words kEnglish{"en", "en-us",
+const Words kEnglish{"en",
+                     "en-us",
                      [](int a, int b) { return std::to_string(a) + " times " + std::to_string(b); },
                      [](int a, int p) { return std::to_string(a) + " times what is " + std::to_string(p) + "?"; },
-                     "Well done!", "Try again!", "Here's the answer!"};
-const Words kSpanish{"es", "es", [](int a, int b) { return std::to_string(a) + " por " + std::to_string(b); },
+                     "Well done!",
+                     "Try again!",
+                     "Here's the answer!"};
+const Words kSpanish{"es",
+                     "es",
+                     [](int a, int b) { return std::to_string(a) + " por " + std::to_string(b); },
                      [](int a, int p) { return "¿" + std::to_string(a) + " por cuánto es " + std::to_string(p) + "?"; },
-                     "¡Muy bien!", "¡Inténtalo otra vez!", "¡Esta es la respuesta!"};
+                     "¡Muy bien!",
+                     "¡Inténtalo otra vez!",
+                     "¡Esta es la respuesta!"};
 
 struct Spoken {
   std::string text;
@@ -100,8 +107,7 @@ struct Activity {
 
 std::string PicturePath(const std::string& name) {
   const char* bin = std::getenv("ROBOTABLAS_TEST_BINARY_DIR");
-  std::filesystem::path dir =
-      bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
+  std::filesystem::path dir = bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
   std::filesystem::create_directories(dir);
   return (dir / ("speech_" + name + ".png")).string();
 }

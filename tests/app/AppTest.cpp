@@ -16,10 +16,9 @@ namespace fs = std::filesystem;
 
 TEST(CommandLineTest, OptionsAndTheirErrors) {
   std::string error;
-  auto o = ParseCommandLine(
-      {"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--start-scene", "Menu", "--script", "s.txt",
-       "--lang", "es", "--window", "1280x720", "--screenshot-at", "2.5", "shot.png"},
-      error);
+  auto o = ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--start-scene", "Menu", "--script",
+                             "s.txt", "--lang", "es", "--window", "1280x720", "--screenshot-at", "2.5", "shot.png"},
+                            error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataDir, "/tmp/d");
@@ -52,8 +51,7 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
       {{"--window", "99999x720"}, "--window 99999x720 is too big: a side is at most 16384"},
       {{"--screenshot-at", "-1", "x.png"}, "--screenshot-at needs a number of seconds, not '-1'"},
       {{"--screenshot-at", "2"}, "option --screenshot-at needs a value"},
-      {{"--screenshot-at", "1", "shot.jpg"},
-       "--screenshot-at saves PNG pictures: name the file .png, not 'shot.jpg'"},
+      {{"--screenshot-at", "1", "shot.jpg"}, "--screenshot-at saves PNG pictures: name the file .png, not 'shot.jpg'"},
       {{"--lang", "xx"}, "--lang needs one of en, es, fr, pt, it, de, sv, ru, not 'xx'"},
       {{"--settings-url", "http://settings.example.org/s"},
        "--settings-url needs an https address (plain http only to this machine), not "
@@ -115,9 +113,7 @@ struct Picture {
     }
   }
   ~Picture() { SDL_FreeSurface(s); }
-  uint32_t At(int x, int y) const {
-    return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
-  }
+  uint32_t At(int x, int y) const { return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF; }
 };
 }  // namespace
 

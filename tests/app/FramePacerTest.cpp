@@ -3,9 +3,9 @@
 // fifth of a second apart once even the steps draw nothing), with a frame a
 // 60th after every drawn one; input and other motion end the calm.
 
-#include "app/FramePacer.h"
-
 #include <gtest/gtest.h>
+
+#include "app/FramePacer.h"
 
 namespace {
 

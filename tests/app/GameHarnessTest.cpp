@@ -86,8 +86,7 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
     const char* expected;  // part of the failure message
   };
   const Case cases[] = {
-      {"missing", [](GameHarness&) {}, "Canvas/Widgets/NoSuchButton",
-       "no object named Canvas/Widgets/NoSuchButton"},
+      {"missing", [](GameHarness&) {}, "Canvas/Widgets/NoSuchButton", "no object named Canvas/Widgets/NoSuchButton"},
       {"inactive", [](GameHarness& g) { g.Object(kPlay)->SetActive(false); }, kPlay, "inactive"},
       {"covered",
        [](GameHarness& g) {
@@ -97,10 +96,8 @@ TEST(GameHarness, AnUntappableObjectFailsTheTestWithTheReason) {
          veil->AddComponent<Image>()->color = Color{0, 0, 0, 0.5f};
        },
        kPlay, "covered by Canvas/Veil"},
-      {"not interactable", [](GameHarness& g) { g.Get<Button>(kPlay)->interactable = false; }, kPlay,
-       "not tappable"},
-      {"in a group that lets no tap through", [](GameHarness&) {}, "Canvas/Widgets/OffButton",
-       "not tappable"},
+      {"not interactable", [](GameHarness& g) { g.Get<Button>(kPlay)->interactable = false; }, kPlay, "not tappable"},
+      {"in a group that lets no tap through", [](GameHarness&) {}, "Canvas/Widgets/OffButton", "not tappable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,8 +242,7 @@ TEST(GameHarness, TheGallerysAnimatorParticlesAndScrollViewRespond) {
   ASSERT_TRUE(game.Tap("Pictures/RobotRig/Robot"));
   EXPECT_TRUE(animator->IsInState("Wave"));
   EXPECT_EQ(game.Get<Text>("Pictures/AnimatorState")->text(), "Animator: Wave");
-  EXPECT_TRUE(game.AdvanceUntil([&] { return animator->IsInState("Idle"); }, 1.5f))
-      << "the wave ends in Idle";
+  EXPECT_TRUE(game.AdvanceUntil([&] { return animator->IsInState("Idle"); }, 1.5f)) << "the wave ends in Idle";
 
   ParticleEffect* fx = game.Find<ParticleEffect>();
   ASSERT_NE(fx, nullptr);

@@ -22,8 +22,10 @@ std::vector<HelpLine> HelpOptions() {
   const std::regex row(R"(^  (--[a-z-]+)((?: [A-Za-z]+)*)  +\S.*$)");
   while (std::getline(in, line)) {
     std::smatch m;
-    if (std::regex_match(line, m, row)) out.push_back({m[1], m[2]});
-    else if (line.rfind("  -", 0) == 0) ADD_FAILURE() << "help line not in the one-option form: " << line;
+    if (std::regex_match(line, m, row))
+      out.push_back({m[1], m[2]});
+    else if (line.rfind("  -", 0) == 0)
+      ADD_FAILURE() << "help line not in the one-option form: " << line;
   }
   return out;
 }
@@ -59,15 +61,18 @@ TEST(HelpTextTest, EveryListedOptionParsesWithTheValuesItShows) {
     for (std::string v; vars >> v;) {
       // A value each metavar accepts: numbers for N/S, a size for WxH, a scene,
       // a language, an address, a file or folder name otherwise.
-      if (v == "N" || v == "S") args.push_back("3");
-      else if (v == "WxH") args.push_back("800x450");
+      if (v == "N" || v == "S")
+        args.push_back("3");
+      else if (v == "WxH")
+        args.push_back("800x450");
       else if (v == "NAME")
         args.push_back("Menu");
       else if (v == "CODE")
         args.push_back("de");
       else if (v == "URL")
         args.push_back("https://settings.example.org/robotablas");
-      else args.push_back("x.png");
+      else
+        args.push_back("x.png");
     }
     std::string error;
     EXPECT_TRUE(ParseCommandLine(args, error)) << l.option << ": " << error;

@@ -93,8 +93,8 @@ TEST(LaunchRandom, TheProgramGivesEveryNewInstallItsOwnToken) {
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "quit.txt") << "wait 0.2\nquit\n";
   auto tokenOf = [&](const std::string& name, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--headless", "--data-dir", (dir / name).string(), "--start-scene", "Menu",
-                                     "--script", (dir / "quit.txt").string()};
+    std::vector<std::string> args = {"--headless", "--data-dir", (dir / name).string(),      "--start-scene",
+                                     "Menu",       "--script",   (dir / "quit.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     EXPECT_EQ(RunRobotablas(args), 0) << name;
     return StoredToken(dir / name / "prefs.sqlite3");

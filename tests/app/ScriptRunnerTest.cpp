@@ -25,8 +25,12 @@ TEST(ScriptRunnerTest, BadLinesAreRefusedWithTheirLineNumber) {
       {"tapxy 10", "line 1: tapxy needs two numbers X Y"},
       {"tapxy left 20", "line 1: tapxy needs a number for X, not 'left'"},
       {"tapxy 10 20px", "line 1: tapxy needs a number for Y, not '20px'"},
-      {"key F5", "line 1: unknown key 'F5' (0-9, Return, BackSpace, Escape, Back, Up, Down, Left, Right, Tab, ShiftTab, Shift, Space)"},
-      {"key 10", "line 1: unknown key '10' (0-9, Return, BackSpace, Escape, Back, Up, Down, Left, Right, Tab, ShiftTab, Shift, Space)"},
+      {"key F5",
+       "line 1: unknown key 'F5' (0-9, Return, BackSpace, Escape, Back, Up, Down, Left, Right, Tab, ShiftTab, Shift, "
+       "Space)"},
+      {"key 10",
+       "line 1: unknown key '10' (0-9, Return, BackSpace, Escape, Back, Up, Down, Left, Right, Tab, ShiftTab, Shift, "
+       "Space)"},
       {"scene", "line 1: scene needs one scene name"},
       {"screenshot shot.jpg", "line 1: screenshot needs a .png file, not 'shot.jpg'"},
       {"quit now", "line 1: quit needs no arguments"},
@@ -69,10 +73,12 @@ TEST(ScriptRunnerTest, ScriptsAndTestsKnowTheSameKeyNames) {
     Key key;
     bool withShift;
   } cases[] = {
-      {"0", Key::D0, false},          {"9", Key::D9, false},         {"Return", Key::Return, false},
-      {"BackSpace", Key::BackSpace, false}, {"Escape", Key::Escape, false}, {"Back", Key::Back, false},
-      {"Up", Key::Up, false},         {"Down", Key::Down, false},    {"Left", Key::Left, false},
-      {"Right", Key::Right, false},   {"Tab", Key::Tab, false},      {"ShiftTab", Key::Tab, true},
+      {"0", Key::D0, false},          {"9", Key::D9, false},
+      {"Return", Key::Return, false}, {"BackSpace", Key::BackSpace, false},
+      {"Escape", Key::Escape, false}, {"Back", Key::Back, false},
+      {"Up", Key::Up, false},         {"Down", Key::Down, false},
+      {"Left", Key::Left, false},     {"Right", Key::Right, false},
+      {"Tab", Key::Tab, false},       {"ShiftTab", Key::Tab, true},
       {"Shift", Key::Shift, false},   {"Space", Key::Space, false},
   };
   for (const auto& c : cases) {
@@ -105,9 +111,7 @@ struct ScriptedGame {
     game.LoadScene(SceneName::Gallery);
     std::string error;
     EXPECT_TRUE(runner.Load(script, error)) << error;
-    runner.screenshot = [this](const std::string& f, std::string& why) {
-      return game.display().Screenshot(f, why);
-    };
+    runner.screenshot = [this](const std::string& f, std::string& why) { return game.display().Screenshot(f, why); };
   }
   void Run(int maxFrames = 600) {
     for (int i = 0; i < maxFrames && !runner.finished() && !runner.quit(); ++i) {
@@ -127,8 +131,7 @@ TEST(ScriptRunnerTest, FailuresWhileRunningNameTheirLineAndStopTheScript) {
       {"wait 0.2\ntap NoSuchButton\nquit", "line 2: no object named NoSuchButton"},
       {"scene Nowhere\nquit", "line 1: no scene named Nowhere"},
       {"tap Canvas/Title\nquit", "line 1: Canvas/Title is not tappable*"},
-      {"screenshot /nonexistent-folder/shot.png\nquit",
-       "line 1: could not write /nonexistent-folder/shot.png*"},
+      {"screenshot /nonexistent-folder/shot.png\nquit", "line 1: could not write /nonexistent-folder/shot.png*"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -168,9 +171,7 @@ TEST(ScriptRunnerTest, ScreenshotsAreWritten) {
     ScriptRunner runner;
     std::string error;
     ASSERT_TRUE(runner.Load("screenshot " + file.string() + "\n", error));
-    runner.screenshot = [&](const std::string& f, std::string& why) {
-      return probe.display().Screenshot(f, why);
-    };
+    runner.screenshot = [&](const std::string& f, std::string& why) { return probe.display().Screenshot(f, why); };
     probe.LoadScene(SceneName::Gallery);
     runner.Step();
     EXPECT_FALSE(runner.failed()) << runner.error();

@@ -1,12 +1,12 @@
 // The window's size kept between runs in the data folder.
 
-#include "app/WindowMemory.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "app/WindowMemory.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 // in a fresh folder, fixed 1/60 s frames, no sound device).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "gameplay/GameplayRig.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
+#include "gameplay/GameplayRig.h"
 #include "platform/system/Random.h"
 #include "platform/ui/Text.h"
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "model/LevelingSystem.h"
-#include "exercises/Multiplicacion.h"
-#include "gameplay/MultiplicationManager.h"
-#include "gameplay/EndOfActivityDisplay.h"
-#include "gameplay/ExerciseManager.h"
 #include "answers/InputManager.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
+#include "exercises/Multiplicacion.h"
+#include "gameplay/EndOfActivityDisplay.h"
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/Player.h"
 #include "localization/LocalizationManager.h"
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
+#include "model/LevelingSystem.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Analytics.h"
 #include "platform/ui/EventSystem.h"
@@ -143,10 +143,9 @@ TEST(ActividadFlow, PlayFromGoToTimeOver) {
   // Three skips, then the skip button cannot be pressed any more.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(a.game.Tap("Canvas/Activities/Player/Inputs/SkipGroup/Skip"));
   EXPECT_EQ(a.player->currentSkipsLeft, 0);
-  EXPECT_EQ(
-      EventSystem::ClickTargetAt(
-          a.game.Object("Canvas/Activities/Player/Inputs/SkipGroup/Skip")->transform().WorldRect().center()),
-      nullptr);
+  EXPECT_EQ(EventSystem::ClickTargetAt(
+                a.game.Object("Canvas/Activities/Player/Inputs/SkipGroup/Skip")->transform().WorldRect().center()),
+            nullptr);
   EXPECT_EQ(GameStatus::Get().GetSolvedExecersicesList().size(), 3u);
 
   // The countdown runs out.
@@ -195,8 +194,8 @@ TEST(ActividadFlow, TheCountdownShowsMinutesAndSeconds) {
     float t;
     const char* text;
   };
-  for (const Case& c : {Case{59.99f, "00:59"}, Case{9.5f, "00:09"}, Case{0.01f, "00:00"}, Case{65, "01:05"},
-                        Case{600, "010:00"}})
+  for (const Case& c :
+       {Case{59.99f, "00:59"}, Case{9.5f, "00:09"}, Case{0.01f, "00:00"}, Case{65, "01:05"}, Case{600, "010:00"}})
     EXPECT_EQ(ExerciseManager::FormatTime(c.t), c.text) << c.t;
 }
 
@@ -279,8 +278,8 @@ TEST(ActividadFlow, TheReviewIsDueEverySecondFinishedActivity) {
   };
   const Step steps[] = {
       {false, true, 0, false, true, 0},  // the very first end never asks
-      {true, true, 0, true, true, 1},   {true, true, 1, false, true, 0}, {true, true, 2, false, true, 1},
-      {true, false, 0, false, true, 0},  // the player answered the prompt for good
+      {true, true, 0, true, true, 1},   {true, true, 1, false, true, 0},
+      {true, true, 2, false, true, 1},  {true, false, 0, false, true, 0},  // the player answered the prompt for good
   };
   for (const Step& s : steps) {
     DataManager::SetHasPlayedAtLeastOnce(s.hasPlayed);
@@ -337,8 +336,8 @@ TEST(ActividadFlow, ReducedFlickerFadesTheGroupsInWithTheSoftCurve) {
     AnimationSO* own = a.manager->timerCG->animSO;
     AnimationSO* titleOwn = a.manager->titleAnimPlayer->animSO;
     a.GoAndWaitForPlay();
-    for (AnimCanvasGroupPlayer* g : {a.manager->timerCG.get(), a.manager->scoreCG.get(),
-                                     a.manager->backButtonCG.get(), a.manager->inputsCG.get()})
+    for (AnimCanvasGroupPlayer* g :
+         {a.manager->timerCG.get(), a.manager->scoreCG.get(), a.manager->backButtonCG.get(), a.manager->inputsCG.get()})
       EXPECT_EQ(g->animSO, reduce ? soft.get() : own) << reduce;
     EXPECT_EQ(a.manager->titleAnimPlayer->animSO, titleOwn) << "the title keeps its own curve";
     GameSettingsSO::Game().softFlickerAnimation = saved;
@@ -348,8 +347,7 @@ TEST(ActividadFlow, ReducedFlickerFadesTheGroupsInWithTheSoftCurve) {
   a.Start(ActivityKind::TABLE_PRACTICE, 0, {});
   if (!GameSettingsSO::Game().softFlickerAnimation) {
     ASSERT_FALSE(GameSettingsSO::Game().softFlickerAnimationName.empty());
-    EXPECT_EQ(a.manager->SoftFlickerCurve(),
-              AnimationAssets::Get(GameSettingsSO::Game().softFlickerAnimationName));
+    EXPECT_EQ(a.manager->SoftFlickerCurve(), AnimationAssets::Get(GameSettingsSO::Game().softFlickerAnimationName));
   }
   EXPECT_NE(a.manager->SoftFlickerCurve(), nullptr);
 }

@@ -89,8 +89,7 @@ TEST(Versus1vs1Flow, PortraitCountdownThenBothPlayersRaceTheSameExercises) {
   EXPECT_FALSE(r.bottom->uppperPlayer);
 
   ASSERT_TRUE(r.game.Tap("GO"));
-  EXPECT_EQ(r.manager->exercisesMultiplayer.size(), 10u)
-      << "the practice table, moved out of the first queue";
+  EXPECT_EQ(r.manager->exercisesMultiplayer.size(), 10u) << "the practice table, moved out of the first queue";
   EXPECT_TRUE(r.bottom->multiplicationManager->ejercicios.empty());
   EXPECT_TRUE(r.bottom->input_manager->isInputBlocked);
   EXPECT_TRUE(r.upper->input_manager->isInputBlocked);
@@ -147,8 +146,7 @@ TEST(Versus1vs1Flow, TheWinnerEndsTheRaceOnceAndTheBannersFaceTheWinner) {
     r.Open();
     EndOfActivityDisplay1vs1* end = r.manager->endOfActivityDisplay1vs1;
     const Vec3 winnerAt = end->winner->transform().position(), loserAt = end->loser->transform().position();
-    const float winnerRot = end->winner->transform().rotation(),
-                loserRot = end->loser->transform().rotation();
+    const float winnerRot = end->winner->transform().rotation(), loserRot = end->loser->transform().rotation();
     r.Go();
     Player* w = upperWins ? r.upper : r.bottom;
     Player* l = upperWins ? r.bottom : r.upper;
@@ -183,8 +181,7 @@ TEST(Versus1vs1Flow, TheWinnerEndsTheRaceOnceAndTheBannersFaceTheWinner) {
       EXPECT_NEAR(end->loser->transform().rotation(), winnerRot, 0.01f);
     }
     // The panel covers both halves.
-    for (const char* key :
-         {"Canvas/Bottom/Player/Inputs/Keypad/Key5", "Canvas/Upper/Player/Inputs/Keypad/Key5"}) {
+    for (const char* key : {"Canvas/Bottom/Player/Inputs/Keypad/Key5", "Canvas/Upper/Player/Inputs/Keypad/Key5"}) {
       SceneObject* k = r.game.Object(key);
       EXPECT_NE(EventSystem::ClickTargetAt(k->transform().WorldRect().center()), k) << key;
     }
@@ -295,8 +292,7 @@ TEST(ActivityPlayerCounter1vs1Test, PointsInUseAndTheOrderTheyLightIn) {
     EXPECT_EQ(rig.counter->possiblesCounterPointsList.size(), size_t(c.children));
     EXPECT_EQ(rig.counter->totalExerciseToWin, c.target);
     rig.counter->UpdateCounterUI(c.solved, false);
-    EXPECT_EQ(rig.Pattern(), c.pattern)
-        << c.children << " " << c.target << " " << c.reverse << " " << c.solved;
+    EXPECT_EQ(rig.Pattern(), c.pattern) << c.children << " " << c.target << " " << c.reverse << " " << c.solved;
   }
 }
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "gameplay/GameplayRig.h"
 #include "answers/KeyboardAlternativeInput.h"
 #include "answers/Option.h"
 #include "answers/OptionsManager.h"
 #include "answers/VirtualKey.h"
+#include "gameplay/GameplayRig.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -24,13 +24,8 @@ TEST(NumberSelectionTest, TypingGrowsUpToThreeDigitsWithoutLeadingZero) {
     int refusals;  // "No puedes meter más numeros!!" lines
   };
   const Case cases[] = {
-      {{1, 2, 3, 4}, 123, "123", 1},
-      {{0, 7}, 7, "7", 0},
-      {{0, 0}, 0, "0", 0},
-      {{9, 9, 9}, 999, "999", 0},
-      {{4, 5, 6, 7, 8}, 456, "456", 2},
-      {{5}, 5, "5", 0},
-      {{1, 0, 0}, 100, "100", 0},
+      {{1, 2, 3, 4}, 123, "123", 1},    {{0, 7}, 7, "7", 0}, {{0, 0}, 0, "0", 0},        {{9, 9, 9}, 999, "999", 0},
+      {{4, 5, 6, 7, 8}, 456, "456", 2}, {{5}, 5, "5", 0},    {{1, 0, 0}, 100, "100", 0},
   };
   GameplayRig rig;
   rig.Build(ActivityKind::TABLE_RANDOM, 0, false);
@@ -86,8 +81,7 @@ struct Recorder {
     in.SubscribeToSpecialInput([this, tag] { calls.push_back(tag + "check"); }, VirtualKeyType::CHECK);
     in.SubscribeToSpecialInput([this, tag] { calls.push_back(tag + "erase"); }, VirtualKeyType::BORRAR);
     in.SubscribeToSpecialInput([this, tag] { calls.push_back(tag + "skip"); }, VirtualKeyType::SKIP);
-    in.SubscribeToOption(
-        [this, tag](Option* op) { calls.push_back(tag + "option" + std::to_string(op->index)); });
+    in.SubscribeToOption([this, tag](Option* op) { calls.push_back(tag + "option" + std::to_string(op->index)); });
   }
 };
 
@@ -130,9 +124,7 @@ TEST(InputManagerTest, RoutesEveryKeyToItsSubscribersInSubscriptionOrder) {
 
   LogCapture log;
   in.SubscribeToSpecialInput([&] { rec.calls.push_back("never"); }, VirtualKeyType::CINCO);
-  EXPECT_EQ(
-      log.Count(LogLevel::Warning, "El input al que estas intentando subscribirte no es una tecla especial"),
-      1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "El input al que estas intentando subscribirte no es una tecla especial"), 1);
   rec.calls.clear();
   in.HandleInput(VirtualKeyType::CINCO);
   EXPECT_EQ(rec.calls.size(), 2u) << "a digit reaches only the digit lists";
@@ -145,8 +137,7 @@ TEST(InputManagerTest, BlockedInputReachesNobodyAndClosedInputStaysClosed) {
   Recorder rec;
   rec.Attach(in, "");
   in.isInputBlocked = true;
-  for (VirtualKeyType k :
-       {VirtualKeyType::DOS, VirtualKeyType::CHECK, VirtualKeyType::BORRAR, VirtualKeyType::SKIP})
+  for (VirtualKeyType k : {VirtualKeyType::DOS, VirtualKeyType::CHECK, VirtualKeyType::BORRAR, VirtualKeyType::SKIP})
     in.HandleInput(k);
   in.HandleOptionPressed(rig.parts.options->options[0]);
   EXPECT_TRUE(rec.calls.empty());

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "exercises/Multiplicacion.h"
-#include "gameplay/MultiplicationManager.h"
-#include "gameplay/ExerciseManager.h"
 #include "answers/InputManager.h"
 #include "answers/NumberSelection.h"
+#include "exercises/Multiplicacion.h"
+#include "gameplay/ExerciseManager.h"
+#include "gameplay/MultiplicationManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerPrefab.h"
 #include "model/ActivitySO.h"

@@ -23,9 +23,7 @@ TEST(MultiplicationManagerTest, RandomKindsCycleTheChosenTablesAcrossBatches) {
     std::vector<int> firstTables;
   };
   const Case cases[] = {
-      {{2, 3, 5}, {3, 5, 2, 3, 5, 2}},
-      {{8}, {8, 8, 8, 8}},
-      {{1, 9}, {9, 1, 9, 1}},  // table 1 is cycled like any other
+      {{2, 3, 5}, {3, 5, 2, 3, 5, 2}}, {{8}, {8, 8, 8, 8}}, {{1, 9}, {9, 1, 9, 1}},  // table 1 is cycled like any other
   };
   for (const Case& c : cases) {
     GameplayRig rig;
@@ -34,8 +32,7 @@ TEST(MultiplicationManagerTest, RandomKindsCycleTheChosenTablesAcrossBatches) {
     MultiplicationManager& seq = *rig.parts.sequencer;
     seq.SetExercises();
     ASSERT_EQ(seq.ejercicios.size(), size_t(rig.settings.nEjercicios + GameSettingsSO::maxSkips));
-    for (size_t i = 0; i < c.firstTables.size(); ++i)
-      EXPECT_EQ(seq.ejercicios[i]->tabla, c.firstTables[i]) << i;
+    for (size_t i = 0; i < c.firstTables.size(); ++i) EXPECT_EQ(seq.ejercicios[i]->tabla, c.firstTables[i]) << i;
     for (auto& e : seq.ejercicios) EXPECT_EQ(e->sol, e->mult1 * e->mult2);
   }
 
@@ -94,8 +91,7 @@ TEST(MultiplicationManagerTest, LayoutByKind) {
     NumberSelection* expected = c.missing ? seq.editableNumber_m2.get() : seq.editableNumber.get();
     EXPECT_EQ(rig.player().numberEditable.get(), expected);
     EXPECT_EQ(rig.parts.multiplicacion->current_editableNumber.get(), expected);
-    EXPECT_EQ(rig.parts.multiplicacion->current_mult2.get(),
-              c.missing ? seq.mult2_m2.get() : seq.mult2.get());
+    EXPECT_EQ(rig.parts.multiplicacion->current_mult2.get(), c.missing ? seq.mult2_m2.get() : seq.mult2.get());
   }
 }
 
@@ -104,12 +100,8 @@ TEST(MultiplicationManagerTest, NumberColoursCoverBothLayouts) {
   rig.Build(ActivityKind::TABLE_RANDOM, 0, false);
   MultiplicationManager& seq = *rig.parts.sequencer;
   auto all = [&] {
-    return std::vector<Text*>{seq.mult1,
-                              seq.mult2,
-                              seq.mult1_m2,
-                              seq.mult2_m2,
-                              seq.editableNumber->number,
-                              seq.editableNumber_m2->number};
+    return std::vector<Text*>{
+        seq.mult1, seq.mult2, seq.mult1_m2, seq.mult2_m2, seq.editableNumber->number, seq.editableNumber_m2->number};
   };
   seq.ChangeNumberColorsToRight();
   for (Text* t : all()) EXPECT_EQ(t->color, Color(0, 1, 0, 1)) << t->owner()->Path();

@@ -2,11 +2,11 @@
 // skips, the reveal, the two-player winner and nothing after time over.
 #include <gtest/gtest.h>
 
+#include "answers/Option.h"
+#include "answers/OptionsManager.h"
 #include "gameplay/ActivityMessagesController.h"
 #include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/GameplayRig.h"
-#include "answers/Option.h"
-#include "answers/OptionsManager.h"
 #include "gameplay/ScoreUIController.h"
 #include "model/DataManager.h"
 #include "platform/system/Log.h"

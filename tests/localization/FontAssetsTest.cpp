@@ -15,8 +15,7 @@ TEST(FontAssetsTest, MaterialFiles) {
     const char* json;
     bool ok;
   } cases[] = {
-      {R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.3}, "colors": {"_OutlineColor": "#102030"}})",
-       true},
+      {R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.3}, "colors": {"_OutlineColor": "#102030"}})", true},
       {R"({"shader": "Text/Shadow", "vectors": {"_ShadowOffset": [0.1, -0.1]}})", true},
       {R"({"floats": {"_OutlineWidth": 0.3}})", false},  // no shader
       {R"({"shader": "Text/Outline", "colors": {"_OutlineColor": "blue-ish"}})", false},

@@ -17,8 +17,7 @@ namespace {
 struct PanelScene {
   GameHarness game;
   LanguagePanelController* panel = nullptr;
-  explicit PanelScene(SystemLanguage device = SystemLanguage::English)
-      : game(HarnessOptions{.language = device}) {
+  explicit PanelScene(SystemLanguage device = SystemLanguage::English) : game(HarnessOptions{.language = device}) {
     game.LoadScene("DevLanguagesTexts");
     panel = game.Find<LanguagePanelController>();
   }
@@ -46,8 +45,7 @@ TEST(LanguagePanelTest, ChoosingALanguageRelocalizesStoresAndCloses) {
   EXPECT_EQ(s.Text("Title"), "Sprache");
   EXPECT_FALSE(s.panel->bLanguagePanelOpen);
   EXPECT_EQ(s.panel->m_animator->currentStateName(), "FadeOut");
-  EXPECT_EQ(s.panel->currentFlagImage->sprite,
-            s.panel->languageListSO->GetLanguageSOFromCode("de")->langFlagSprite);
+  EXPECT_EQ(s.panel->currentFlagImage->sprite, s.panel->languageListSO->GetLanguageSOFromCode("de")->langFlagSprite);
   s.game.Advance(0.5f);
   EXPECT_FALSE(s.PanelShown());
   EXPECT_FALSE(s.panel->langPanelInputBlocker->activeInHierarchy());
@@ -57,8 +55,7 @@ TEST(LanguagePanelTest, TheCurrentLanguageIsMarkedAndClosingChangesNothing) {
   PanelScene s(SystemLanguage::Russian);
   EXPECT_EQ(LocalizationManager::Language(), "ru");
   EXPECT_EQ(s.Text("Button_Play/Label"), "Играть");
-  EXPECT_EQ(s.panel->currentFlagImage->sprite,
-            s.panel->languageListSO->GetLanguageSOFromCode("ru")->langFlagSprite);
+  EXPECT_EQ(s.panel->currentFlagImage->sprite, s.panel->languageListSO->GetLanguageSOFromCode("ru")->langFlagSprite);
   ASSERT_TRUE(s.game.Tap("LanguageButton"));
   s.game.Advance(0.5f);
   for (LanguageButton* b : World::Get().FindComponents<LanguageButton>()) {

@@ -19,9 +19,8 @@ class LocalizationFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     savedRoot_ = Resources::Root();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("robotablas-loc-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("robotablas-loc-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "Idiomas");
     Resources::SetRoot(dir_.string());

@@ -133,8 +133,7 @@ TEST_F(LocalizationManagerTest, LanguageWriteRule) {
 
 TEST_F(LocalizationManagerTest, CambiarIdiomaAlwaysNotifiesInSubscriptionOrder) {
   std::vector<std::string> calls;
-  LocalizationManager::LocalizeFromLanguageChange.Add(
-      [&](const std::string& c) { calls.push_back("a" + c); });
+  LocalizationManager::LocalizeFromLanguageChange.Add([&](const std::string& c) { calls.push_back("a" + c); });
   LocalizationManager::LocalizeFromLanguageChange.Add(
       [&](const std::string& c) { calls.push_back("b:" + LocalizationManager::Language()); });
   LocalizationManager::CambiarIdioma("es");
@@ -169,7 +168,7 @@ TEST_F(LocalizationManagerTest, FirstStartTakesTheDeviceLanguage) {
       {SystemLanguage::German, "de"},  {SystemLanguage::Russian, "ru"},
       {SystemLanguage::Swedish, "sv"}, {SystemLanguage::Portuguese, "pt"},
       {SystemLanguage::English, "en"}, {SystemLanguage::Catalan, "en"},  // not offered by the store's table
-      {SystemLanguage::Danish, "en"},  // stored as "da", which the game cannot show
+      {SystemLanguage::Danish, "en"},                                    // stored as "da", which the game cannot show
   };
   for (const Case& c : cases) {
     Prefs::OpenInMemory();

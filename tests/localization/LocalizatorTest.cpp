@@ -129,9 +129,8 @@ TEST_F(LocalizatorTest, FontsAndMaterialsSwitchWithTheLanguageAndComeBack) {
     "FuentesIdioma": [ {"Idioma": "ru", "Fuente": "DejaVu Sans"} ],
     "FuentesIdiomaTMPRO": [ {"Idioma": "ru", "Fuente": "DejaVu Sans SDF"} ]})");
   WriteFile("Fonts & Materials/Andika SDF.json", R"({"shader": "Text/Default"})");
-  WriteFile(
-      "Fonts & Materials/Andika SDF Outline.json",
-      R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.25}, "colors": {"_OutlineColor": "#1D2B53"}})");
+  WriteFile("Fonts & Materials/Andika SDF Outline.json",
+            R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.25}, "colors": {"_OutlineColor": "#1D2B53"}})");
   WriteFile("Fonts & Materials/DejaVu Sans SDF Outline.json",
             R"({"shader": "Text/Outline", "floats": {"_OutlineWidth": 0.3}})");
 
@@ -203,9 +202,7 @@ TEST_F(LocalizatorTest, MisconfiguredLabelsAreLogged) {
   LogCapture log;
   SceneObject* bare = SceneObject::CreateUI("Bare");
   bare->AddComponent<Localizator>();
-  EXPECT_EQ(
-      log.Count(LogLevel::Info, "El texto Bare tiene un localizator pero no es ni text ni TMPro, tmproUI"),
-      1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "El texto Bare tiene un localizator pero no es ni text ni TMPro, tmproUI"), 1);
   EXPECT_EQ(log.Count(LogLevel::Error, "No hay cadena para traducir en Bare"), 1);
 
   Text* empty = PlainLabel("", 40, "Empty");

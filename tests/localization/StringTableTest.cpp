@@ -103,8 +103,7 @@ TEST(StringTableTest, EveryLocalizedTextOfEveryScreenHasAnEntry) {
     for (Localizator* loc : World::Get().FindComponents<Localizator>(true)) {
       const std::string key = KeyOf(loc);
       if (key.empty()) continue;  // logged by the label itself
-      if (!table.count(key))
-        missing.insert("\"" + key + "\" (scene " + scene + ", " + loc->owner()->Path() + ")");
+      if (!table.count(key)) missing.insert("\"" + key + "\" (scene " + scene + ", " + loc->owner()->Path() + ")");
     }
   }
   for (const auto& m : missing) ADD_FAILURE() << "no string table entry for " << m;

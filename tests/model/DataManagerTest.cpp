@@ -1,10 +1,9 @@
-#include "model/DataManager.h"
-
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "SavedDataFixture.h"
+#include "model/DataManager.h"
 #include "platform/system/Crypto.h"
 
 namespace {
@@ -23,7 +22,10 @@ TEST(DataManagerCheck, KnownTokenKeyAndValueGiveAKnownCheck) {
   EXPECT_EQ(DM::CheckText("1", "TOKEN", "Music"), "lENJnqTRWeCEKtmAk35fzzw/6uM=");
   EXPECT_EQ(DM::CheckText("-12", "TOKEN", "tablaXP4"), "B+2DlemfTDj3vDDk6iknixv+mR4=");
   EXPECT_EQ(DM::CheckText("0.5", "TOKEN", "SCROLL_HOR_SINGLE_POS"), "sh5yduLyAT8sVaQfob+fKCB4omo=");
-  EXPECT_EQ(DM::CheckText("\xC3\xB1" "and\xC3\xBA", "TOKEN", "Idioma"), "nwU3eHASXqUq9bHj34gf0XsMQpU=");
+  EXPECT_EQ(DM::CheckText("\xC3\xB1"
+                          "and\xC3\xBA",
+                          "TOKEN", "Idioma"),
+            "nwU3eHASXqUq9bHj34gf0XsMQpU=");
 }
 
 TEST(DataManagerCheck, ValueTextsOfNumbers) {
@@ -135,15 +137,15 @@ TEST_F(DataManagerTest, ValuesChangedOutsideTheGameFallBackAndAreRewritten) {
       {"float value", [] { DM::SetScrollRectLastMultiPlayerHorPos(0.75f); },
        [] { Prefs::SetFloat("SCROLL_HOR_MULTI_POS", 0.7500001f); },
        [] { return DM::ValueText(DM::ScrollRectLastMultiPlayerHorPos()); }, "0", "SCROLL_HOR_MULTI_POS"},
-      {"string value", [] { DM::SetIdioma("de"); }, [] { Prefs::SetString("Idioma", "DE"); }, [] { return DM::Idioma(); },
-       "en", "Idioma"},
+      {"string value", [] { DM::SetIdioma("de"); }, [] { Prefs::SetString("Idioma", "DE"); },
+       [] { return DM::Idioma(); }, "en", "Idioma"},
       {"altered check", [] { DM::SetSingleTableSelected(6); }, [] { Prefs::SetString("SINGLE_TABLE_SELECTEDCK", "x"); },
        [] { return std::to_string(DM::SingleTableSelected()); }, "2", "SINGLE_TABLE_SELECTED"},
       {"deleted check", [] { DM::SetMusic(false); }, [] { Prefs::DeleteKey("MusicCK"); },
        [] { return std::to_string(DM::Music()); }, "1", "Music"},
       {"value of another type", [] { DM::SetNewPieceTableNumber(5); },
-       [] { Prefs::SetString("NEW_PIECE_TABLE_NUMBER", "5"); }, [] { return std::to_string(DM::NewPieceTableNumber()); },
-       "2", "NEW_PIECE_TABLE_NUMBER"},
+       [] { Prefs::SetString("NEW_PIECE_TABLE_NUMBER", "5"); },
+       [] { return std::to_string(DM::NewPieceTableNumber()); }, "2", "NEW_PIECE_TABLE_NUMBER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,15 +204,24 @@ TEST_F(DataManagerTest, ARemovedTokenIsRemadeAndOlderValuesFallBackOneByOne) {
 
 TEST_F(DataManagerTest, FirstLanguageComesFromTheDevice) {
   const std::pair<SystemLanguage, const char*> cases[] = {
-      {SystemLanguage::Chinese, "cs"},   {SystemLanguage::ChineseSimplified, "cs"},
-      {SystemLanguage::ChineseTraditional, "ct"}, {SystemLanguage::Danish, "da"},
-      {SystemLanguage::Finnish, "fi"},   {SystemLanguage::French, "fr"},
-      {SystemLanguage::German, "de"},    {SystemLanguage::Italian, "it"},
-      {SystemLanguage::Japanese, "jp"},  {SystemLanguage::Korean, "ko"},
-      {SystemLanguage::Norwegian, "no"}, {SystemLanguage::Portuguese, "pt"},
-      {SystemLanguage::Russian, "ru"},   {SystemLanguage::Spanish, "es"},
-      {SystemLanguage::Swedish, "sv"},   {SystemLanguage::English, "en"},
-      {SystemLanguage::Catalan, "en"},   {SystemLanguage::Dutch, "en"},
+      {SystemLanguage::Chinese, "cs"},
+      {SystemLanguage::ChineseSimplified, "cs"},
+      {SystemLanguage::ChineseTraditional, "ct"},
+      {SystemLanguage::Danish, "da"},
+      {SystemLanguage::Finnish, "fi"},
+      {SystemLanguage::French, "fr"},
+      {SystemLanguage::German, "de"},
+      {SystemLanguage::Italian, "it"},
+      {SystemLanguage::Japanese, "jp"},
+      {SystemLanguage::Korean, "ko"},
+      {SystemLanguage::Norwegian, "no"},
+      {SystemLanguage::Portuguese, "pt"},
+      {SystemLanguage::Russian, "ru"},
+      {SystemLanguage::Spanish, "es"},
+      {SystemLanguage::Swedish, "sv"},
+      {SystemLanguage::English, "en"},
+      {SystemLanguage::Catalan, "en"},
+      {SystemLanguage::Dutch, "en"},
       {SystemLanguage::Other, "en"},
   };
   for (const auto& [lang, code] : cases) {
@@ -245,7 +256,8 @@ TEST_F(DataManagerTest, ScoresAreStoredTruncatedUnderTheirActivityAndVariant) {
   EXPECT_TRUE(Prefs::HasKey("max_scoreTABLAS_ALEATORIASVARIANT_1"));  // the first read creates it
   EXPECT_EQ(Check("max_scoreTABLAS_ALEATORIASVARIANT_1"), ExpectedCheck("0", "max_scoreTABLAS_ALEATORIASVARIANT_1"));
 
-  const std::pair<float, int> cases[] = {{57.9f, 57}, {-0.5f, 0}, {-3.7f, -3}, {1e12f, 2147483647}, {NAN, 0}, {120.0f, 120}};
+  const std::pair<float, int> cases[] = {{57.9f, 57},         {-0.5f, 0}, {-3.7f, -3},
+                                         {1e12f, 2147483647}, {NAN, 0},   {120.0f, 120}};
   for (const auto& [score, stored] : cases) {
     DM::SetActivityScore(ActivityKind::TABLE_CLEAR_X, 0, score);
     EXPECT_EQ(Prefs::GetInt("max_scoreMULT_2_INCOGNITAVARIANT_0", -99), stored) << score;

@@ -1,11 +1,10 @@
-#include "model/Difficulty.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
 #include <set>
 
+#include "model/Difficulty.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
 

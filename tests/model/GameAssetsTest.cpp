@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "model/LevelingSystem.h"
 #include "model/ActivitySO.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
 #include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
 
@@ -107,7 +107,8 @@ TEST(GameAssets, LoadersRefuseWhatWouldBreakPlay) {
 
   GameSettingsSO s;
   std::string error;
-  EXPECT_FALSE(s.ApplyJson(json::parse(R"({"selectedBGColor":"sort of blue","pointsPerRight":25,"maxSkips":5})"), &error));
+  EXPECT_FALSE(
+      s.ApplyJson(json::parse(R"({"selectedBGColor":"sort of blue","pointsPerRight":25,"maxSkips":5})"), &error));
   EXPECT_EQ(s.pointsPerRight, 25);  // good fields still apply
   EXPECT_NE(error.find("selectedBGColor"), std::string::npos);
   EXPECT_NE(error.find("maxSkips"), std::string::npos);

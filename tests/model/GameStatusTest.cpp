@@ -1,7 +1,6 @@
-#include "model/GameStatus.h"
-
 #include "SavedDataFixture.h"
 #include "model/DataManager.h"
+#include "model/GameStatus.h"
 
 namespace {
 class GameStatusTest : public SavedDataTest {
@@ -17,9 +16,9 @@ TEST_F(GameStatusTest, ANewBestMustBeStrictlyHigher) {
     bool newBest;
     int after;
   } cases[] = {
-      {0, 10, true, 10},     {0, 0, false, 0},      {50, 50, false, 50}, {50, 49.9f, false, 50},
-      {50, 50.5f, true, 50},  // higher, though it truncates to the same stored number
-      {50, 51, true, 51},    {300, -20, false, 300},
+      {0, 10, true, 10},      {0, 0, false, 0},       {50, 50, false, 50},
+      {50, 49.9f, false, 50}, {50, 50.5f, true, 50},  // higher, though it truncates to the same stored number
+      {50, 51, true, 51},     {300, -20, false, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " then " << c.score);
@@ -37,8 +36,8 @@ TEST_F(GameStatusTest, ANewBestMustBeStrictlyHigher) {
 
 TEST(GameStatusMultiplier, ScoreAboveAThousandEarnsABonusInHundredths) {
   const std::pair<int, float> cases[] = {
-      {0, 1.0f},      {-50, 1.0f},    {999, 1.0f},   {1000, 1.0f},  {1005, 1.0f},  {1006, 1.01f},
-      {1225, 1.22f},  {1235, 1.24f},  {1500, 1.5f},  {2000, 2.0f},  {12345, 12.34f}, {1994, 1.99f},
+      {0, 1.0f},     {-50, 1.0f},   {999, 1.0f},  {1000, 1.0f}, {1005, 1.0f},    {1006, 1.01f},
+      {1225, 1.22f}, {1235, 1.24f}, {1500, 1.5f}, {2000, 2.0f}, {12345, 12.34f}, {1994, 1.99f},
   };
   for (const auto& [score, multiplier] : cases) {
     EXPECT_EQ(GameStatus::ExpMultiplierForScore(score), multiplier) << score;
@@ -89,7 +88,8 @@ TEST_F(GameStatusTest, TwoPlayerActivitiesInTheirFixedOrder) {
   EXPECT_EQ(status.GetAllActiveActivities1vs1(), std::vector<K>{K::TABLE_PRACTICE});
   DataManager::SetActivityActiveFor1vs1(K::TABLE_RANDOM, true);
   DataManager::SetActivityActiveFor1vs1(K::TABLE_CLEAR_X, true);
-  EXPECT_EQ(status.GetAllActiveActivities1vs1(), (std::vector<K>{K::TABLE_CLEAR_X, K::TABLE_PRACTICE, K::TABLE_RANDOM}));
+  EXPECT_EQ(status.GetAllActiveActivities1vs1(),
+            (std::vector<K>{K::TABLE_CLEAR_X, K::TABLE_PRACTICE, K::TABLE_RANDOM}));
   DataManager::SetActivityActiveFor1vs1(K::TABLE_PRACTICE, false);
   EXPECT_EQ(status.GetAllActiveActivities1vs1(), (std::vector<K>{K::TABLE_CLEAR_X, K::TABLE_RANDOM}));
   DataManager::SetActivityActiveFor1vs1(K::TABLE_CLEAR_X, false);

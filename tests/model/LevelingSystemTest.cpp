@@ -1,9 +1,8 @@
-#include "model/LevelingSystem.h"
-
 #include <gtest/gtest.h>
 
 #include "../model/SavedDataFixture.h"
 #include "model/DataManager.h"
+#include "model/LevelingSystem.h"
 
 namespace {
 std::shared_ptr<Difficulty> Band(int minLevel, int maxLevel) {
@@ -28,7 +27,8 @@ TEST_F(LevelingSystemTest, LevelAndFractionFromExperience) {
   struct Case {
     int exp, level;
     float fraction;
-  } cases[] = {{0, 0, 0.0f}, {1, 0, 0.01f}, {99, 0, 0.99f}, {100, 1, 0.0f}, {250, 2, 0.5f}, {1000, 10, 0.0f}, {123456, 1234, 0.56f}};
+  } cases[] = {{0, 0, 0.0f},   {1, 0, 0.01f},    {99, 0, 0.99f},       {100, 1, 0.0f},
+               {250, 2, 0.5f}, {1000, 10, 0.0f}, {123456, 1234, 0.56f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exp);
     EXPECT_EQ(ls.GetLevelFromExp(c.exp), c.level);
@@ -51,7 +51,8 @@ TEST_F(LevelingSystemTest, BandForALevelFirstMatchElseTheHardest) {
     SCOPED_TRACE(c.exp);
     LogCapture log;
     EXPECT_EQ(ls.GetDificultad(c.exp), ls.difficulties[size_t(c.band)].get());
-    const std::string line = "Could not find difficulty for this level " + std::to_string(c.exp / 100) + ". Returning hardest";
+    const std::string line =
+        "Could not find difficulty for this level " + std::to_string(c.exp / 100) + ". Returning hardest";
     EXPECT_EQ(log.Count(LogLevel::Info, line), c.logged ? 1 : 0);
     EXPECT_EQ(log.lines().size(), c.logged ? 1u : 0u);
   }

@@ -67,8 +67,9 @@ class FactRecordTest : public ::testing::Test {
                  " variant INTEGER NOT NULL, players INTEGER NOT NULL)",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO fact_answers(at, day, a, b, outcome, seconds, variant, players) VALUES(?,?,?,?,?,?,?,?)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO fact_answers(at, day, a, b, outcome, seconds, variant, players) VALUES(?,?,?,?,?,?,?,?)", -1,
+        &st, nullptr);
     for (const FactAnswer& f : answers) {
       sqlite3_bind_int64(st, 1, f.at);
       sqlite3_bind_text(st, 2, f.day.c_str(), -1, SQLITE_TRANSIENT);

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "gameplay/ExerciseManager1vs1.h"
 #include "answers/InputManager.h"
-#include "gameplay/Player.h"
 #include "answers/VirtualKeyType.h"
+#include "gameplay/ExerciseManager1vs1.h"
+#include "gameplay/Player.h"
 #include "model/ActivitySO.h"
 #include "model/GameStatus.h"
 #include "profiles/FactRecorder.h"

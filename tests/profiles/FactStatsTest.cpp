@@ -36,7 +36,8 @@ TEST(FactStats, FluencyFromTheLatestThreeTries) {
       {"a slow one among quick ones", {A(7, 8, R, 1), A(7, 8, R, 5), A(7, 8, R, 1)}, Fluency::Slow},
       {"latest wrong", {A(7, 8, R, 1), A(7, 8, R, 1), A(7, 8, W, 1)}, Fluency::Learning},
       {"a skip", {A(7, 8, S, 0), A(7, 8, R, 1)}, Fluency::Learning},
-      {"old mistakes no longer count", {A(7, 8, W, 9), A(7, 8, S, 0), A(7, 8, R, 2), A(7, 8, R, 1), A(7, 8, R, 2)},
+      {"old mistakes no longer count",
+       {A(7, 8, W, 9), A(7, 8, S, 0), A(7, 8, R, 2), A(7, 8, R, 1), A(7, 8, R, 2)},
        Fluency::Fluent},
       {"old slowness no longer counts", {A(7, 8, R, 9), A(7, 8, R, 2), A(7, 8, R, 1), A(7, 8, R, 2)}, Fluency::Fluent},
   };
@@ -49,13 +50,13 @@ TEST(FactStats, FluencyFromTheLatestThreeTries) {
 
 TEST(FactStats, CountsPerFactAndTheHardestFive) {
   std::vector<FactAnswer> v = {
-      A(6, 7, W, 4), A(6, 7, W, 5), A(6, 7, R, 6),  // 2 of 3 missed
-      A(8, 9, S, 0), A(8, 9, W, 3),                 // 2 of 2
-      A(3, 4, W, 2), A(3, 4, R, 1), A(3, 4, R, 1), A(3, 4, R, 1),  // 1 of 4
-      A(9, 9, W, 8), A(9, 9, R, 2), A(9, 9, R, 2), A(9, 9, R, 2),  // 1 of 4, slower
-      A(2, 2, R, 1),                                               // never missed
-      A(4, 6, W, 1), A(5, 5, W, 1), A(5, 5, R, 1), A(5, 5, R, 1), A(5, 5, R, 1), A(5, 5, R, 1),
-      A(10, 3, W, 1), A(0, 3, W, 1),  // outside the grid
+      A(6, 7, W, 4), A(6, 7, W, 5), A(6, 7, R, 6),                  // 2 of 3 missed
+      A(8, 9, S, 0), A(8, 9, W, 3),                                 // 2 of 2
+      A(3, 4, W, 2), A(3, 4, R, 1), A(3, 4, R, 1),  A(3, 4, R, 1),  // 1 of 4
+      A(9, 9, W, 8), A(9, 9, R, 2), A(9, 9, R, 2),  A(9, 9, R, 2),  // 1 of 4, slower
+      A(2, 2, R, 1),                                                // never missed
+      A(4, 6, W, 1), A(5, 5, W, 1), A(5, 5, R, 1),  A(5, 5, R, 1),
+      A(5, 5, R, 1), A(5, 5, R, 1), A(10, 3, W, 1), A(0, 3, W, 1),  // outside the grid
   };
   FactStats st(v);
   const FactSummary& f = st.At(6, 7);
@@ -79,8 +80,8 @@ TEST(FactStats, SecondsPerDayForTheLastFourteenDays) {
   std::vector<FactAnswer> v = {
       A(2, 2, R, 10, "2026-11-30"),  // too old
       A(2, 2, R, 10, "2026-12-10"),  // first of the fourteen
-      A(2, 3, R, 5, "2026-12-22"),  A(2, 4, W, 7, "2026-12-22"),
-      A(2, 5, R, 500, "2026-12-23"),  // walked away: counts at most a minute
+      A(2, 3, R, 5, "2026-12-22"),   A(2, 4, W, 7, "2026-12-22"),
+      A(2, 5, R, 500, "2026-12-23"),                               // walked away: counts at most a minute
       A(2, 6, R, 4, "2026-12-01"),   A(2, 6, R, 3, "2026-12-31"),  // after today
   };
   const auto days = FactStats(v).SecondsPerDay("2026-12-23");
@@ -100,7 +101,8 @@ TEST(FactStats, CsvExportReadsBackAnswerForAnswer) {
                                A(1, 10, S, 0, "2026-12-21", 1766300000)};
   v[1].variant = 1;
   v[2].players = 2;
-  const std::string dir = (std::filesystem::temp_directory_path() / ("robotablas-csv-" + std::to_string(getpid()))).string();
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("robotablas-csv-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(FactRecorder::Open(dir + "/prefs.sqlite3"));
   for (const FactAnswer& f : v) ASSERT_TRUE(FactRecorder::Record(f));

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "look/SceneKit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profiles/FactRecorder.h"
 #include "profiles/FactStats.h"
 #include "profiles/ProfileStore.h"
-#include "look/SceneKit.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -32,7 +32,9 @@ TEST(ParentsView, ShowsTheChildsFactsAndExportsThem) {
   struct Cell {
     const char* name;
     Color color;
-  } cells[] = {{"Cell7x8", Palette::Red}, {"Cell2x5", Palette::Green}, {"Cell9x3", Palette::Yellow},
+  } cells[] = {{"Cell7x8", Palette::Red},
+               {"Cell2x5", Palette::Green},
+               {"Cell9x3", Palette::Yellow},
                {"Cell1x1", Palette::White}};
   for (const Cell& c : cells) {
     auto* face = game.Get<Image>(grid + c.name);
@@ -47,7 +49,8 @@ TEST(ParentsView, ShowsTheChildsFactsAndExportsThem) {
 
   game.Tap("ParentsCanvas/Card/ExportButton");
   game.AdvanceFrames(2);
-  const std::string path = game.dataDir().string() + "/facts-child" + std::to_string(ProfileStore::ActiveId()) + "-" + day + ".csv";
+  const std::string path =
+      game.dataDir().string() + "/facts-child" + std::to_string(ProfileStore::ActiveId()) + "-" + day + ".csv";
   std::ifstream in(path);
   ASSERT_TRUE(in) << path;
   std::stringstream text;

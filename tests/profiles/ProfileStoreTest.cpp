@@ -67,7 +67,8 @@ std::vector<Saved> EverySavedKind() {
        [] { return DataManager::ScrollRectLastSinglePlayerHorPos() == 0.625f; }},
       {"review counter", [] { DataManager::SetRestLeftBeforeReview(2); },
        [] { return DataManager::RestLeftBeforeReview() == 2; }},
-      {"new piece flag", [] { DataManager::SetIsThereANewPiece(true); }, [] { return DataManager::IsThereANewPiece(); }},
+      {"new piece flag", [] { DataManager::SetIsThereANewPiece(true); },
+       [] { return DataManager::IsThereANewPiece(); }},
   };
 }
 
@@ -209,7 +210,8 @@ TEST_F(ProfileStoreTest, AnotherChildsRobotPieceWithABrokenCheckReadsAsNone) {
   ASSERT_TRUE(ProfileStore::SwitchTo(1));
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(ProfileStore::PrefsPathFor(*ana).c_str(), &db), SQLITE_OK);
-  const std::string sql = "UPDATE prefs SET value=9 WHERE key='" + DataManager::RobotPieceKey(RobotPartType::HEAD) + "'";
+  const std::string sql =
+      "UPDATE prefs SET value=9 WHERE key='" + DataManager::RobotPieceKey(RobotPartType::HEAD) + "'";
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   auto pieces = ProfileStore::SavedRobotPieces(*ana);
@@ -247,9 +249,7 @@ TEST(FactRecords, ABusyStoreNeverKeepsAnAnswerWaiting) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = dir + "/prefs.sqlite3";
-  const auto answer = [](int i) {
-    return FactAnswer{1000 + i, "2026-12-22", 3, 1 + i, FactOutcome::Right, 1.5, 0, 1};
-  };
+  const auto answer = [](int i) { return FactAnswer{1000 + i, "2026-12-22", 3, 1 + i, FactOutcome::Right, 1.5, 0, 1}; };
   SleepWatch watch;  // before the records' connection opens
   ASSERT_TRUE(FactRecorder::Open(path));
   EXPECT_TRUE(FactRecorder::Record(answer(0)));

@@ -66,8 +66,8 @@ bool Background(SDL_Surface* frame, const Rect& world, Color text, float& r, flo
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const uint8_t* p = px + y * frame->pitch + x * 4;  // RGBA32
-      const float d = std::fabs(p[0] / 255.f - text.r) + std::fabs(p[1] / 255.f - text.g) +
-                      std::fabs(p[2] / 255.f - text.b);
+      const float d =
+          std::fabs(p[0] / 255.f - text.r) + std::fabs(p[1] / 255.f - text.g) + std::fabs(p[2] / 255.f - text.b);
       if (d < 0.35f) continue;  // the text itself, or close to it
       auto& bucket = buckets[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
       ++bucket.first;
@@ -92,13 +92,12 @@ void ExpectReadable(GameHarness& game, GiveExpController* ctl, const std::string
   ctl->owner()->GetComponentsInChildren(texts);
   int checked = 0;
   for (TextGraphic* t : texts) {
-    if (!t->owner()->activeInHierarchy() || !t->enabled() || t->text().empty() || DrawnAlpha(*t) < 0.99f)
-      continue;
+    if (!t->owner()->activeInHierarchy() || !t->enabled() || t->text().empty() || DrawnAlpha(*t) < 0.99f) continue;
     float r, g, b;
     if (!Background(frame, t->transform().WorldRect(), t->color, r, g, b)) continue;
     const float c = Contrast(Luminance(t->color.r, t->color.g, t->color.b), Luminance(r, g, b));
-    EXPECT_GE(c, 4.5f) << when << ": \"" << t->text() << "\" (" << t->owner()->Path() << ") on rgb("
-                       << int(r * 255) << ", " << int(g * 255) << ", " << int(b * 255) << ")";
+    EXPECT_GE(c, 4.5f) << when << ": \"" << t->text() << "\" (" << t->owner()->Path() << ") on rgb(" << int(r * 255)
+                       << ", " << int(g * 255) << ", " << int(b * 255) << ")";
     ++checked;
   }
   EXPECT_GT(checked, 10) << when;
@@ -116,18 +115,16 @@ TEST(ExpScreenLookTest, EveryColumnHoldsANumberAtEveryStepAndItsBarIsLarge) {
     int frames = 0;
     while (!ctl->sequenceDone() || frames < 180) {
       for (const auto& row : ctl->giveExpTableList) {
-        const float shown = std::max({Alpha(row->correctCountCGAnim.get()), Alpha(row->expCGAnim.get()),
-                                      Alpha(row->gainSummaryCGAnim.get())});
+        const float shown = std::max(
+            {Alpha(row->correctCountCGAnim.get()), Alpha(row->expCGAnim.get()), Alpha(row->gainSummaryCGAnim.get())});
         // one number cross-fades into the next (both near 0.4 halfway)
-        ASSERT_GE(shown, 0.45f) << "table " << row->tableNumber << " blank " << frames
-                                << " frames after the counts";
+        ASSERT_GE(shown, 0.45f) << "table " << row->tableNumber << " blank " << frames << " frames after the counts";
       }
       game.AdvanceFrames(1);
       ASSERT_LT(++frames, 60 * 20);
     }
     for (const auto& row : ctl->giveExpTableList)
-      for (Image* fill :
-           {row->fill1.get(), row->fill2.get(), row->fill3.get(), row->fill4.get(), row->fill5.get()}) {
+      for (Image* fill : {row->fill1.get(), row->fill2.get(), row->fill3.get(), row->fill4.get(), row->fill5.get()}) {
         const Rect r = fill->transform().WorldRect();
         const Vec2 art = SpriteNativeSize(*fill->sprite);
         const float drawn = fill->preserveAspect ? std::min(r.height, r.width * art.y / art.x) : r.height;

@@ -41,7 +41,7 @@ TEST(ExpScreenRun, FromGoToTheMenuButtonTheAwardIsSaved) {
       for (char c : std::to_string(product)) s << "key " << c << "\n";
       s << "key Return\nwait 1.2\n";
     }
-    s << "wait 70\n"                                        // the countdown runs out; the screen plays
+    s << "wait 70\n"  // the countdown runs out; the screen plays
       << "tap Canvas/ExpCanvas/Tray/MenuTray/MenuButton\nwait 2\nquit\n";
   }
   EXPECT_EQ(RunRobotablas({"--headless", "--seed", "7", "--data-dir", (dir / "data").string(), "--start-scene",

@@ -2,8 +2,6 @@
 // paths, the title and sparkles of a new high score, the bonus reaching every
 // row, the saved experience, and a menu button on top of everything.
 
-#include "progression/GiveExpController.h"
-
 #include <gtest/gtest.h>
 
 #include "look/SceneKit.h"
@@ -18,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/GiveExpController.h"
 #include "progression/GiveExpTable.h"
 #include "support/GameHarness.h"
 

@@ -2,17 +2,16 @@
 // the segment-step pour shows it with its waits, the level text and bar, the
 // new-piece check, and an award that is never lost when the row goes away.
 
-#include "progression/GiveExpTable.h"
-
 #include <gtest/gtest.h>
 
-#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
+#include "model/LevelingSystem.h"
 #include "platform/core/HtmlColor.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/GiveExpTable.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -168,12 +167,11 @@ TEST_F(GiveExpTableTest, LevelUpsAndSegmentsByStoredExperience) {
     const char* levelText;
     const char* bar;
   } cases[] = {
-      {0, 10, 10, false, "00", "10000"},     // below one segment: a single step, no wait
-      {80, 20, 99, true, "01", "00000"},     // 19 then 1: exactly on the boundary is a level-up
-      {79, 20, 99, false, "00", "11110"},    // one short of the boundary
-      {99, 20, 119, true, "01", "10000"},    // first step a whole segment of 20
-      {690, 40, 699, true, "07", "11000"},
-      {1990, 30, 1999, true, "MAX", "10000"},
+      {0, 10, 10, false, "00", "10000"},   // below one segment: a single step, no wait
+      {80, 20, 99, true, "01", "00000"},   // 19 then 1: exactly on the boundary is a level-up
+      {79, 20, 99, false, "00", "11110"},  // one short of the boundary
+      {99, 20, 119, true, "01", "10000"},  // first step a whole segment of 20
+      {690, 40, 699, true, "07", "11000"}, {1990, 30, 1999, true, "MAX", "10000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " + " << c.gain);
@@ -202,8 +200,8 @@ TEST_F(GiveExpTableTest, LevelTextsAndBarFromSavedExperience) {
     const char* text;
     const char* bar;
   } cases[] = {
-      {0, 20, "00", "00000"},    {700, 20, "07", "00000"},  {1229, 20, "12", "10000"}, {1230, 20, "12", "11000"},
-      {1260, 20, "12", "11100"}, {1299, 20, "12", "11110"}, {2000, 20, "MAX", "00000"}, {2590, 20, "MAX", "11110"},
+      {0, 20, "00", "00000"},    {700, 20, "07", "00000"},   {1229, 20, "12", "10000"},  {1230, 20, "12", "11000"},
+      {1260, 20, "12", "11100"}, {1299, 20, "12", "11110"},  {2000, 20, "MAX", "00000"}, {2590, 20, "MAX", "11110"},
       {700, 5, "07", "00000"},   {1000, 10, "MAX", "00000"},
   };
   for (const Case& c : cases) {
@@ -271,12 +269,12 @@ TEST_F(GiveExpTableTest, TheHintComesWithTheLevelThatMakesAPieceWearable) {
     int stored, gain;
     bool newPiece;
   } cases[] = {
-      {0, 100, true},    // level 0 to 1: the table's first piece
-      {290, 20, true},   // 2 to 3
-      {300, 100, false}, // 3 to 4: nothing new becomes wearable
-      {400, 120, true},  // 4 to 5
-      {500, 120, false}, // 5 to 6
-      {20, 50, false},   // no new level
+      {0, 100, true},     // level 0 to 1: the table's first piece
+      {290, 20, true},    // 2 to 3
+      {300, 100, false},  // 3 to 4: nothing new becomes wearable
+      {400, 120, true},   // 4 to 5
+      {500, 120, false},  // 5 to 6
+      {20, 50, false},    // no new level
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " + " << c.gain);

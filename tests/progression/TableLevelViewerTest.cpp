@@ -1,15 +1,15 @@
 // The level badge of a table: level text and the five-segment bar.
 #include <gtest/gtest.h>
 
-#include "model/LevelingSystem.h"
+#include "look/SceneKit.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
+#include "model/RobotPieceHorquilla.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/TableLevelViewer.h"
 #include "progression/UIRobotLevelIndicator.h"
-#include "model/RobotPieceHorquilla.h"
-#include "look/SceneKit.h"
 #include "selector/TablePickerPrefab.h"
 #include "support/GameHarness.h"
 
@@ -45,8 +45,7 @@ TEST(TableLevelViewerTest, LevelTextAndBarFromTheSavedExperience) {
   TableLevelViewer* v = nullptr;
   {
     ConstructionScope scope;
-    v = TablePickerPrefab::LevelBadge(SceneKit::CanvasRoot("Canvas"), "Badge", 6, {0.5f, 0.5f}, {0, 0},
-                                      {250, 200});
+    v = TablePickerPrefab::LevelBadge(SceneKit::CanvasRoot("Canvas"), "Badge", 6, {0.5f, 0.5f}, {0, 0}, {250, 200});
   }
   for (const Case& c : cases) {
     DataManager::SetTableXP(6, c.xp);

@@ -27,9 +27,8 @@ struct Moment {
   bool pourShown;  // the screen has shown its pour to the end
 };
 const Moment kMoments[] = {
-    {0.3f, "as the screen opens", false},  {4.0f, "while the counts show", false},
-    {6.6f, "early in the pour", false},    {7.0f, "late in the pour", false},
-    {9.0f, "at the menu button", true},
+    {0.3f, "as the screen opens", false}, {4.0f, "while the counts show", false}, {6.6f, "early in the pour", false},
+    {7.0f, "late in the pour", false},    {9.0f, "at the menu button", true},
 };
 
 int IntRow(const std::map<std::string, StoredRow>& rows, const std::string& key) {

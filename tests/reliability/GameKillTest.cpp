@@ -69,15 +69,16 @@ class GameKill : public ::testing::Test {
 
   std::vector<std::string> SessionArgs(const std::string& code, bool hat = true) {
     WriteSession(dir / "session.txt", code, hat);
-    return {"--headless", "--seed", "5", "--data-dir", data.string(), "--start-scene", "DevExperience",
-            "--script", (dir / "session.txt").string()};
+    return {"--headless",    "--seed",      "5",
+            "--data-dir",    data.string(), "--start-scene",
+            "DevExperience", "--script",    (dir / "session.txt").string()};
   }
 
   // Starts the game again on the data folder; what it left, checked.
   Saved Restart(const std::string& when) {
     ChildRun run;
-    EXPECT_TRUE(StartRobotablas(run, {"--headless", "--data-dir", data.string(), "--start-scene", "Menu",
-                                      "--script", (dir / "restart.txt").string()}));
+    EXPECT_TRUE(StartRobotablas(run, {"--headless", "--data-dir", data.string(), "--start-scene", "Menu", "--script",
+                                      (dir / "restart.txt").string()}));
     EXPECT_EQ(FinishRun(run), 0) << when << "\n" << run.log;
     EXPECT_EQ(run.log.find("[ERROR]"), std::string::npos) << when << "\n" << run.log;
     for (const auto& e : fs::directory_iterator(data))
@@ -144,8 +145,7 @@ TEST_F(GameKill, KilledAnywhereInASessionTheSavedDataStaysWholeAndNeverGoesBack)
     EXPECT_TRUE(none || whole) << when << ": part of an award, table 9 went from " << before.xp[9] << " to "
                                << after.xp[9];
     for (int t : {1, 6, 8}) EXPECT_EQ(after.xp[t], 0) << when;
-    EXPECT_TRUE(after.language == before.language || after.language == code)
-        << when << ": language " << after.language;
+    EXPECT_TRUE(after.language == before.language || after.language == code) << when << ": language " << after.language;
     EXPECT_TRUE(after.hat == 0 || after.hat == 6) << when << ": hat " << after.hat;
     if (HasFailure()) break;
     before = after;

@@ -146,8 +146,8 @@ std::vector<std::string> LogLines(const std::string& log) {
 int Lines(const std::string& log, const std::string& level, const std::string& fragment) {
   int n = 0;
   for (const std::string& line : LogLines(log)) {
-    const bool levelOk = level.empty() ? (line.rfind("[WARNING]", 0) == 0 || line.rfind("[ERROR]", 0) == 0)
-                                       : line.rfind(level, 0) == 0;
+    const bool levelOk =
+        level.empty() ? (line.rfind("[WARNING]", 0) == 0 || line.rfind("[ERROR]", 0) == 0) : line.rfind(level, 0) == 0;
     n += levelOk && line.find(fragment) != std::string::npos;
   }
   return n;
@@ -170,8 +170,7 @@ std::map<int, std::string> Listed(const fs::path& data) {
   if (!j.is_object() || !j.contains("profiles") || !j["profiles"].is_array()) return out;
   for (const auto& e : j["profiles"])
     if (e.is_object() && e.contains("id") && e["id"].is_number_integer())
-      out[e["id"].get<int>()] =
-          e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "?";
+      out[e["id"].get<int>()] = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "?";
   return out;
 }
 
@@ -200,8 +199,7 @@ void Sql(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << "\n"
-                                                                              << sql;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << "\n" << sql;
   sqlite3_free(err);
   sqlite3_close(db);
 }
@@ -225,8 +223,7 @@ void StoreWithOddRow(const Folder& f, const std::string& key, int type, const st
     DataManager::Idioma();
   });
   const std::string token = ReadAllRows(file)[DataManager::JUEGO].text;
-  Sql(file,
-      "UPDATE prefs SET type=" + std::to_string(type) + ", value=" + valueSql + " WHERE key=" + Quoted(key));
+  Sql(file, "UPDATE prefs SET type=" + std::to_string(type) + ", value=" + valueSql + " WHERE key=" + Quoted(key));
   if (key != DataManager::JUEGO)
     Sql(file, "UPDATE prefs SET value=" + Quoted(DataManager::CheckText(valueText, token, key)) +
                   " WHERE key=" + Quoted(key + DataManager::CK));
@@ -258,8 +255,7 @@ void ExpectLinkSetAside(const Folder& f, const Ran& r, const std::string& name) 
 void ExpectSetAsideWhole(const Folder& f, const std::string& name, const std::string& kind) {
   const auto aside = Starting(f.data, name + kind);
   ASSERT_FALSE(aside.empty()) << name << " was not set aside";
-  EXPECT_TRUE(Bytes(aside.front()) == f.original.at(f.data / name))
-      << aside.front() << " is not what was there";
+  EXPECT_TRUE(Bytes(aside.front()) == f.original.at(f.data / name)) << aside.front() << " is not what was there";
 }
 
 // Saved data the game can read back whole: integrity "ok", every check matches.
@@ -301,11 +297,9 @@ std::vector<Row> Rows() {
   // ---------------------------------------------------------------- its own files, wrong types and shapes
   for (const auto& [what, list] : std::vector<std::pair<const char*, std::string>>{
            {"profiles.json with a child's id as text", Replace(kTwoChildrenList, "\"id\":2", "\"id\":\"2\"")},
-           {"profiles.json with nextId as text",
-            Replace(kTwoChildrenList, "\"nextId\":3", "\"nextId\":\"3\"")},
+           {"profiles.json with nextId as text", Replace(kTwoChildrenList, "\"nextId\":3", "\"nextId\":\"3\"")},
            {"profiles.json with a name that is a number", Replace(kTwoChildrenList, "\"Ben\"", "5")},
-           {"profiles.json with a colour of null",
-            Replace(kTwoChildrenList, "\"colour\":3", "\"colour\":null")}}) {
+           {"profiles.json with a colour of null", Replace(kTwoChildrenList, "\"colour\":3", "\"colour\":null")}}) {
     rows.push_back({what,
                     "start, set the list aside whole, list both children again, leave their data alone",
                     {},
@@ -337,8 +331,7 @@ std::vector<Row> Rows() {
                     const auto cleo = ProfileStore::Add("Cleo", 1);
                     ASSERT_TRUE(cleo);
                     EXPECT_NE(*cleo, 2);
-                    EXPECT_TRUE(Bytes(f.data / "prefs-2.sqlite3") == second)
-                        << "adding a child touched another's data";
+                    EXPECT_TRUE(Bytes(f.data / "prefs-2.sqlite3") == second) << "adding a child touched another's data";
                     ASSERT_TRUE(ProfileStore::SwitchTo(2));
                     EXPECT_EQ(DataManager::GetTableXP(3), 200);
                     ProfileStore::Shutdown();
@@ -347,8 +340,7 @@ std::vector<Row> Rows() {
                   }});
   for (const auto& [name, launch] : std::vector<std::pair<std::string, Launch>>{
            {"profiles.json", {}}, {"window.json", {kBlink, true}}, {"analytics.json", {}}}) {
-    rows.push_back({"a folder named " + name, "start as without the file, say so, and leave the folder alone",
-                    launch,
+    rows.push_back({"a folder named " + name, "start as without the file, say so, and leave the folder alone", launch,
                     [name = name](Folder& f) {
                       fs::create_directories(f.data / name);
                       Write(f.data / name / "inside", "not the game's");
@@ -359,13 +351,12 @@ std::vector<Row> Rows() {
 
   // A pipe nobody writes to (or reads from) blocks whoever opens it: the start
   // must not be one of them.
-  for (const auto& [name, launch] :
-       std::vector<std::pair<std::string, Launch>>{{"game.log", {}},
-                                                   {"analytics.jsonl", {}},
-                                                   {"profiles.json", {}},
-                                                   {"analytics.json", {}},
-                                                   {"config.json", {}},
-                                                   {"window.json", {kBlink, true}}}) {
+  for (const auto& [name, launch] : std::vector<std::pair<std::string, Launch>>{{"game.log", {}},
+                                                                                {"analytics.jsonl", {}},
+                                                                                {"profiles.json", {}},
+                                                                                {"analytics.json", {}},
+                                                                                {"config.json", {}},
+                                                                                {"window.json", {kBlink, true}}}) {
     rows.push_back({"a pipe named " + name, "start without waiting on it, say so, and leave it alone", launch,
                     [name = name](Folder& f) { ASSERT_EQ(mkfifo((f.data / name).c_str(), 0644), 0); },
                     [name = name](const Folder& f, const Ran& r) {
@@ -386,103 +377,96 @@ std::vector<Row> Rows() {
     MakeStore(file, [] { DataManager::SetTableXP(4, 70); });
     return Bytes(file);
   };
-  for (const LinkCase& c :
-       std::vector<LinkCase>{{"game.log", {}, text},
-                             {"analytics.jsonl", {}, text},
-                             {"profiles.json.tmp", {}, text},
-                             {"profiles.json", {}, [](const Folder&) { return kTwoChildrenList; }},
-                             {"prefs.sqlite3", {}, store},
-                             {"prefs.sqlite3-wal", {}, text},
-                             {"prefs.sqlite3-shm", {}, text},
-                             {"window.json",
-                              {kBlink, true},
-                              [](const Folder&) { return std::string("{\"width\":800,\"height\":600}"); }},
-                             {"window.json.tmp", {kBlink, true}, text}}) {
-    rows.push_back(
-        {std::string("a link named ") + c.name + " to a file outside the folder",
-         "write nothing through the link: set it aside with a line and make its own file", c.launch,
-         [c](Folder& f) {
-           if (std::string(c.name).rfind("prefs.sqlite3-", 0) == 0)
-             MakeStore(f.data / "prefs.sqlite3", [] { DataManager::SetTableXP(3, 200); });
-           f.LinkToDecoy(c.name, c.decoy(f));
-         },
-         [name = std::string(c.name)](const Folder& f, const Ran& r) { ExpectLinkSetAside(f, r, name); }});
+  for (const LinkCase& c : std::vector<LinkCase>{
+           {"game.log", {}, text},
+           {"analytics.jsonl", {}, text},
+           {"profiles.json.tmp", {}, text},
+           {"profiles.json", {}, [](const Folder&) { return kTwoChildrenList; }},
+           {"prefs.sqlite3", {}, store},
+           {"prefs.sqlite3-wal", {}, text},
+           {"prefs.sqlite3-shm", {}, text},
+           {"window.json", {kBlink, true}, [](const Folder&) { return std::string("{\"width\":800,\"height\":600}"); }},
+           {"window.json.tmp", {kBlink, true}, text}}) {
+    rows.push_back({std::string("a link named ") + c.name + " to a file outside the folder",
+                    "write nothing through the link: set it aside with a line and make its own file", c.launch,
+                    [c](Folder& f) {
+                      if (std::string(c.name).rfind("prefs.sqlite3-", 0) == 0)
+                        MakeStore(f.data / "prefs.sqlite3", [] { DataManager::SetTableXP(3, 200); });
+                      f.LinkToDecoy(c.name, c.decoy(f));
+                    },
+                    [name = std::string(c.name)](const Folder& f, const Ran& r) { ExpectLinkSetAside(f, r, name); }});
   }
 
   // ---------------------------------------------------------------- another program's database
-  rows.push_back(
-      {"another program's SQLite database as prefs.sqlite3",
-       "set it aside untouched and start a fresh store",
-       {},
-       [](Folder& f) {
-         Sql(f.data / "prefs.sqlite3",
-             "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ann','555-0100')");
-         f.Remember(f.data / "prefs.sqlite3");
-       },
-       [](const Folder& f, const Ran& r) {
-         ExpectSetAsideWhole(f, "prefs.sqlite3", ".corrupt-");
-         EXPECT_GE(Lines(r.log, "[ERROR]", "moved aside"), 1);
-         ExpectSoundStore(f.data / "prefs.sqlite3");
-       }});
-  rows.push_back(
-      {"another program's SQLite database in WAL mode, its last writes still in its journal",
-       "set both files aside untouched and start a fresh store",
-       {},
-       [](Folder& f) {
-         const fs::path file = f.data / "prefs.sqlite3";
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-         sqlite3_exec(db,
-                      "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT);"
-                      "INSERT INTO notes VALUES('shopping list')",
-                      nullptr, nullptr, nullptr);
-         const std::string main = Bytes(file), wal = Bytes(file.string() + "-wal");
-         sqlite3_close(db);  // folds the journal in; put the files back as they were
-         fs::remove(file.string() + "-shm");
-         Write(file, main);
-         Write(file.string() + "-wal", wal);
-         ASSERT_FALSE(wal.empty());
-         f.Remember(file);
-         f.Remember(file.string() + "-wal");
-       },
-       [](const Folder& f, const Ran&) {
-         ExpectSetAsideWhole(f, "prefs.sqlite3", ".corrupt-");
-         const auto aside = Starting(f.data, "prefs.sqlite3.corrupt-");
-         ASSERT_FALSE(aside.empty());
-         EXPECT_TRUE(Bytes(aside.front().string() + "-wal") == f.original.at(f.data / "prefs.sqlite3-wal"))
-             << "the journal set aside with it, unchanged";
-         ExpectSoundStore(f.data / "prefs.sqlite3");
-       }});
+  rows.push_back({"another program's SQLite database as prefs.sqlite3",
+                  "set it aside untouched and start a fresh store",
+                  {},
+                  [](Folder& f) {
+                    Sql(f.data / "prefs.sqlite3",
+                        "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ann','555-0100')");
+                    f.Remember(f.data / "prefs.sqlite3");
+                  },
+                  [](const Folder& f, const Ran& r) {
+                    ExpectSetAsideWhole(f, "prefs.sqlite3", ".corrupt-");
+                    EXPECT_GE(Lines(r.log, "[ERROR]", "moved aside"), 1);
+                    ExpectSoundStore(f.data / "prefs.sqlite3");
+                  }});
+  rows.push_back({"another program's SQLite database in WAL mode, its last writes still in its journal",
+                  "set both files aside untouched and start a fresh store",
+                  {},
+                  [](Folder& f) {
+                    const fs::path file = f.data / "prefs.sqlite3";
+                    sqlite3* db = nullptr;
+                    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+                    sqlite3_exec(db,
+                                 "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT);"
+                                 "INSERT INTO notes VALUES('shopping list')",
+                                 nullptr, nullptr, nullptr);
+                    const std::string main = Bytes(file), wal = Bytes(file.string() + "-wal");
+                    sqlite3_close(db);  // folds the journal in; put the files back as they were
+                    fs::remove(file.string() + "-shm");
+                    Write(file, main);
+                    Write(file.string() + "-wal", wal);
+                    ASSERT_FALSE(wal.empty());
+                    f.Remember(file);
+                    f.Remember(file.string() + "-wal");
+                  },
+                  [](const Folder& f, const Ran&) {
+                    ExpectSetAsideWhole(f, "prefs.sqlite3", ".corrupt-");
+                    const auto aside = Starting(f.data, "prefs.sqlite3.corrupt-");
+                    ASSERT_FALSE(aside.empty());
+                    EXPECT_TRUE(Bytes(aside.front().string() + "-wal") == f.original.at(f.data / "prefs.sqlite3-wal"))
+                        << "the journal set aside with it, unchanged";
+                    ExpectSoundStore(f.data / "prefs.sqlite3");
+                  }});
 
   // ---------------------------------------------------------------- busy neighbours, a full disk
   Launch busy;
   busy.busyStore = true;
-  rows.push_back(
-      {"another program holding a write transaction on prefs.sqlite3 until the game quits",
-       "play from memory (one warning, no error) and save everything once the store is free", busy,
-       [](Folder& f) { MakeStore(f.data / "prefs.sqlite3", [] { DataManager::SetTableXP(3, 200); }); },
-       [](const Folder& f, const Ran& r) {
-         EXPECT_EQ(Lines(r.log, "[ERROR]", ""), 0);
-         EXPECT_EQ(Lines(r.log, "[WARNING]", "busy"), 1);
-         const auto rows = ReadAllRows(f.data / "prefs.sqlite3");
-         EXPECT_EQ(rows.count("Idioma") ? rows.at("Idioma").text : "", "es") << "the tour's choice";
-         EXPECT_EQ(rows.count("tablaXP3") ? rows.at("tablaXP3").text : "", "200");
-         EXPECT_TRUE(TornValues(rows).empty());
-         EXPECT_EQ(FactRecorder::ReadFile((f.data / "prefs.sqlite3").string()).size(), 1u)
-             << "the answer given while the store was busy";
-       }});
+  rows.push_back({"another program holding a write transaction on prefs.sqlite3 until the game quits",
+                  "play from memory (one warning, no error) and save everything once the store is free", busy,
+                  [](Folder& f) { MakeStore(f.data / "prefs.sqlite3", [] { DataManager::SetTableXP(3, 200); }); },
+                  [](const Folder& f, const Ran& r) {
+                    EXPECT_EQ(Lines(r.log, "[ERROR]", ""), 0);
+                    EXPECT_EQ(Lines(r.log, "[WARNING]", "busy"), 1);
+                    const auto rows = ReadAllRows(f.data / "prefs.sqlite3");
+                    EXPECT_EQ(rows.count("Idioma") ? rows.at("Idioma").text : "", "es") << "the tour's choice";
+                    EXPECT_EQ(rows.count("tablaXP3") ? rows.at("tablaXP3").text : "", "200");
+                    EXPECT_TRUE(TornValues(rows).empty());
+                    EXPECT_EQ(FactRecorder::ReadFile((f.data / "prefs.sqlite3").string()).size(), 1u)
+                        << "the answer given while the store was busy";
+                  }});
   Launch full;
   full.fileSizeLimit = 64 * 1024;
-  rows.push_back(
-      {"a disk that refuses to grow any file past 64 KiB",
-       "say so once with the real cause, at most once more when writes work again; keep the store sound",
-       full, [](Folder&) {},
-       [](const Folder& f, const Ran& r) {
-         EXPECT_EQ(Lines(r.log, "[ERROR]", ""), 1) << "one line for the whole run";
-         EXPECT_EQ(Lines(r.log, "[ERROR]", "cannot rollback"), 0) << "the cause, not a follow-up";
-         EXPECT_LE(Lines(r.log, "[INFO]", "written again"), 1);
-         ExpectSoundStore(f.data / "prefs.sqlite3");
-       }});
+  rows.push_back({"a disk that refuses to grow any file past 64 KiB",
+                  "say so once with the real cause, at most once more when writes work again; keep the store sound",
+                  full, [](Folder&) {},
+                  [](const Folder& f, const Ran& r) {
+                    EXPECT_EQ(Lines(r.log, "[ERROR]", ""), 1) << "one line for the whole run";
+                    EXPECT_EQ(Lines(r.log, "[ERROR]", "cannot rollback"), 0) << "the cause, not a follow-up";
+                    EXPECT_LE(Lines(r.log, "[INFO]", "written again"), 1);
+                    ExpectSoundStore(f.data / "prefs.sqlite3");
+                  }});
 
   // ---------------------------------------------------------------- saved values of the wrong kind or size
   struct OddValue {
@@ -520,21 +504,20 @@ std::vector<Row> Rows() {
                               [] { DataManager::SetIdioma(std::string(10'000'000, 'x')); }, "en"},
                              {"a worn hat of id 999 with a valid check", "ROBOT_PIECEHAT",
                               [] { DataManager::SetCurrentRobotPieceID(RobotPartType::HAT, 999); }, "0"}}) {
-    rows.push_back(
-        {n.put,
-         "read the default with one line naming the key, store it once, and say nothing on the next start",
-         {kLook},
-         [n](Folder& f) { MakeStore(f.data / "prefs.sqlite3", n.write); },
-         [n](const Folder& f, const Ran& r) {
-           EXPECT_EQ(Lines(r.log, "[WARNING]", "saved " + n.key + " "), 1);
-           for (const std::string& line : LogLines(r.log)) EXPECT_LT(line.size(), 400u);
-           const auto rows = ReadAllRows(f.data / "prefs.sqlite3");
-           ASSERT_EQ(rows.count(n.key), 1u);
-           EXPECT_EQ(rows.at(n.key).text, n.after);
-           const Ran again = RunAgain(f, {kLook});
-           EXPECT_EQ(again.exitCode, 0);
-           EXPECT_EQ(Lines(again.log, "", n.key), 0) << "read as it is, not again as nonsense";
-         }});
+    rows.push_back({n.put,
+                    "read the default with one line naming the key, store it once, and say nothing on the next start",
+                    {kLook},
+                    [n](Folder& f) { MakeStore(f.data / "prefs.sqlite3", n.write); },
+                    [n](const Folder& f, const Ran& r) {
+                      EXPECT_EQ(Lines(r.log, "[WARNING]", "saved " + n.key + " "), 1);
+                      for (const std::string& line : LogLines(r.log)) EXPECT_LT(line.size(), 400u);
+                      const auto rows = ReadAllRows(f.data / "prefs.sqlite3");
+                      ASSERT_EQ(rows.count(n.key), 1u);
+                      EXPECT_EQ(rows.at(n.key).text, n.after);
+                      const Ran again = RunAgain(f, {kLook});
+                      EXPECT_EQ(again.exitCode, 0);
+                      EXPECT_EQ(Lines(again.log, "", n.key), 0) << "read as it is, not again as nonsense";
+                    }});
   }
 
   // ---------------------------------------------------------------- an endpoint dressed up as this machine
@@ -542,9 +525,7 @@ std::vector<Row> Rows() {
       {"analytics.json naming http://127.0.0.1:@192.0.2.2:9/collect",
        "see that the address is 192.0.2.2 and refuse it",
        {},
-       [](Folder& f) {
-         Write(f.data / "analytics.json", R"({"endpoint": "http://127.0.0.1:@192.0.2.2:9/collect"})");
-       },
+       [](Folder& f) { Write(f.data / "analytics.json", R"({"endpoint": "http://127.0.0.1:@192.0.2.2:9/collect"})"); },
        [](const Folder&, const Ran& r) { EXPECT_EQ(Lines(r.log, "[WARNING]", "endpoint ignored"), 1); }});
   return rows;
 }
@@ -579,9 +560,9 @@ TEST(HostileDataFolders, NoAbortNoFreezeNoProgressLostNothingWrittenThroughALink
         // An ordinary write transaction of another program, not an exclusive lock.
         const fs::path file = folders[i].data / "prefs.sqlite3";
         ASSERT_EQ(sqlite3_open(file.c_str(), &holders[i - first]), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(holders[i - first], "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(holders[i - first], "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
       }
       ASSERT_TRUE(Start(runs[i - first], folders[i], rows[i].launch));
     }
@@ -589,8 +570,7 @@ TEST(HostileDataFolders, NoAbortNoFreezeNoProgressLostNothingWrittenThroughALink
       const Row& row = rows[i];
       const Folder& f = folders[i];
       SCOPED_TRACE(row.put + ": must " + row.must);
-      const int failuresBefore =
-          ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+      const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
       ChildRun& run = runs[i - first];
       if (sqlite3* holder = holders[i - first]) {
         ReadLogUntil(run, "Robotablas stopping");
@@ -604,8 +584,7 @@ TEST(HostileDataFolders, NoAbortNoFreezeNoProgressLostNothingWrittenThroughALink
       EXPECT_NE(r.log.find("Robotablas stopping"), std::string::npos) << "the run did not end normally";
       for (const auto& [file, bytes] : f.kept) EXPECT_TRUE(Bytes(file) == bytes) << file << " was changed";
       row.check(f, r);
-      if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() >
-          failuresBefore)
+      if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
         ADD_FAILURE() << "log of the run:\n" << r.log.substr(0, 4000);
     }
   }

@@ -21,13 +21,11 @@ namespace {
 std::string TourScript(const fs::path& dir) {
   const std::string shot = "screenshot " + (dir / "shot.png").string() + "\n";
   return "wait 1\n"
-         "scene Menu\nwait 1.5\ntap LanguageButton\nwait 1\ntap Lang_es\nwait 1\n" + shot +
-         "scene ActivitySelector\nwait 3\n" + shot +
+         "scene Menu\nwait 1.5\ntap LanguageButton\nwait 1\ntap Lang_es\nwait 1\n" +
+         shot + "scene ActivitySelector\nwait 3\n" + shot +
          "scene Actividad\nwait 1\ntap GO\nwait 5\nkey 4\nkey Return\nwait 2\n" + shot +
-         "scene RobotCustomize\nwait 3\n" + shot +
-         "scene 1VS1\nwait 5\n" + shot +
-         "scene DevExperience\nwait 12\n" + shot +
-         "quit\n";
+         "scene RobotCustomize\nwait 3\n" + shot + "scene 1VS1\nwait 5\n" + shot + "scene DevExperience\nwait 12\n" +
+         shot + "quit\n";
 }
 
 struct TourResult {
@@ -118,9 +116,9 @@ TEST_F(HostileFiles, BrokenAssetsAreReportedAndEveryScreenStillRuns) {
     hugeTable.insert(hugeTable.rfind("</"), filler);
   }
   struct Case {
-    const char* file;         // under assets/
-    std::string content;      // written in its place; "-" removes it
-    const char* reportedAs;   // a warning/error line must hold this ("" when the file is fine)
+    const char* file;        // under assets/
+    std::string content;     // written in its place; "-" removes it
+    const char* reportedAs;  // a warning/error line must hold this ("" when the file is fine)
   };
   const std::string dupTable =
       "<Root><Cadena en=\"Play\" es=\"Uno\"/><Cadena en=\"Play\" es=\"Dos\"/><Cadena en=\"\" es=\"vacio\"/>"
@@ -139,9 +137,11 @@ TEST_F(HostileFiles, BrokenAssetsAreReportedAndEveryScreenStillRuns) {
        "No Such"},
       {"data/activities.json", "[{\"kind\": \"TABLE_PRACTICE\"}, {\"variant\": \"one\"}, 5]", "activities"},
       {"data/activities.json", "{", "activities"},
-      {"data/gameSettings.json", "{\"pointsPerRight\": \"ten\", \"timeTabla\": -5, \"nEjercicios\": null}", "gameSettings"},
+      {"data/gameSettings.json", "{\"pointsPerRight\": \"ten\", \"timeTabla\": -5, \"nEjercicios\": null}",
+       "gameSettings"},
       {"data/levelingSystem.json", "{\"expPerLevel\": 0, \"maxLevel\": -3, \"difficulties\": \"x\"}", "levelingSystem"},
-      {"data/robotParts.json", "{\"defaults\": {\"HEAD\": \"x\"}, \"headPartsList\": [{\"partID\": \"a\"}]}", "robotParts"},
+      {"data/robotParts.json", "{\"defaults\": {\"HEAD\": \"x\"}, \"headPartsList\": [{\"partID\": \"a\"}]}",
+       "robotParts"},
       {"data/robotHorquillas.json", "[{\"minLevel\": \"three\"}, null]", "robotHorquillas"},
       {"data/animations.json", "{\"fadeIn\": {\"duration\": \"long\", \"curve\": 3}}", "animations"},
       {"data/audioEffects.json", "{\"right\": {\"clips\": 12}}", "audioEffects"},
@@ -183,10 +183,13 @@ namespace {
 void MakeStore(const fs::path& file, int rows) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
-                   "BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+               "BEGIN;",
+               nullptr, nullptr, nullptr);
   for (int i = 0; i < rows; ++i)
-    sqlite3_exec(db, ("INSERT INTO prefs VALUES('k" + std::to_string(i) + "', 2, '" + std::string(200, 'v') + "')").c_str(),
+    sqlite3_exec(db,
+                 ("INSERT INTO prefs VALUES('k" + std::to_string(i) + "', 2, '" + std::string(200, 'v') + "')").c_str(),
                  nullptr, nullptr, nullptr);
   sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
   sqlite3_close(db);

@@ -17,7 +17,16 @@
 
 namespace {
 
-enum class Misbehaviour { DripForever, NeverCloses, Huge, RedirectLoop, InvalidUtf8, DeepNesting, DroppedMidBody, LogInjection };
+enum class Misbehaviour {
+  DripForever,
+  NeverCloses,
+  Huge,
+  RedirectLoop,
+  InvalidUtf8,
+  DeepNesting,
+  DroppedMidBody,
+  LogInjection
+};
 
 struct Case {
   Misbehaviour what;
@@ -29,7 +38,7 @@ struct Drip {
   std::mutex mu;
   std::condition_variable cv;
   long allowed = 0;
-  long attempted = 0;  // bytes the route has tried to send
+  long attempted = 0;   // bytes the route has tried to send
   bool closed = false;  // the route has given up (the client went away)
   bool stopping = false;
   void Tick() {

@@ -140,10 +140,11 @@ TEST(MonkeySoak, HoursOfRandomTapsLeakNothingAndKeepTheSavedDataWhole) {
   const auto torn = TornValues(rows);
   EXPECT_TRUE(torn.empty()) << torn.size() << " values fail their check, first " << torn.front();
 
-  Figure("monkey: %.2f simulated hours, %lld actions, %zu screens, resident memory %ld KiB after 10 min -> %ld KiB "
-         "at the end%s",
-         now / 3600.0, static_cast<long long>(actions), visits.size(), rssStart, rssEnd,
-         kSanitized ? " (sanitizer build)" : "");
+  Figure(
+      "monkey: %.2f simulated hours, %lld actions, %zu screens, resident memory %ld KiB after 10 min -> %ld KiB "
+      "at the end%s",
+      now / 3600.0, static_cast<long long>(actions), visits.size(), rssStart, rssEnd,
+      kSanitized ? " (sanitizer build)" : "");
   for (const auto& [name, list] : visits)
     Figure("  %-18s %4zu visits, objects %lld -> %lld, routines %zu -> %zu", name.c_str(), list.size(),
            static_cast<long long>(list.front().objects), static_cast<long long>(list.back().objects),

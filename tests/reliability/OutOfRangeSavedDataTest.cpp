@@ -12,9 +12,9 @@
 
 #include "localization/LocalizationManager.h"
 #include "model/DataManager.h"
+#include "model/RobotPartType.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Log.h"
-#include "model/RobotPartType.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -38,8 +38,7 @@ void Everything(int xp, int table, int piece, float scroll) {
 
 const Oddity kOddities[] = {
     {"negative experience, table 0, piece -1", [] { Everything(-500, 0, -1, -3.0f); }},
-    {"huge experience, table 99, piece 999",
-     [] { Everything(std::numeric_limits<int>::max(), 99, 999, 1e30f); }},
+    {"huge experience, table 99, piece 999", [] { Everything(std::numeric_limits<int>::max(), 99, 999, 1e30f); }},
     {"lowest int experience, table -7, scroll NaN",
      [] { Everything(std::numeric_limits<int>::min(), -7, 42, std::nanf("")); }},
     {"a 10,000-character language code", [] { DataManager::SetIdioma(std::string(10000, 'x')); }},
@@ -68,7 +67,8 @@ TEST(OutOfRangeSavedData, EveryScreenRunsOnNonsenseValues) {
       const int single = DataManager::SingleTableSelected();
       EXPECT_TRUE(single >= 1 && single <= 9) << "single table " << single;
       for (int t = 1; t <= 9; ++t) EXPECT_GE(DataManager::GetTableXP(t), 0) << "table " << t;
-      for (float pos : {DataManager::ScrollRectLastSinglePlayerHorPos(), DataManager::ScrollRectLastMultiPlayerHorPos()})
+      for (float pos :
+           {DataManager::ScrollRectLastSinglePlayerHorPos(), DataManager::ScrollRectLastMultiPlayerHorPos()})
         EXPECT_TRUE(std::isfinite(pos) && std::fabs(pos) <= 1e6f) << "scroll " << pos;
       if (std::string(o.what).find("language") == std::string::npos) {
         EXPECT_TRUE(log.Contains("is out of range; using")) << "the nonsense is named in the log";

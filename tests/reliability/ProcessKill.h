@@ -6,10 +6,10 @@
 // a prefs.sqlite3 that the kill and restart tests share.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -153,8 +153,8 @@ inline std::map<std::string, StoredRow> ReadAllRows(const std::filesystem::path&
     if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
       while (sqlite3_step(st) == SQLITE_ROW) {
         const unsigned char* v = sqlite3_column_text(st, 2);
-        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = {
-            sqlite3_column_int(st, 1), v ? reinterpret_cast<const char*>(v) : ""};
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = {sqlite3_column_int(st, 1),
+                                                                           v ? reinterpret_cast<const char*>(v) : ""};
       }
     }
     sqlite3_finalize(st);

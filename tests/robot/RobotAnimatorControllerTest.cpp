@@ -59,12 +59,11 @@ class RobotAnimatorTest : public ::testing::Test {
   // Sprite names of the thirteen slots, in field order.
   std::array<std::string, 13> Slots() const {
     const RobotAnimatorController& r = *robot;
-    const SpriteRenderer* all[] = {
-        r.hatSpriteRenderer,          r.headSpriteRenderer,     r.accesorySpriteRenderer,
-        r.accesoryEyesSpriteRenderer, r.bodySpriteRenderer,     r.legLeftSpriteRenderer,
-        r.feetLeftSpriteRenderer,     r.legRightSpriteRenderer, r.feetRightSpriteRenderer,
-        r.armLeftSpriteRenderer,      r.handLeftSpriteRenderer, r.armRightSpriteRenderer,
-        r.handRightSpriteRenderer};
+    const SpriteRenderer* all[] = {r.hatSpriteRenderer,          r.headSpriteRenderer,     r.accesorySpriteRenderer,
+                                   r.accesoryEyesSpriteRenderer, r.bodySpriteRenderer,     r.legLeftSpriteRenderer,
+                                   r.feetLeftSpriteRenderer,     r.legRightSpriteRenderer, r.feetRightSpriteRenderer,
+                                   r.armLeftSpriteRenderer,      r.handLeftSpriteRenderer, r.armRightSpriteRenderer,
+                                   r.handRightSpriteRenderer};
     std::array<std::string, 13> names;
     for (size_t i = 0; i < 13; ++i) names[i] = all[i]->sprite ? all[i]->sprite->name() : "<empty>";
     return names;
@@ -75,10 +74,9 @@ class RobotAnimatorTest : public ::testing::Test {
 };
 
 const std::array<std::string, 13> kDefaultLook = {
-    "test_hatDefault",  "test_headDefault", "test_accesoryDefault", "test_faceAccesoryDefault",
-    "test_bodyDefault", "test_legDefault",  "test_feetDefault",     "test_legDefault",
-    "test_feetDefault", "test_armDefault",  "test_handDefault",     "test_armDefault",
-    "test_handDefault"};
+    "test_hatDefault",  "test_headDefault", "test_accesoryDefault", "test_faceAccesoryDefault", "test_bodyDefault",
+    "test_legDefault",  "test_feetDefault", "test_legDefault",      "test_feetDefault",         "test_armDefault",
+    "test_handDefault", "test_armDefault",  "test_handDefault"};
 
 }  // namespace
 
@@ -221,10 +219,10 @@ TEST_F(RobotAnimatorTest, AnEmptiedBagRefillsInOrderWhenAsked) {
   EXPECT_EQ(robot->wrongUnplayedAnims.size(), 4u);
 }
 
-const char* const kReactionStates[] = {
-    "Idle1",        "ldle2",    "Combo",    "Empezar Partida", "FinPartida1", "FinPartida2",
-    "Nuevo Record", "Acierto1", "Acierto2", "Acierto3",        "Acierto4",    "Acierto5",
-    "Fallo1",       "Fallo2",   "Fallo3",   "Fallo4",          "Fallo5"};
+const char* const kReactionStates[] = {"Idle1",       "ldle2",        "Combo",    "Empezar Partida", "FinPartida1",
+                                       "FinPartida2", "Nuevo Record", "Acierto1", "Acierto2",        "Acierto3",
+                                       "Acierto4",    "Acierto5",     "Fallo1",   "Fallo2",          "Fallo3",
+                                       "Fallo4",      "Fallo5"};
 
 TEST_F(RobotAnimatorTest, ReactionsPlayTheirNamedStatesOnTheRobotsAnimator) {
   RobotAnimatorController& r = *robot;
@@ -284,8 +282,7 @@ TEST_F(RobotAnimatorTest, EveryReactionEndsBackInTheIdleLoopWithLimbsDown) {
       EXPECT_LT(std::abs(o->transform().localRotation()), 6.0f) << state << " left " << j << " turned";
       EXPECT_NEAR(o->transform().localScale().x, 1.0f, 1e-3) << state << " left " << j << " squashed";
     }
-    EXPECT_NEAR(root->Find("Rig/Pose")->transform().localPosition().y, 0, 1e-3)
-        << state << " left the robot airborne";
+    EXPECT_NEAR(root->Find("Rig/Pose")->transform().localPosition().y, 0, 1e-3) << state << " left the robot airborne";
   }
 }
 

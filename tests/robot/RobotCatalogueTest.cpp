@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
+#include "model/RobotPieceHorquilla.h"
 #include "platform/system/Resources.h"
 #include "robot/RobotPartsSettings.h"
-#include "model/RobotPieceHorquilla.h"
 
 namespace {
 
@@ -86,8 +86,7 @@ TEST(RobotPieceSO, ThumbnailFallsBackToTheWornSprite) {
 TEST(RobotPartsSettings, NothingStoredMeansEveryFieldEmpty) {
   const RobotPartsSettings s = TwoOfEach();
   RobotAssemblyInParts worn = s.GetCurrentRobotParts([](RobotPartType) { return 0; });
-  for (RobotPartType t : kWearableRobotPartTypes)
-    EXPECT_EQ(*worn.PartFor(t), nullptr) << RobotPartTypeName(t);
+  for (RobotPartType t : kWearableRobotPartTypes) EXPECT_EQ(*worn.PartFor(t), nullptr) << RobotPartTypeName(t);
 }
 
 TEST(RobotPartsSettings, StoredIdsFillTheFieldOfTheirOwnPartType) {
@@ -184,8 +183,7 @@ TEST(RobotPartsSettings, TheGameCatalogueIsComplete) {
     std::set<int> ids;
     for (const auto& p : list) {
       EXPECT_NE(p->partID, 0) << p->name;
-      EXPECT_TRUE(ids.insert(p->partID).second)
-          << "duplicate id in " << RobotPartTypeName(t) << ": " << p->name;
+      EXPECT_TRUE(ids.insert(p->partID).second) << "duplicate id in " << RobotPartTypeName(t) << ": " << p->name;
       EXPECT_EQ(p->robotPartType, t) << p->name;
       EXPECT_NE(p->excludePartType, t) << p->name << " would take itself off";
       EXPECT_TRUE(exists(p->pieceSprite)) << p->name;
@@ -211,8 +209,7 @@ TEST(RobotPieceHorquilla, AvailableFromTheThresholdLevelOn) {
   RobotPieceHorquilla h;
   h.minLevel = 3;
   const std::pair<int, bool> cases[] = {{0, false}, {2, false}, {3, true}, {4, true}, {50, true}};
-  for (auto [level, available] : cases)
-    EXPECT_EQ(RobotPieceHorquilla::IsAvailable(h, level), available) << level;
+  for (auto [level, available] : cases) EXPECT_EQ(RobotPieceHorquilla::IsAvailable(h, level), available) << level;
   h.minLevel = 0;
   EXPECT_TRUE(RobotPieceHorquilla::IsAvailable(h, 0));
 }
@@ -229,7 +226,7 @@ TEST(RobotPieceHorquilla, ARiseReachesANewPieceAtTheLevelItBecomesWearable) {
       {2, 3, false},                                // nothing new at 3
       {0, 5, true},                                 // several at once still count once
       {5, 6, false},                                // past the last threshold
-      {3, 4, true}, {4, 5, false}, {3, 1, false},   // falls never count
+      {3, 4, true},  {4, 5, false}, {3, 1, false},  // falls never count
       {2, 2, false},
   };
   for (const Case& c : cases)
@@ -259,16 +256,15 @@ TEST(RobotPieceHorquilla, TwoThresholdsAtOneLevelMakeOneHint) {
 TEST(RobotPieceHorquilla, ParsesSortsAndRejects) {
   std::string error;
   auto list = RobotPieceHorquilla::FromJsonText(
-      R"({"horquillas": [{"name": "b", "minLevel": 5}, {"name": "a", "minLevel": 1}, {"minLevel": 3}]})",
-      &error);
+      R"({"horquillas": [{"name": "b", "minLevel": 5}, {"name": "a", "minLevel": 1}, {"minLevel": 3}]})", &error);
   EXPECT_TRUE(error.empty()) << error;
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]->name, "a");
   EXPECT_EQ(list[1]->minLevel, 3);
   EXPECT_EQ(list[2]->name, "b");
 
-  for (const char* bad : {"[]", R"({"horquillas": [{"name": "x"}]})",
-                          R"({"horquillas": [{"minLevel": 1.5}]})", R"({"thresholds": []})"}) {
+  for (const char* bad : {"[]", R"({"horquillas": [{"name": "x"}]})", R"({"horquillas": [{"minLevel": 1.5}]})",
+                          R"({"thresholds": []})"}) {
     error.clear();
     EXPECT_TRUE(RobotPieceHorquilla::FromJsonText(bad, &error).empty()) << bad;
     EXPECT_FALSE(error.empty()) << bad;

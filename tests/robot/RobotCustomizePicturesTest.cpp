@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "look/Names.h"
-#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "robot/RobotCustomizeManager.h"
 #include "robot/UIRobotPieceButton.h"
@@ -20,8 +20,7 @@ namespace {
 
 std::string PicturePath(const std::string& name) {
   const char* bin = std::getenv("ROBOTABLAS_TEST_BINARY_DIR");
-  std::filesystem::path dir =
-      bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
+  std::filesystem::path dir = bin ? std::filesystem::path(bin) / "pictures" : std::filesystem::temp_directory_path();
   std::filesystem::create_directories(dir);
   return (dir / ("robot_" + name + ".png")).string();
 }

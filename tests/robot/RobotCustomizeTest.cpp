@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "look/Names.h"
-#include "model/LevelingSystem.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
+#include "model/LevelingSystem.h"
 #include "platform/core/Scenes.h"
 #include "platform/system/Log.h"
 #include "platform/system/Random.h"
@@ -30,8 +30,7 @@ void SetLevel(int table, int level) {
 // Marks every piece as already seen unlocked, so no unlock animation runs.
 void SeenEverything() {
   for (const auto& col : RobotCustomizeGrid())
-    for (const auto& c : col.cells)
-      DataManager::SetHasSeenPieceUnlock(c.piece->robotPartType, c.piece->partID, true);
+    for (const auto& c : col.cells) DataManager::SetHasSeenPieceUnlock(c.piece->robotPartType, c.piece->partID, true);
 }
 
 class RobotCustomizeTest : public ::testing::Test {
@@ -52,9 +51,7 @@ class RobotCustomizeTest : public ::testing::Test {
     auto* sr = o ? o->GetComponent<SpriteRenderer>() : nullptr;
     return sr && sr->sprite ? sr->sprite->name() : "<empty>";
   }
-  bool LooksSelected(UIRobotPieceButton* b) {
-    return b->bgImage->color == GameSettingsSO::Game().selectedBGColor;
-  }
+  bool LooksSelected(UIRobotPieceButton* b) { return b->bgImage->color == GameSettingsSO::Game().selectedBGColor; }
   void TapPiece(UIRobotPieceButton* b) { ASSERT_TRUE(game.Tap(b->owner())); }
   void TapPieceAnyway(UIRobotPieceButton* b) {
     const Vec2 c = b->transform().WorldRect().center();
@@ -91,12 +88,9 @@ TEST(RobotCustomizeGrid, RejectsUnknownTablesPiecesAndThresholds) {
   const std::pair<const char*, const char*> cases[] = {
       {"{}", "columns"},
       {R"({"columns": [{"table": 10, "pieces": []}]})", "table"},
-      {R"({"columns": [{"table": 2, "pieces": [{"part": "EARS", "partID": 1, "minLevel": 1}]}]})",
-       "unknown part"},
-      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 99, "minLevel": 1}]}]})",
-       "no HAT piece 99"},
-      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 1, "minLevel": 2}]}]})",
-       "minLevel 2"},
+      {R"({"columns": [{"table": 2, "pieces": [{"part": "EARS", "partID": 1, "minLevel": 1}]}]})", "unknown part"},
+      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 99, "minLevel": 1}]}]})", "no HAT piece 99"},
+      {R"({"columns": [{"table": 2, "pieces": [{"part": "HAT", "partID": 1, "minLevel": 2}]}]})", "minLevel 2"},
   };
   GameHarness game;
   for (const auto& [text, why] : cases) {
@@ -316,8 +310,7 @@ TEST_F(RobotCustomizeTest, WithoutANewPieceNoTutorialShows) {
   LogCapture log;
   RobotCustomizeManager* m = Open();
   game.Advance(0.5f);
-  EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0)
-      << "the grid stays where it was";
+  EXPECT_FLOAT_EQ(m->scrollRect->content->transform().anchoredPosition().x, 0) << "the grid stays where it was";
   EXPECT_FALSE(m->tutorialFinger->owner()->activeSelf());
   EXPECT_FALSE(m->tutorialVeil->owner()->activeSelf());
   TapPiece(Piece(EYES, 1));
@@ -420,8 +413,7 @@ TEST_F(RobotCustomizeTest, AFlaggedNewPieceScrollsItsColumnIntoView) {
       EXPECT_NEAR(col.center().x, view.center().x, 1.0f) << c.table;
     } else {
       const Rect bounds = m->scrollRect->ContentBounds(), inView = m->scrollRect->ViewRect();
-      const bool atAnEnd =
-          std::abs(bounds.xMax() - inView.xMax()) < 1 || std::abs(bounds.xMin() - inView.xMin()) < 1;
+      const bool atAnEnd = std::abs(bounds.xMax() - inView.xMax()) < 1 || std::abs(bounds.xMin() - inView.xMin()) < 1;
       EXPECT_TRUE(atAnEnd) << c.table << ": pulled back to cover the viewport";
     }
     EXPECT_EQ(m->tutorialFinger->owner()->activeSelf(), !c.tutorialDone) << c.table;
@@ -438,8 +430,7 @@ TEST_F(RobotCustomizeTest, TheBackButtonAndTheBackKeyReturnToTheSelectorBehindTh
       ASSERT_TRUE(game.Tap("BackButton"));
     game.AdvanceFrames(2);
     EXPECT_TRUE(CurtainsManager::AreCurtainsCurrentlyActive()) << (useKey ? "key" : "button");
-    EXPECT_EQ(Scenes::ActiveSceneName(), SceneName::RobotCustomize)
-        << "the scene changes once the curtains close";
+    EXPECT_EQ(Scenes::ActiveSceneName(), SceneName::RobotCustomize) << "the scene changes once the curtains close";
     ASSERT_TRUE(game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
     ASSERT_TRUE(game.AdvanceUntil([] { return !CurtainsManager::AreCurtainsCurrentlyActive(); }, 5));
   }

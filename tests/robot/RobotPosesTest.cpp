@@ -37,8 +37,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 std::string Str(const Rect& r) {
-  return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " +
-         std::to_string(int(r.width)) + "x" + std::to_string(int(r.height));
+  return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) + "x" +
+         std::to_string(int(r.height));
 }
 
 TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
@@ -52,13 +52,11 @@ TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
       ASSERT_TRUE(game.LoadScene("Actividad"));
       ASSERT_TRUE(game.Tap("GO"));
       game.Advance(4);  // the opening: the robot has walked in, every panel is in place
-      const std::string where =
-          std::string(variant ? "two answers" : "keypad") + (leftHanded ? ", left-handed" : "");
+      const std::string where = std::string(variant ? "two answers" : "keypad") + (leftHanded ? ", left-handed" : "");
 
       std::vector<std::pair<std::string, Rect>> panels;
-      for (const char* path :
-           {"Canvas/Activities/Player/Exercise", "Canvas/Activities/Player/Inputs/SkipGroup/Skip",
-            "Canvas/BackButton", "Canvas/Title", "Canvas/Timer", "Canvas/Score"})
+      for (const char* path : {"Canvas/Activities/Player/Exercise", "Canvas/Activities/Player/Inputs/SkipGroup/Skip",
+                               "Canvas/BackButton", "Canvas/Title", "Canvas/Timer", "Canvas/Score"})
         panels.emplace_back(path, game.Object(path)->transform().WorldRect());
       const char* inputs =
           variant ? "Canvas/Activities/Player/Inputs/Options" : "Canvas/Activities/Player/Inputs/Keypad";
@@ -80,8 +78,8 @@ TEST(RobotPosesTest, EveryPoseStaysInsideTheScreenAndClearOfThePanels) {
           for (SpriteRenderer* part : parts) {
             if (!part->sprite || !part->owner()->activeInHierarchy()) continue;
             const Rect r = Bounds(part->transform().WorldMatrix(), part->LocalRect());
-            const std::string what = where + ": " + state.name + " at " + std::to_string(t) + ", " +
-                                     part->owner()->name + " " + Str(r);
+            const std::string what =
+                where + ": " + state.name + " at " + std::to_string(t) + ", " + part->owner()->name + " " + Str(r);
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1920 && r.y + r.height <= 1080)
                 << what << " leaves the screen";
             for (const auto& [name, panel] : panels)

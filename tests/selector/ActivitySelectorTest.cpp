@@ -116,14 +116,12 @@ TEST(ActivitySelectorTest, FirstVisitPlaysTheIntroLaterVisitsRestoreTheScrollOfT
     EXPECT_TRUE(DataManager::HasSeenSelectorIntro());
     EXPECT_TRUE(s.Blocked());
     EXPECT_FLOAT_EQ(s.m->activitiesContainer->transform().anchoredPosition().x, 0);  // not restored
-    for (ActivityInMenu* card : s.Cards())
-      EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 0.1f);
+    for (ActivityInMenu* card : s.Cards()) EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 0.1f);
     EXPECT_FALSE(s.m->introParticlesGO->activeSelf());
     s.game.Advance(5);
     EXPECT_FALSE(s.Blocked());
     EXPECT_TRUE(s.m->introParticlesGO->activeSelf());
-    for (ActivityInMenu* card : s.Cards())
-      EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 1);
+    for (ActivityInMenu* card : s.Cards()) EXPECT_FLOAT_EQ(card->activityCanvasGroupPlayer->targetCG->alpha, 1);
   }
   struct Case {
     bool multiplayer;
@@ -279,13 +277,13 @@ TEST(ActivitySelectorTest, StartSavesTheScrollOfItsMode) {
     ASSERT_TRUE(s.game.Tap(visible->owner()->Find("PlayButton")));
     EXPECT_TRUE(s.Blocked());
     EXPECT_EQ(GameStatus::Get().activity_selected, visible->activitySO);
-    EXPECT_FLOAT_EQ(multiplayer ? DataManager::ScrollRectLastMultiPlayerHorPos()
-                                : DataManager::ScrollRectLastSinglePlayerHorPos(),
-                    x);
+    EXPECT_FLOAT_EQ(
+        multiplayer ? DataManager::ScrollRectLastMultiPlayerHorPos() : DataManager::ScrollRectLastSinglePlayerHorPos(),
+        x);
     // The other mode's position is left alone.
-    EXPECT_FLOAT_EQ(multiplayer ? DataManager::ScrollRectLastSinglePlayerHorPos()
-                                : DataManager::ScrollRectLastMultiPlayerHorPos(),
-                    multiplayer ? -55 : 0);
+    EXPECT_FLOAT_EQ(
+        multiplayer ? DataManager::ScrollRectLastSinglePlayerHorPos() : DataManager::ScrollRectLastMultiPlayerHorPos(),
+        multiplayer ? -55 : 0);
   }
 }
 
@@ -298,8 +296,7 @@ TEST(ActivitySelectorTest, BestScoreText) {
 
   Selector s(false, true, [] { GameStatus::Get().SetExerciseScore(ActivityKind::TABLE_RANDOM, 0, 57); });
   for (ActivityInMenu* card : s.Cards()) {
-    const bool scored =
-        card->activitySO->activity_type == ActivityKind::TABLE_RANDOM && card->activitySO->variant == 0;
+    const bool scored = card->activitySO->activity_type == ActivityKind::TABLE_RANDOM && card->activitySO->variant == 0;
     EXPECT_EQ(card->maxScoreText->text(), scored ? "57" : "-");
   }
 }

@@ -48,8 +48,8 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
         GameStatus::Get().multiplayerMode = multiplayer;
         ASSERT_TRUE(game.LoadScene("ActivitySelector"));
         game.AdvanceFrames(2);
-        const std::string where = std::string(lang) + (multiplayer ? " two players" : " one player") +
-                                  (larger ? ", larger text" : "");
+        const std::string where =
+            std::string(lang) + (multiplayer ? " two players" : " one player") + (larger ? ", larger text" : "");
         float titleSize = 0, sampleSize = 0;
         for (const auto& card : ActivitySelectorManager::Instance()->activitiesList) {
           if (!card->owner()->activeInHierarchy()) continue;  // a one-player card among two players
@@ -57,12 +57,11 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
           card->owner()->GetComponentsInChildren(texts);
           for (TextGraphic* t : texts) {
             if (t->text().empty() || !t->owner()->activeInHierarchy()) continue;
-            const std::string name =
-                where + ": card " + card->numberText->text() + " " + t->owner()->name;
+            const std::string name = where + ": card " + card->numberText->text() + " " + t->owner()->name;
             const Measured m = Measure(*t);
             EXPECT_TRUE(m.fits) << name << " \"" << t->text() << "\" at " << m.size;
-            const std::string key = std::string(lang) + (multiplayer ? "2" : "1") + card->numberText->text() +
-                                    t->owner()->name;
+            const std::string key =
+                std::string(lang) + (multiplayer ? "2" : "1") + card->numberText->text() + t->owner()->name;
             if (!larger)
               plain[key] = m.size;
             else
@@ -74,8 +73,7 @@ TEST(CardTextsTest, EveryCardTextFitsWithoutBreakingASumInEveryLanguage) {
             }
             if (t == card->titleText.get()) {
               if (titleSize == 0) titleSize = m.size;
-              EXPECT_NEAR(m.size, titleSize, 0.01f)
-                  << name << " \"" << t->text() << "\": one title size a row";
+              EXPECT_NEAR(m.size, titleSize, 0.01f) << name << " \"" << t->text() << "\": one title size a row";
             }
           }
         }

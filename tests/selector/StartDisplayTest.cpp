@@ -77,8 +77,8 @@ TEST(StartDisplayTest, TheStartButtonPlaysTheCardInTheMiddle) {
     const float middle = s.m->_scrollRect->viewport->transform().position().x;
     ActivityInMenu* expected = nullptr;
     for (auto& c : s.m->activitiesList)
-      if (!expected || std::abs(c->transform().position().x - middle) <
-                           std::abs(expected->transform().position().x - middle))
+      if (!expected ||
+          std::abs(c->transform().position().x - middle) < std::abs(expected->transform().position().x - middle))
         expected = c.get();
     ASSERT_TRUE(s.game.Tap("StartDisplay"));
     EXPECT_EQ(GameStatus::Get().activity_selected, expected->activitySO) << scroll;

@@ -2,17 +2,17 @@
 // button's highlight and the two-player marks of the cards.
 #include <gtest/gtest.h>
 
-#include "model/LevelingSystem.h"
+#include "look/SceneKit.h"
 #include "model/DataManager.h"
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
+#include "model/LevelingSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "progression/TableLevelViewer.h"
-#include "look/SceneKit.h"
 #include "selector/ActivityInMenu.h"
 #include "selector/ActivitySelectorManager.h"
 #include "selector/ActivityToggleButton.h"
@@ -133,8 +133,7 @@ TEST(TablePickerTest, FirstRunChoosesTableOneBeforeTheIntroIsSeen) {
 
 TEST(TablePickerTest, TilesShowEachTablesLevel) {
   // Level 2 and 30 % of the way to level 3.
-  Pickers p(true,
-            [] { DataManager::SetTableXP(4, GameSettingsSO::Game().levelingSystem->expPerLevel * 23 / 10); });
+  Pickers p(true, [] { DataManager::SetTableXP(4, GameSettingsSO::Game().levelingSystem->expPerLevel * 23 / 10); });
   p.Wake();
   TableLevelViewer* v = p.multi.viewers[3];
   EXPECT_EQ(v->currentLevelText->text(), "02");

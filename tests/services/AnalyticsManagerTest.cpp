@@ -1,12 +1,11 @@
 // Analytics event names, the event file and the once-per-install tutorial start.
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <fstream>
 #include <mutex>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "model/DataManager.h"
 #include "platform/system/Analytics.h"
@@ -59,7 +58,8 @@ TEST(AnalyticsManager, EachSenderBuildsItsEventName) {
       {[] { AnalyticsManager::SendEnterScene(S::robotCustomize); }, "scene_robotCustomize"},
       {[] { AnalyticsManager::SendAction(S::activitySelector, "x"); }, "action_activitySelector_x"},
       {[] { AnalyticsManager::SendAction(S::home, "1Player"); }, "action_home_1Player"},
-      {[] { AnalyticsManager::SendEvent(S::activity, "End_TABLE_PRACTICE_V0"); }, "event_activity_End_TABLE_PRACTICE_V0"},
+      {[] { AnalyticsManager::SendEvent(S::activity, "End_TABLE_PRACTICE_V0"); },
+       "event_activity_End_TABLE_PRACTICE_V0"},
       {[] { AnalyticsManager::SendActionControlParentalCerrar(G::review); }, "action_controlparental_cerrar_review"},
       {[] { AnalyticsManager::SendActionControlParentalOk(G::moregames); }, "action_controlparental_ok_moregames"},
       {[] { AnalyticsManager::SendTutorialEnd(); }, "event_tutorial_end"},
@@ -117,7 +117,7 @@ TEST(AnalyticsManager, TutorialStartIsSentOncePerInstallationAcrossRestarts) {
   EXPECT_EQ(Prefs::GetInt("HAS_SEND_TUTORIAL_START", 0), 1);
   EXPECT_FALSE(Prefs::HasKey("HAS_SEND_TUTORIAL_STARTCK"));
 
-  DataManager::Shutdown();  // the program ends...
+  DataManager::Shutdown();                     // the program ends...
   DataManager::Init(game.dataDir().string());  // ...and starts again on the same saved data
   AnalyticsManager::SendTutorialStart();
   EXPECT_EQ(spy.events.size(), 1u);
@@ -153,8 +153,9 @@ TEST(AnalyticsSink, TheEndpointMustBeHttpsOrPlainHttpToThisMachine) {
     LogCapture log;
     Analytics::Start(dir.string());
     EXPECT_EQ(Analytics::endpoint(), c.accepted ? c.endpoint : "");
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Analytics: endpoint ignored, it must be an https link (or http to this machine)"),
-              c.accepted ? 0 : 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "Analytics: endpoint ignored, it must be an https link (or http to this machine)"),
+        c.accepted ? 0 : 1);
     Analytics::Stop();
   }
   std::filesystem::remove_all(dir);
@@ -175,7 +176,8 @@ TEST(AnalyticsSink, AConfiguredEndpointGetsTheEventsInBatchesWithoutTimesOrIdent
 
   const auto dir = std::filesystem::temp_directory_path() / ("analytics-ep-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "analytics.json") << nlohmann::json{{"endpoint", "http://127.0.0.1:" + std::to_string(port) + "/events"}};
+  std::ofstream(dir / "analytics.json") << nlohmann::json{
+      {"endpoint", "http://127.0.0.1:" + std::to_string(port) + "/events"}};
   Analytics::Start(dir.string());
   EXPECT_NE(Analytics::endpoint(), "");
   AnalyticsManager::SendEnterScene(S::home);
@@ -191,7 +193,8 @@ TEST(AnalyticsSink, AConfiguredEndpointGetsTheEventsInBatchesWithoutTimesOrIdent
   }
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0], (nlohmann::json{{"name", "scene_home"}}));
-  EXPECT_EQ(events[1], (nlohmann::json{{"name", "event_activity_End_TABLE_RANDOM_V1"}, {"param", "aciertos"}, {"value", 12}}));
+  EXPECT_EQ(events[1],
+            (nlohmann::json{{"name", "event_activity_End_TABLE_RANDOM_V1"}, {"param", "aciertos"}, {"value", 12}}));
   // The local file got them too.
   EXPECT_EQ(ReadLines(dir / "analytics.jsonl").size(), 2u);
   std::filesystem::remove_all(dir);

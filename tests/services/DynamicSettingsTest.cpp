@@ -74,8 +74,7 @@ TEST_F(DynamicSettingsTest, ABrokenLocalCopyIsReplacedWithAWarning) {
     EXPECT_EQ(Stored(), "{\"forceUpdate\":false}") << stored;
     EXPECT_EQ(
         log.Count(LogLevel::Warning,
-                  std::string(
-                      "DynamicSettings: Error parsing json stored locally. Creating a default one. Local: ") +
+                  std::string("DynamicSettings: Error parsing json stored locally. Creating a default one. Local: ") +
                       stored),
         1)
         << stored;
@@ -161,8 +160,7 @@ TEST_F(DynamicSettingsTest, NoEndpointCountsAsAFailedFetchAtOnce) {
   EXPECT_EQ(Stored(), "{\"forceUpdate\":false}");
   // A first start without an address says once, calmly, that it asks nobody.
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.Count(LogLevel::Info,
-                      "DynamicSettings: remote settings are off (no settings address is configured)"),
+  EXPECT_EQ(log.Count(LogLevel::Info, "DynamicSettings: remote settings are off (no settings address is configured)"),
             1);
 }
 

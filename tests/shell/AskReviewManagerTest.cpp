@@ -8,10 +8,10 @@
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
-#include "scenes/PersistentServices.h"
-#include "shell/AskReviewManager.h"
-#include "services/PelimboGameStatic.h"
 #include "platform/ui/EventSystem.h"
+#include "scenes/PersistentServices.h"
+#include "services/PelimboGameStatic.h"
+#include "shell/AskReviewManager.h"
 #include "shell/ParentalGate.h"
 #include "support/GameHarness.h"
 #include "support/StoreLinks.h"
@@ -198,8 +198,9 @@ TEST(PelimboGameStatic, ALinkCountsOnlyWhenSetToARealPage) {
     LogCapture log;
     WithStoreLinks links((std::string(R"({"androidMoreGamesURL": ")") + c.url + "\"}").c_str());
     EXPECT_EQ(PelimboGameStatic::HasAppMoreGamesPage(), c.counts);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "PelimboGameStatic: a placeholder address is left unset: androidMoreGamesURL"),
-              c.placeholder ? 1 : 0);
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "PelimboGameStatic: a placeholder address is left unset: androidMoreGamesURL"),
+        c.placeholder ? 1 : 0);
     if (c.placeholder) {
       EXPECT_EQ(PelimboGameStatic::GetAppMoreGamesPage(), "");
     }

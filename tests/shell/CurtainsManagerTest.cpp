@@ -193,8 +193,7 @@ TEST_F(CurtainsTest, BehindCurtainsRunsTheActionOnceCovered) {
 TEST(CurtainsNoInstanceTest, BehindCurtainsWithoutAManagerRunsAtOnceAfterTheNote) {
   World::Get().Reset();
   std::string order;
-  CurtainsManager::BehindCurtains([&] { order += "action"; }, TypeOfCourtains::LEFT_RIGHT,
-                                  [&] { order += "note,"; });
+  CurtainsManager::BehindCurtains([&] { order += "action"; }, TypeOfCourtains::LEFT_RIGHT, [&] { order += "note,"; });
   EXPECT_EQ(order, "note,action");
   CurtainsManager::BehindCurtains([&] { order += ",again"; }, TypeOfCourtains::LEFT_RIGHT);
   EXPECT_EQ(order, "note,action,again");

@@ -83,8 +83,7 @@ TEST_F(MenuTest, OnlyTheFirstPlayButtonTappedCounts) {
     const char* then;
     bool multiplayer;
   };
-  for (Case c : {Case{"OnePlayerButton", "TwoPlayersButton", false},
-                 Case{"TwoPlayersButton", "OnePlayerButton", true},
+  for (Case c : {Case{"OnePlayerButton", "TwoPlayersButton", false}, Case{"TwoPlayersButton", "OnePlayerButton", true},
                  Case{"OnePlayerButton", "OnePlayerButton", false}}) {
     ASSERT_TRUE(game->LoadScene("Menu"));
     LogCapture log;
@@ -235,8 +234,8 @@ TEST_F(MenuTest, LinksOpenOnlyAfterTheGrownUpsGate) {
   struct Case {
     const char* button;
     std::string url;
-    const char* okEvent;      // nullptr: no analytics for this gate
-    const char* linkAction;   // nullptr: none
+    const char* okEvent;     // nullptr: no analytics for this gate
+    const char* linkAction;  // nullptr: none
   };
   const Case cases[] = {
       {"ReviewButton", PelimboGameStatic::GetAppReviewPage(), "Analytics: action_controlparental_ok_review",

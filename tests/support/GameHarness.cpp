@@ -154,8 +154,7 @@ void GameHarness::AdvanceFrames(int n) {
   for (int i = 0; i < n; ++i) World::Get().Tick(options_.step);
 }
 
-bool GameHarness::PlayScript(const std::string& sourcePath, float maxSeconds,
-                             const std::function<void()>& eachFrame) {
+bool GameHarness::PlayScript(const std::string& sourcePath, float maxSeconds, const std::function<void()>& eachFrame) {
   std::ifstream in(std::string(ROBOTABLAS_SOURCE_ASSETS) + "/../" + sourcePath);
   if (!in) {
     ADD_FAILURE() << "GameHarness: no script " << sourcePath;

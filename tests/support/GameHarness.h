@@ -90,8 +90,7 @@ class GameHarness {
   // one step a frame, calling eachFrame after every frame, until it ends or
   // quits. False (and a failure) when it cannot be read, a command fails or it
   // has not ended after `maxSeconds` of game time.
-  bool PlayScript(const std::string& sourcePath, float maxSeconds = 100,
-                  const std::function<void()>& eachFrame = {});
+  bool PlayScript(const std::string& sourcePath, float maxSeconds = 100, const std::function<void()>& eachFrame = {});
 
   // Draws the current frame and saves it as PNG; false (and a failure) on error.
   bool Screenshot(const std::string& path);

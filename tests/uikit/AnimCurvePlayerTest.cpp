@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "audio/AudioEffectSO.h"
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
 #include "platform/ui/CanvasGroup.h"
@@ -16,9 +18,6 @@
 #include "uikit/AnimTextColorPlayer.h"
 #include "uikit/AnimTransformPositionPlayer.h"
 #include "uikit/AnimationSO.h"
-#include "audio/AudioEffectSO.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -328,8 +327,8 @@ TEST_F(AnimCurvePlayerTest, TimedSoundPlaysOnlyWhenAFrameLandsWithinTwoHundredth
   // animTime 0.5 at 60 fps: progress steps of 1/30, so some frame lands
   // within 0.02 of any point. animTime 0.1: steps of 1/6 (0, 0.167, 0.333,
   // 0.5, ...), so points between the frames are missed.
-  const Case cases[] = {{0.5f, 0.5f, 1}, {0.1f, 0.5f, 1}, {0.95f, 0.5f, 1}, {0.0f, 0.5f, 1},
-                        {0.25f, 0.1f, 0}, {0.4f, 0.1f, 0},  {0.5f, 0.1f, 1}};
+  const Case cases[] = {{0.5f, 0.5f, 1},  {0.1f, 0.5f, 1}, {0.95f, 0.5f, 1}, {0.0f, 0.5f, 1},
+                        {0.25f, 0.1f, 0}, {0.4f, 0.1f, 0}, {0.5f, 0.1f, 1}};
   for (const Case& c : cases) {
     World::Get().Reset();
     AnimationSO so = linear;
@@ -437,11 +436,16 @@ TEST(AnimationSOTest, BezierPresetsMatchTheTimingFunctionStandard) {
     float x, y;
   };
   const Ref refs[] = {
-      {&AnimationSO::SetPointValuesAsEaseInOut, 0.5f, 0.5f},      {&AnimationSO::SetPointValuesAsEaseInOut, 0.1f, 0.006567f},
-      {&AnimationSO::SetPointValuesAsEaseInOut, 0.25f, 0.052802f}, {&AnimationSO::SetPointValuesAsEaseInOut, 0.4f, 0.202303f},
-      {&AnimationSO::SetPointValuesAsEaseInOut, 0.75f, 0.947198f}, {&AnimationSO::SetPointValuesAsEaseOut, 0.1f, 0.347286f},
-      {&AnimationSO::SetPointValuesAsEaseOut, 0.25f, 0.68859f},    {&AnimationSO::SetPointValuesAsEaseOut, 0.4f, 0.869919f},
-      {&AnimationSO::SetPointValuesAsEaseIn, 0.4f, 0.029694f},     {&AnimationSO::SetPointValuesAsEaseIn, 0.75f, 0.31141f},
+      {&AnimationSO::SetPointValuesAsEaseInOut, 0.5f, 0.5f},
+      {&AnimationSO::SetPointValuesAsEaseInOut, 0.1f, 0.006567f},
+      {&AnimationSO::SetPointValuesAsEaseInOut, 0.25f, 0.052802f},
+      {&AnimationSO::SetPointValuesAsEaseInOut, 0.4f, 0.202303f},
+      {&AnimationSO::SetPointValuesAsEaseInOut, 0.75f, 0.947198f},
+      {&AnimationSO::SetPointValuesAsEaseOut, 0.1f, 0.347286f},
+      {&AnimationSO::SetPointValuesAsEaseOut, 0.25f, 0.68859f},
+      {&AnimationSO::SetPointValuesAsEaseOut, 0.4f, 0.869919f},
+      {&AnimationSO::SetPointValuesAsEaseIn, 0.4f, 0.029694f},
+      {&AnimationSO::SetPointValuesAsEaseIn, 0.75f, 0.31141f},
   };
   for (const Ref& r : refs) {
     AnimationSO so;

@@ -2,6 +2,7 @@
 // next frame, a non-interactable button ignores everything.
 #include <gtest/gtest.h>
 
+#include "look/UIKit.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -10,7 +11,6 @@
 #include "uikit/AnimScalePlayer.h"
 #include "uikit/AnimationSO.h"
 #include "uikit/ButtonAnimated.h"
-#include "look/UIKit.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // elements out of sight, scrolling an element into view, the busy indicator.
 #include <gtest/gtest.h>
 
+#include "look/ProcessingIndicator.h"
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
@@ -13,7 +14,6 @@
 #include "uikit/DisableIfOutOfSight.h"
 #include "uikit/DisableIfOutOfSightPositions.h"
 #include "uikit/PaginationButton.h"
-#include "look/ProcessingIndicator.h"
 #include "uikit/Rotate2D.h"
 #include "uikit/ScrollRectExtensions.h"
 #include "uikit/ShineEffect.h"
@@ -142,7 +142,7 @@ TEST_F(EffectsTest, ListElementsSwitchOffOutsideTheMarkersOnlyOnChange) {
       {{1800, 500}, false},  // on the right marker
       {{900, 1000}, false},  // on the top marker
       {{900, 100}, false},   // on the bottom marker
-      {{101, 101}, true},    {{1799, 999}, true}, {{2500, 500}, false}, {{900, 1200}, false},
+      {{101, 101}, true},   {{1799, 999}, true}, {{2500, 500}, false}, {{900, 1200}, false},
   };
   for (const Case& c : cases) {
     el->transform().SetAnchoredPosition(c.at);

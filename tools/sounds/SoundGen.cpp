@@ -51,10 +51,14 @@ enum class Wave { Sine, Triangle, Soft, Square };
 double Osc(Wave w, double phase) {
   const double s = std::sin(phase);
   switch (w) {
-    case Wave::Sine: return s;
-    case Wave::Triangle: return (8 / (kPi * kPi)) * (s - std::sin(3 * phase) / 9 + std::sin(5 * phase) / 25);
-    case Wave::Soft: return 0.8 * s + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
-    case Wave::Square: return (4 / kPi) * (s + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5 + std::sin(7 * phase) / 7) * 0.7;
+    case Wave::Sine:
+      return s;
+    case Wave::Triangle:
+      return (8 / (kPi * kPi)) * (s - std::sin(3 * phase) / 9 + std::sin(5 * phase) / 25);
+    case Wave::Soft:
+      return 0.8 * s + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
+    case Wave::Square:
+      return (4 / kPi) * (s + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5 + std::sin(7 * phase) / 7) * 0.7;
   }
   return s;
 }
@@ -90,7 +94,8 @@ Buffer Bell(double hz, double dur, float gain = 0.4f) {
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = double(i) / kRate;
     double v = 0;
-    for (int p = 0; p < 4; ++p) v += amp[p] * std::exp(-t / (dur * 0.35 * fade[p])) * std::sin(2 * kPi * hz * ratio[p] * t);
+    for (int p = 0; p < 4; ++p)
+      v += amp[p] * std::exp(-t / (dur * 0.35 * fade[p])) * std::sin(2 * kPi * hz * ratio[p] * t);
     b[i] = gain * float(v * std::min(1.0, t / 0.002));
   }
   return b;
@@ -129,7 +134,7 @@ Buffer Swish(double dur, double hzFrom, double hzTo, float gain = 0.4f, double q
     low += f * band;
     const double high = in - low - band / q;
     band += f * high;
-    const double env = std::sin(kPi * std::min(1.0, x)) ;
+    const double env = std::sin(kPi * std::min(1.0, x));
     b[i] = gain * float(band * env);
   }
   return b;
@@ -227,10 +232,26 @@ Buffer Chord(std::vector<int> notes, double dur, Wave w) {
 
 std::vector<Effect> Effects() {
   std::vector<Effect> e;
-  e.push_back({"buttonForward_1", [] { auto b = Pop(520, 880, 0.07); MixInto(b, Pop(780, 1300, 0.06), 0.045, 0.8f); return b; }});
-  e.push_back({"buttonForward_2", [] { auto b = Pop(560, 940, 0.07); MixInto(b, Pop(840, 1400, 0.06), 0.045, 0.8f); return b; }});
-  e.push_back({"buttonBack_1", [] { auto b = Pop(880, 520, 0.07); MixInto(b, Pop(660, 390, 0.07), 0.05, 0.8f); return b; }});
-  e.push_back({"buttonBack_2", [] { auto b = Pop(820, 490, 0.07); MixInto(b, Pop(620, 370, 0.07), 0.05, 0.8f); return b; }});
+  e.push_back({"buttonForward_1", [] {
+                 auto b = Pop(520, 880, 0.07);
+                 MixInto(b, Pop(780, 1300, 0.06), 0.045, 0.8f);
+                 return b;
+               }});
+  e.push_back({"buttonForward_2", [] {
+                 auto b = Pop(560, 940, 0.07);
+                 MixInto(b, Pop(840, 1400, 0.06), 0.045, 0.8f);
+                 return b;
+               }});
+  e.push_back({"buttonBack_1", [] {
+                 auto b = Pop(880, 520, 0.07);
+                 MixInto(b, Pop(660, 390, 0.07), 0.05, 0.8f);
+                 return b;
+               }});
+  e.push_back({"buttonBack_2", [] {
+                 auto b = Pop(820, 490, 0.07);
+                 MixInto(b, Pop(620, 370, 0.07), 0.05, 0.8f);
+                 return b;
+               }});
   for (int i = 0; i < 3; ++i)
     e.push_back({"keyTap_" + std::to_string(i + 1), [i] {
                    auto b = Swish(0.035, 1800 + 300 * i, 1200 + 200 * i, 0.5f, 6, 11 + i);
@@ -250,8 +271,16 @@ std::vector<Effect> Effects() {
   e.push_back({"combo_1", [] { return Arp({76, 79, 84, 88, 91}, 0.045, 0.35); }});
   e.push_back({"combo_2", [] { return Arp({77, 81, 84, 89, 93}, 0.045, 0.35); }});
   e.push_back({"skip", [] { return Swish(0.35, 400, 3000, 0.5f, 3); }});
-  e.push_back({"countdownTick", [] { auto b = Swish(0.03, 3500, 2500, 0.6f, 8, 5); MixInto(b, Bell(1760, 0.08, 0.2f), 0); return b; }});
-  e.push_back({"go", [] { auto b = Chord({72, 76, 79, 84}, 0.45, Wave::Square); MixInto(b, Bell(NoteHz(84), 0.8, 0.4f), 0); return b; }});
+  e.push_back({"countdownTick", [] {
+                 auto b = Swish(0.03, 3500, 2500, 0.6f, 8, 5);
+                 MixInto(b, Bell(1760, 0.08, 0.2f), 0);
+                 return b;
+               }});
+  e.push_back({"go", [] {
+                 auto b = Chord({72, 76, 79, 84}, 0.45, Wave::Square);
+                 MixInto(b, Bell(NoteHz(84), 0.8, 0.4f), 0);
+                 return b;
+               }});
   e.push_back({"curtainClose", [] { return Swish(0.55, 300, 1500, 0.5f, 1.5, 21); }});
   e.push_back({"curtainOpen", [] { return Swish(0.55, 1500, 300, 0.5f, 1.5, 22); }});
   e.push_back({"panelShow", [] { return Pop(440, 990, 0.12); }});
@@ -266,13 +295,22 @@ std::vector<Effect> Effects() {
                  return Melody({{72, 0.1}, {72, 0.1}, {72, 0.1}, {79, 0.35}, {76, 0.12}, {79, 0.5}},
                                [](double hz, double d) {
                                  ToneSpec s;
-                                 s.hz = hz; s.dur = d; s.wave = Wave::Square; s.decay = 0.2; s.sustain = 0.6; s.vibrato = 0.15;
+                                 s.hz = hz;
+                                 s.dur = d;
+                                 s.wave = Wave::Square;
+                                 s.decay = 0.2;
+                                 s.sustain = 0.6;
+                                 s.vibrato = 0.15;
                                  return Tone(s);
                                });
                }});
   e.push_back({"expPour_1", [] { return Pop(1200, 1600, 0.03); }});
   e.push_back({"expPour_2", [] { return Pop(1350, 1800, 0.03); }});
-  e.push_back({"batteryFly", [] { auto b = Swish(0.5, 500, 4000, 0.45f, 4, 31); MixInto(b, Pop(300, 1200, 0.45), 0, 0.3f); return b; }});
+  e.push_back({"batteryFly", [] {
+                 auto b = Swish(0.5, 500, 4000, 0.45f, 4, 31);
+                 MixInto(b, Pop(300, 1200, 0.45), 0, 0.3f);
+                 return b;
+               }});
   e.push_back({"batteryExplode", [] {
                  auto b = Swish(0.3, 2000, 200, 0.6f, 0.8, 41);
                  MixInto(b, Arp({88, 91, 96, 100}, 0.05, 0.3), 0.05, 0.6f);
@@ -291,18 +329,29 @@ std::vector<Effect> Effects() {
                  return b;
                }});
   e.push_back({"victory", [] {
-                 auto b = Melody({{67, 0.12}, {72, 0.12}, {76, 0.12}, {79, 0.24}, {76, 0.12}, {79, 0.6}}, [](double hz, double d) {
-                   ToneSpec s;
-                   s.hz = hz; s.dur = d; s.wave = Wave::Square; s.decay = 0.25; s.sustain = 0.5; s.vibrato = 0.1;
-                   return Tone(s);
-                 });
+                 auto b = Melody({{67, 0.12}, {72, 0.12}, {76, 0.12}, {79, 0.24}, {76, 0.12}, {79, 0.6}},
+                                 [](double hz, double d) {
+                                   ToneSpec s;
+                                   s.hz = hz;
+                                   s.dur = d;
+                                   s.wave = Wave::Square;
+                                   s.decay = 0.25;
+                                   s.sustain = 0.5;
+                                   s.vibrato = 0.1;
+                                   return Tone(s);
+                                 });
                  MixInto(b, Chord({60, 64, 67, 72}, 0.8, Wave::Soft), 0.72, 0.7f);
                  return b;
                }});
   e.push_back({"defeat", [] {
                  return Melody({{72, 0.18}, {71, 0.18}, {69, 0.18}, {67, 0.5}}, [](double hz, double d) {
                    ToneSpec s;
-                   s.hz = hz; s.dur = d; s.wave = Wave::Triangle; s.decay = 0.3; s.sustain = 0.5; s.vibrato = 0.2;
+                   s.hz = hz;
+                   s.dur = d;
+                   s.wave = Wave::Triangle;
+                   s.decay = 0.3;
+                   s.sustain = 0.5;
+                   s.vibrato = 0.2;
                    return Tone(s);
                  });
                }});
@@ -314,7 +363,7 @@ std::vector<Effect> Effects() {
 struct Song {
   double bpm;
   int bars;
-  std::vector<std::vector<int>> chords;  // one per bar, repeated; midi of a triad
+  std::vector<std::vector<int>> chords;        // one per bar, repeated; midi of a triad
   std::vector<std::pair<int, double>> melody;  // beats
   bool loop;
   int drums;  // 0 none, 1 light, 2 lively
@@ -322,7 +371,13 @@ struct Song {
 
 Buffer Kick() {
   ToneSpec s;
-  s.hz = 130; s.hzEnd = 45; s.dur = 0.16; s.decay = 0.07; s.sustain = 0; s.release = 0.04; s.gain = 0.8f;
+  s.hz = 130;
+  s.hzEnd = 45;
+  s.dur = 0.16;
+  s.decay = 0.07;
+  s.sustain = 0;
+  s.release = 0.04;
+  s.gain = 0.8f;
   return Tone(s);
 }
 Buffer Snare() { return Swish(0.14, 1800, 1200, 0.45f, 0.7, 51); }
@@ -340,18 +395,30 @@ Buffer Render(const Song& song) {
     for (int k = 0; k < 8; ++k) {
       const int m = (k % 4 == 3 ? ch[2] : ch[0]) - 24;
       ToneSpec s;
-      s.hz = NoteHz(m); s.dur = beat * 0.45; s.wave = Wave::Triangle; s.decay = 0.15; s.sustain = 0.5; s.gain = 0.32f;
+      s.hz = NoteHz(m);
+      s.dur = beat * 0.45;
+      s.wave = Wave::Triangle;
+      s.decay = 0.15;
+      s.sustain = 0.5;
+      s.gain = 0.32f;
       MixInto(out, Tone(s), t0 + k * beat / 2);
     }
     // Plucked chord tones going up and down in eighths.
     const int order[8] = {0, 1, 2, 1, 0, 1, 2, 1};
     for (int k = 0; k < 8; ++k)
-      MixInto(out, Pluck(NoteHz(ch[size_t(order[k])]), beat * 0.9, 0.18f, uint32_t(bar * 8 + k + 1)), t0 + k * beat / 2);
+      MixInto(out, Pluck(NoteHz(ch[size_t(order[k])]), beat * 0.9, 0.18f, uint32_t(bar * 8 + k + 1)),
+              t0 + k * beat / 2);
     // A soft pad under everything.
     for (int m : ch) {
       ToneSpec s;
-      s.hz = NoteHz(m - 12); s.dur = 4 * beat; s.wave = Wave::Sine; s.attack = 0.3; s.decay = 2; s.sustain = 0.7;
-      s.release = 0.4; s.gain = 0.07f;
+      s.hz = NoteHz(m - 12);
+      s.dur = 4 * beat;
+      s.wave = Wave::Sine;
+      s.attack = 0.3;
+      s.decay = 2;
+      s.sustain = 0.7;
+      s.release = 0.4;
+      s.gain = 0.07f;
       MixInto(out, Tone(s), t0);
     }
     if (song.drums > 0) {
@@ -368,8 +435,13 @@ Buffer Render(const Song& song) {
   for (auto [m, beats] : song.melody) {
     if (m >= 0) {
       ToneSpec s;
-      s.hz = NoteHz(m); s.dur = beats * beat * 0.85; s.wave = Wave::Soft; s.decay = 0.25; s.sustain = 0.55;
-      s.vibrato = 0.08; s.gain = 0.3f;
+      s.hz = NoteHz(m);
+      s.dur = beats * beat * 0.85;
+      s.wave = Wave::Soft;
+      s.decay = 0.25;
+      s.sustain = 0.55;
+      s.vibrato = 0.08;
+      s.gain = 0.3f;
       MixInto(out, Tone(s), t);
       MixInto(out, Bell(NoteHz(m + 12), std::min(1.0, beats * beat), 0.08f), t);
     }
@@ -391,12 +463,11 @@ Song MenuSong() {
   s.loop = true;
   s.drums = 1;
   s.chords = {{60, 64, 67}, {67, 71, 74}, {69, 72, 76}, {65, 69, 72}};  // C G Am F
-  const std::vector<std::pair<int, double>> a = {
-      {72, 1}, {76, 1}, {79, 1.5}, {76, 0.5}, {74, 1}, {71, 1}, {74, 2},
-      {72, 1}, {76, 1}, {81, 1.5}, {79, 0.5}, {77, 1}, {76, 1}, {74, 2}};
-  const std::vector<std::pair<int, double>> b = {
-      {76, 0.5}, {77, 0.5}, {79, 1}, {84, 1}, {79, 1}, {79, 0.5}, {77, 0.5}, {74, 1}, {71, 1}, {74, 1},
-      {72, 1}, {76, 1}, {77, 1}, {81, 1}, {79, 1}, {77, 0.5}, {76, 0.5}, {72, 2}};
+  const std::vector<std::pair<int, double>> a = {{72, 1}, {76, 1}, {79, 1.5}, {76, 0.5}, {74, 1}, {71, 1}, {74, 2},
+                                                 {72, 1}, {76, 1}, {81, 1.5}, {79, 0.5}, {77, 1}, {76, 1}, {74, 2}};
+  const std::vector<std::pair<int, double>> b = {{76, 0.5}, {77, 0.5}, {79, 1}, {84, 1},   {79, 1},   {79, 0.5},
+                                                 {77, 0.5}, {74, 1},   {71, 1}, {74, 1},   {72, 1},   {76, 1},
+                                                 {77, 1},   {81, 1},   {79, 1}, {77, 0.5}, {76, 0.5}, {72, 2}};
   for (auto* part : {&a, &b, &a, &b}) s.melody.insert(s.melody.end(), part->begin(), part->end());
   return s;
 }
@@ -409,11 +480,11 @@ Song ActivitySong() {
   s.drums = 2;
   s.chords = {{69, 72, 76}, {65, 69, 72}, {60, 64, 67}, {67, 71, 74}};  // Am F C G
   const std::vector<std::pair<int, double>> a = {
-      {76, 0.5}, {76, 0.5}, {79, 0.5}, {76, 0.5}, {81, 1}, {79, 1}, {77, 0.5}, {76, 0.5}, {72, 1}, {-1, 1}, {72, 1},
-      {76, 0.5}, {79, 0.5}, {84, 1}, {83, 1}, {79, 0.5}, {77, 0.5}, {74, 1}, {-1, 1}, {71, 1}};
+      {76, 0.5}, {76, 0.5}, {79, 0.5}, {76, 0.5}, {81, 1}, {79, 1},   {77, 0.5}, {76, 0.5}, {72, 1}, {-1, 1},
+      {72, 1},   {76, 0.5}, {79, 0.5}, {84, 1},   {83, 1}, {79, 0.5}, {77, 0.5}, {74, 1},   {-1, 1}, {71, 1}};
   const std::vector<std::pair<int, double>> b = {
-      {81, 0.5}, {79, 0.5}, {76, 0.5}, {79, 0.5}, {81, 1}, {84, 1}, {81, 0.5}, {77, 0.5}, {72, 1}, {77, 1}, {76, 1},
-      {72, 0.5}, {76, 0.5}, {79, 1}, {84, 1}, {83, 0.5}, {79, 0.5}, {74, 1}, {79, 2}};
+      {81, 0.5}, {79, 0.5}, {76, 0.5}, {79, 0.5}, {81, 1}, {84, 1},   {81, 0.5}, {77, 0.5}, {72, 1}, {77, 1},
+      {76, 1},   {72, 0.5}, {76, 0.5}, {79, 1},   {84, 1}, {83, 0.5}, {79, 0.5}, {74, 1},   {79, 2}};
   for (auto* part : {&a, &b, &a, &b}) s.melody.insert(s.melody.end(), part->begin(), part->end());
   return s;
 }
@@ -425,8 +496,8 @@ Song FanfareSong() {
   s.loop = false;
   s.drums = 1;
   s.chords = {{60, 64, 67}, {65, 69, 72}, {67, 71, 74}, {72, 76, 79}};
-  s.melody = {{67, 0.5}, {72, 0.5}, {76, 0.5}, {79, 2.5}, {77, 0.5}, {76, 0.5}, {74, 0.5}, {72, 0.5}, {74, 2},
-              {71, 0.5}, {74, 0.5}, {79, 3}, {84, 4}};
+  s.melody = {{67, 0.5}, {72, 0.5}, {76, 0.5}, {79, 2.5}, {77, 0.5}, {76, 0.5}, {74, 0.5},
+              {72, 0.5}, {74, 2},   {71, 0.5}, {74, 0.5}, {79, 3},   {84, 4}};
   return s;
 }
 
@@ -521,8 +592,8 @@ int main(int argc, char** argv) {
       ++failures;
     }
   }
-  const std::pair<const char*, Song> songs[] = {{"menu", MenuSong()}, {"activity", ActivitySong()},
-                                                {"fanfare", FanfareSong()}};
+  const std::pair<const char*, Song> songs[] = {
+      {"menu", MenuSong()}, {"activity", ActivitySong()}, {"fanfare", FanfareSong()}};
   for (auto& [name, song] : songs) {
     Buffer b = Render(song);
     Normalize(b, 0.7f);

@@ -25,8 +25,8 @@ void Component::SetEnabled(bool e) {
 
 RoutineId Component::StartRoutine(Routine r) {
   if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) {
-    Log::Warning("Routine couldn't be started because the object " +
-                 (owner_ ? owner_->name : std::string("?")) + " is inactive");
+    Log::Warning("Routine couldn't be started because the object " + (owner_ ? owner_->name : std::string("?")) +
+                 " is inactive");
     return 0;
   }
   return World::Get().StartRoutine(this, std::move(r));

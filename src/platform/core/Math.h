@@ -16,8 +16,16 @@ struct Vec2 {
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
   constexpr Vec2 operator-() const { return {-x, -y}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float Length() const { return std::sqrt(x * x + y * y); }
   static constexpr Vec2 Scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
@@ -57,13 +65,11 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
   static constexpr Color Green() { return {0, 1, 0, 1}; }
   static constexpr Color Lerp(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
   }
   // 0xRRGGBB or 0xRRGGBBAA helpers for authoring palettes in code.
   static constexpr Color Hex(uint32_t rgb, float alpha = 1) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
-            alpha};
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
   }
 };
 
@@ -80,9 +86,7 @@ struct Rect {
   constexpr Vec2 max() const { return {x + width, y + height}; }
   constexpr Vec2 center() const { return {x + width / 2, y + height / 2}; }
   constexpr Vec2 size() const { return {width, height}; }
-  constexpr bool Contains(Vec2 p) const {
-    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-  }
+  constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   constexpr bool operator==(const Rect&) const = default;
 
   // The upright rectangle around a non-empty set of points (anything with x and y).
@@ -109,7 +113,7 @@ struct Mat2D {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   Mat2D operator*(const Mat2D& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
@@ -122,9 +126,7 @@ struct Mat2D {
   }
   // Rotation angle in degrees and the scale lengths along the two axes.
   float RotationDegrees() const { return std::atan2(b, a) * 180.0f / 3.14159265358979f; }
-  Vec2 ScaleLengths() const {
-    return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)};
-  }
+  Vec2 ScaleLengths() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 };
 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }

@@ -23,12 +23,8 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-Routine::WaitAwaiter Routine::promise_type::await_transform(Seconds s) {
-  return WaitAwaiter{1, s.seconds, nullptr};
-}
-Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
-  return WaitAwaiter{0, 0, nullptr};
-}
+Routine::WaitAwaiter Routine::promise_type::await_transform(Seconds s) { return WaitAwaiter{1, s.seconds, nullptr}; }
+Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) { return WaitAwaiter{0, 0, nullptr}; }
 Routine::WaitAwaiter Routine::promise_type::await_transform(Until u) {
   return WaitAwaiter{2, 0, std::move(u.predicate)};
 }

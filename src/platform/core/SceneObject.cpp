@@ -156,8 +156,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
   return const_cast<SceneObject*>(cur);
 }
 
-static void FindDeepImpl(SceneObject* o, std::string_view name, SceneObject*& active,
-                         SceneObject*& any) {
+static void FindDeepImpl(SceneObject* o, std::string_view name, SceneObject*& active, SceneObject*& any) {
   if (o->pendingDestroy()) return;
   if (o->name == name) {
     if (!any) any = o;

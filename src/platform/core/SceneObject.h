@@ -111,6 +111,6 @@ class SceneObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool pendingDestroy_ = false;
-  bool keep_ = false;   // meaningful on roots
-  int sceneId_ = 0;     // meaningful on roots
+  bool keep_ = false;  // meaningful on roots
+  int sceneId_ = 0;    // meaningful on roots
 };

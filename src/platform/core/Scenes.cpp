@@ -52,9 +52,7 @@ void Build(const std::string& name, bool single) {
 }
 }  // namespace
 
-void Scenes::Register(const std::string& name, Builder builder) {
-  S().registry[name] = std::move(builder);
-}
+void Scenes::Register(const std::string& name, Builder builder) { S().registry[name] = std::move(builder); }
 
 bool Scenes::Exists(const std::string& name) { return S().registry.count(name) > 0; }
 
@@ -86,9 +84,7 @@ std::vector<std::string> Scenes::LoadedSceneNames() {
   return out;
 }
 
-void Scenes::SetOnSceneLoaded(std::function<void(const std::string&)> fn) {
-  S().onLoaded = std::move(fn);
-}
+void Scenes::SetOnSceneLoaded(std::function<void(const std::string&)> fn) { S().onLoaded = std::move(fn); }
 
 void Scenes::ProcessPending() {
   if (S().pendingSingle) {

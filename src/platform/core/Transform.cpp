@@ -83,8 +83,7 @@ void Transform::SetRotation(float worldDegrees) {
 
 void Transform::SetSize(Vec2 size) {
   const Rect pr = ParentRect();
-  sizeDelta_ = {size.x - (anchorMax_.x - anchorMin_.x) * pr.width,
-                size.y - (anchorMax_.y - anchorMin_.y) * pr.height};
+  sizeDelta_ = {size.x - (anchorMax_.x - anchorMin_.x) * pr.width, size.y - (anchorMax_.y - anchorMin_.y) * pr.height};
 }
 
 void Transform::SetFixed(Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
@@ -114,11 +113,9 @@ std::array<Vec3, 4> Transform::GetWorldCorners() const {
   const Rect r = rect();
   const Mat2D m = WorldMatrix();
   const float z = position().z;
-  const Vec2 bl = m.Apply({r.xMin(), r.yMin()}), tl = m.Apply({r.xMin(), r.yMax()}),
-             tr = m.Apply({r.xMax(), r.yMax()}), br = m.Apply({r.xMax(), r.yMin()});
+  const Vec2 bl = m.Apply({r.xMin(), r.yMin()}), tl = m.Apply({r.xMin(), r.yMax()}), tr = m.Apply({r.xMax(), r.yMax()}),
+             br = m.Apply({r.xMax(), r.yMin()});
   return {Vec3(bl, z), Vec3(tl, z), Vec3(tr, z), Vec3(br, z)};
 }
 
-Rect Transform::WorldRect() const {
-  return Rect::Around(GetWorldCorners());
-}
+Rect Transform::WorldRect() const { return Rect::Around(GetWorldCorners()); }

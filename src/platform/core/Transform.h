@@ -65,12 +65,18 @@ class Transform {
   Vec2 sizeDelta() const { return sizeDelta_; }
   Vec2 anchoredPosition() const { return anchoredPosition_.xy(); }
   Vec3 anchoredPosition3D() const { return anchoredPosition_; }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
   void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
   void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
   void SetPivot(Vec2 v) { pivot_ = v; }
   void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
-  void SetAnchoredPosition(Vec2 v) { anchoredPosition_.x = v.x; anchoredPosition_.y = v.y; }
+  void SetAnchoredPosition(Vec2 v) {
+    anchoredPosition_.x = v.x;
+    anchoredPosition_.y = v.y;
+  }
   void SetAnchoredPosition3D(Vec3 v) { anchoredPosition_ = v; }
   // Sets sizeDelta so that the rectangle has this size under its current anchors.
   void SetSize(Vec2 size);

@@ -239,8 +239,7 @@ int World::AddHook(HookPhase phase, std::function<void()> fn) {
 }
 
 void World::RemoveHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.id == id; }),
-               hooks_.end());
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.id == id; }), hooks_.end());
 }
 
 void World::RunHooks(HookPhase phase) {
@@ -295,9 +294,9 @@ void World::Tick(float dt) {
   RunHooks(HookPhase::EndOfFrame);
 
   SqueezeLists();
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](auto& s) { return !s->top && s->running == 0; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->top && s->running == 0; }),
+      routines_.end());
   inFrame_ = false;
 }
 
@@ -401,9 +400,15 @@ void World::TickRoutines() {
     if (s->suspendFrame >= frame) continue;  // suspended during this frame
     bool go = false;
     switch (s->waitKind) {
-      case 0: go = true; break;
-      case 1: go = now + 1e-7 >= s->resumeAt; break;
-      case 2: go = !s->predicate || s->predicate(); break;
+      case 0:
+        go = true;
+        break;
+      case 1:
+        go = now + 1e-7 >= s->resumeAt;
+        break;
+      case 2:
+        go = !s->predicate || s->predicate();
+        break;
     }
     if (go) Resume(s);
   }

@@ -9,12 +9,11 @@ namespace {
 
 // Two channels at once (bits 0-7 and 16-23 of each word) mixed by an 8-bit
 // weight (256 = all of b): neither lane can carry into the other.
-inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t w) {
-  return ((a * (256 - w) + b * w) >> 8) & 0x00FF00FFu;
-}
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t w) { return ((a * (256 - w) + b * w) >> 8) & 0x00FF00FFu; }
 
 inline uint32_t Bilinear(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t wx, uint32_t wy) {
-  const uint32_t rb = Lerp2(Lerp2(a & 0x00FF00FFu, b & 0x00FF00FFu, wx), Lerp2(c & 0x00FF00FFu, d & 0x00FF00FFu, wx), wy);
+  const uint32_t rb =
+      Lerp2(Lerp2(a & 0x00FF00FFu, b & 0x00FF00FFu, wx), Lerp2(c & 0x00FF00FFu, d & 0x00FF00FFu, wx), wy);
   const uint32_t ag = Lerp2(Lerp2((a >> 8) & 0x00FF00FFu, (b >> 8) & 0x00FF00FFu, wx),
                             Lerp2((c >> 8) & 0x00FF00FFu, (d >> 8) & 0x00FF00FFu, wx), wy);
   return rb | ag << 8;

@@ -14,7 +14,7 @@ namespace affine {
 // The texels a quad reads: a box of a texture (ARGB, straight alpha).
 struct Source {
   const uint32_t* pixels = nullptr;
-  int pitch = 0;               // bytes
+  int pitch = 0;                       // bytes
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box, x1 and y1 past its end
 };
 

@@ -61,8 +61,7 @@ AudioClipRef AudioClip::LoadImpl(const std::string& path, bool streamed) {
   return it->second;
 }
 
-AudioClipRef AudioClip::FromSamples(std::string name, int frequency, int channels,
-                                    std::vector<float> samples) {
+AudioClipRef AudioClip::FromSamples(std::string name, int frequency, int channels, std::vector<float> samples) {
   if (frequency <= 0 || (channels != 1 && channels != 2)) return nullptr;
   auto c = std::make_shared<AudioClip>();
   c->name_ = std::move(name);
@@ -120,8 +119,7 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::string& full) {
   std::shared_ptr<AudioClip> c;
   if (wav.channels == 1 || wav.channels == 2) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) >=
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) >= 0) {
       std::vector<Uint8> work(size_t(len) * std::max(1, cvt.len_mult));
       std::copy(buf, buf + len, work.begin());
       cvt.buf = work.data();

@@ -78,8 +78,7 @@ AudioMixer::DeviceBackend SdlBackend(void (*callback)(void*, Uint8*, int)) {
     want.channels = 2;
     want.samples = 2048;
     want.callback = callback;
-    const SDL_AudioDeviceID dev =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev == 0) {
       why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -232,8 +231,7 @@ void AudioMixer::MixSource(AudioSourceState& s, float* out, int64_t frames) {
     }
   }
   for (auto& v : s.oneShots)
-    if (v.active && v.clip && !StepVoice(v, s.volume * v.volumeScale, stepOf(v), out, frames))
-      v.active = false;
+    if (v.active && v.clip && !StepVoice(v, s.volume * v.volumeScale, stepOf(v), out, frames)) v.active = false;
   // Ended one-shots are dropped by the main thread (AudioSource), which owns
   // freeing; the audio thread only marks them.
 }

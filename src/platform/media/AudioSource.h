@@ -42,9 +42,9 @@ class AudioSource : public Component {
   float time() const;  // seconds into the main voice
   void SetTime(float seconds);
 
-  void Play();     // the clip from `time`; also clears a pause
-  void Stop();     // the main voice and every one-shot; `time` back to 0
-  void Pause();    // everything the source sounds keeps its place
+  void Play();   // the clip from `time`; also clears a pause
+  void Stop();   // the main voice and every one-shot; `time` back to 0
+  void Pause();  // everything the source sounds keeps its place
   void UnPause();
   bool isPaused() const;
   // Sounding: the main voice or a one-shot is playing and the source is not paused.

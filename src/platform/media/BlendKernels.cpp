@@ -59,8 +59,8 @@ void LerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, unsign
   scalar::LerpRows(out + done, a + done, b + done, n - done, f);
 }
 
-void LerpTaps(uint32_t* out, const uint32_t* row, const int* i0, const int* i1, const uint16_t* f,
-              const uint16_t* w4, int n, Isa isa) {
+void LerpTaps(uint32_t* out, const uint32_t* row, const int* i0, const int* i1, const uint16_t* f, const uint16_t* w4,
+              int n, Isa isa) {
   int done = 0;
 #if ROBOTABLAS_X86_SIMD
   if (isa >= Isa::Sse2) done = sse2::LerpTaps(out, row, i0, i1, w4, n);

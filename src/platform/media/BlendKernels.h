@@ -43,8 +43,8 @@ void LerpRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, unsign
 
 // out[k] = the same mix of row[i0[k]] and row[i1[k]] with weight f[k];
 // `w4` holds each f four times (one per channel).
-void LerpTaps(uint32_t* out, const uint32_t* row, const int* i0, const int* i1, const uint16_t* f,
-              const uint16_t* w4, int n, Isa isa);
+void LerpTaps(uint32_t* out, const uint32_t* row, const int* i0, const int* i1, const uint16_t* f, const uint16_t* w4,
+              int n, Isa isa);
 
 // Each instruction set's kernels do a leading part of the row and return how
 // many pixels they did; the dispatchers above finish the rest narrower.

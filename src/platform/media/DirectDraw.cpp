@@ -218,8 +218,8 @@ bool DirectDraw::BlendFill(const FRect& fr, Rgba8 c) {
   return true;
 }
 
-DirectDraw::Landing DirectDraw::Land(TextureHandle tex, bool linear, const IRect& src, const IRect& dst,
-                                     uint8_t alpha, PixelTarget& target, IRect& to) {
+DirectDraw::Landing DirectDraw::Land(TextureHandle tex, bool linear, const IRect& src, const IRect& dst, uint8_t alpha,
+                                     PixelTarget& target, IRect& to) {
   if (!Target(target)) return Landing::Cannot;
   if (alpha == 0) return Landing::None;
   int tw = 0, th = 0;
@@ -284,16 +284,14 @@ bool DirectDraw::Stretch(TextureHandle tex, const IRect& src, const IRect& dst, 
     // Down the two source rows first, then along, as SDL does.
     const uint32_t* down = srcRow(p.yi0[size_t(row)]);
     if (p.yf[size_t(row)] != 0) {
-      blend::LerpRows(p.column.data(), down, srcRow(p.yi1[size_t(row)]), int(p.across), p.yf[size_t(row)],
-                      Widest());
+      blend::LerpRows(p.column.data(), down, srcRow(p.yi1[size_t(row)]), int(p.across), p.yf[size_t(row)], Widest());
       down = p.column.data();
     }
     if (!out || std::memcmp(down, p.lastDown.data(), p.across * 4) != 0) {
       std::memcpy(p.lastDown.data(), down, p.across * 4);
       out = down;
       if (!alongAsIs) {
-        blend::LerpTaps(p.stretched.data(), down, p.xi0.data(), p.xi1.data(), p.xf.data(), p.w4.data(), to.w,
-                        Widest());
+        blend::LerpTaps(p.stretched.data(), down, p.xi0.data(), p.xi1.data(), p.xf.data(), p.w4.data(), to.w, Widest());
         out = p.stretched.data();
       }
       if (!IsWhite(tint)) out = TintRow(out, to.w, tint);
@@ -337,8 +335,8 @@ bool DirectDraw::Affine(TextureHandle tex, const Mat2D& m, Rect local, float u0,
   return true;
 }
 
-TextureHandle DirectDraw::SampledTurn(TextureHandle tex, const Mat2D& toCopy, Rect local, float u0, float v0,
-                                      float u1, float v1, int w, int h) {
+TextureHandle DirectDraw::SampledTurn(TextureHandle tex, const Mat2D& toCopy, Rect local, float u0, float v0, float u1,
+                                      float v1, int w, int h) {
   int texW = 0, texH = 0;
   if (!on || !Readable(tex, true, texW, texH)) return nullptr;
   TextureHandle made = backend_.CreateTexture(Access::Streaming, w, h);
@@ -355,8 +353,8 @@ TextureHandle DirectDraw::SampledTurn(TextureHandle tex, const Mat2D& toCopy, Re
     return nullptr;
   }
   const IRect src = SourceRect(u0, v0, u1, v1, texW, texH);
-  const affine::Source texels{static_cast<const uint32_t*>(from), fromPitch, src.x, src.y, src.x + src.w,
-                              src.y + src.h};
+  const affine::Source texels{
+      static_cast<const uint32_t*>(from), fromPitch, src.x, src.y, src.x + src.w, src.y + src.h};
   const Mat2D toTexel = affine::ToTexel(toCopy, local, u0, v0, u1, v1, texW, texH);
   // The texels themselves, alpha included: copied, not blended.
   for (int y = 0; y < h; ++y) {

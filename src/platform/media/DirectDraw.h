@@ -57,8 +57,7 @@ class DirectDraw {
   };
   // The band over an axis-aligned picture (`uv`: its part of the silhouette,
   // which may be null), added to the frame's pixels.
-  bool Shine(const Mat2D& m, Rect local, Rect uv, TextureHandle silhouette, bool flipX, bool flipY,
-             const Band& band);
+  bool Shine(const Mat2D& m, Rect local, Rect uv, TextureHandle silhouette, bool flipX, bool flipY, const Band& band);
 
  private:
   // The part of the frame the clip leaves; false when nothing.

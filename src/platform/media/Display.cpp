@@ -166,8 +166,7 @@ std::unique_ptr<Display> Display::Create(const DisplayOptions& o, std::string& e
   d->headless_ = o.headless;
   Display* self = d.get();
   // The orientation turns the window (or the headless surface) upright or flat.
-  Screen::SetOrientationListener(
-      [self](ScreenOrientation so) { self->TurnTo(so == ScreenOrientation::Portrait); });
+  Screen::SetOrientationListener([self](ScreenOrientation so) { self->TurnTo(so == ScreenOrientation::Portrait); });
 
   if (o.headless) {
     const Vec2 ref = Screen::referenceSize();
@@ -206,7 +205,8 @@ bool Display::OpenWindow(const DisplayOptions& o, std::string& error) {
     return false;
   }
   fullscreen_ = o.fullscreen;
-  windowed_ = Screen::orientation() == ScreenOrientation::Portrait ? Vec2{float(h), float(w)} : Vec2{float(w), float(h)};
+  windowed_ =
+      Screen::orientation() == ScreenOrientation::Portrait ? Vec2{float(h), float(w)} : Vec2{float(w), float(h)};
   sdl_ = MakeRenderer(window_);
   if (!sdl_) {
     error = std::string("no renderer: ") + SDL_GetError();

@@ -17,7 +17,7 @@ enum class SpriteDrawMode { Simple, Sliced, PreserveAspect };
 struct SpriteDraw {
   const Sprite* sprite = nullptr;  // null: a solid rectangle of `tint`
   Mat2D world;
-  Rect local;          // where the sprite goes, in the graphic's local space
+  Rect local;  // where the sprite goes, in the graphic's local space
   Color tint = Color::White();
   const Material* material = nullptr;
   SpriteDrawMode mode = SpriteDrawMode::Simple;

@@ -37,8 +37,7 @@ std::string Match(const std::string& family, bool bold, bool exact) {
     FcChar8* f = nullptr;
     if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch &&
         FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch) {
-      if (!exact || Lower(reinterpret_cast<const char*>(fam)) == Lower(family))
-        file = reinterpret_cast<const char*>(f);
+      if (!exact || Lower(reinterpret_cast<const char*>(fam)) == Lower(family)) file = reinterpret_cast<const char*>(f);
     }
     FcPatternDestroy(m);
   }
@@ -121,8 +120,7 @@ void FontLibrary::EndFrame(size_t keep) {
   while (fonts_.size() > keep) {
     auto oldest = fonts_.end();
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
-      if (it->second.lastUsed < ended &&
-          (oldest == fonts_.end() || it->second.lastUsed < oldest->second.lastUsed))
+      if (it->second.lastUsed < ended && (oldest == fonts_.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     if (oldest == fonts_.end()) return;  // all used in this frame
     TTF_CloseFont(oldest->second.font);
@@ -143,8 +141,7 @@ std::string FontLibrary::FindFile(const std::string& family, bool bold) {
   if (file.empty()) file = Match("sans-serif", bold, false);
   files_[key] = file;
   auto warmBold = warm.bold.find(file);
-  hasBoldFace_[key] =
-      bold && !file.empty() && (warmBold != warm.bold.end() ? warmBold->second : FileIsBold(file));
+  hasBoldFace_[key] = bold && !file.empty() && (warmBold != warm.bold.end() ? warmBold->second : FileIsBold(file));
   return file;
 }
 
@@ -158,8 +155,7 @@ std::string FontLibrary::FamilyOfAsset(std::string_view assetName) const {
   std::string s(assetName);
   for (const char* suffix : {" SDF", " Atlas", " Font"}) {
     const std::string suf(suffix);
-    if (s.size() > suf.size() && s.compare(s.size() - suf.size(), suf.size(), suf) == 0)
-      s.erase(s.size() - suf.size());
+    if (s.size() > suf.size() && s.compare(s.size() - suf.size(), suf.size(), suf) == 0) s.erase(s.size() - suf.size());
   }
   return s;
 }
@@ -168,9 +164,7 @@ void FontLibrary::RegisterFontAsset(const std::string& assetName, const std::str
   assets_[assetName] = family;
 }
 
-bool FontLibrary::IsFallbackFamily(const std::string& family) const {
-  return Lower(family) == Lower(kFallbackFamily);
-}
+bool FontLibrary::IsFallbackFamily(const std::string& family) const { return Lower(family) == Lower(kFallbackFamily); }
 
 TTF_Font* FontLibrary::OpenFile(const std::string& file, int px, int outline, bool synthBold) {
   if (file.empty() || !ttfReady_) return nullptr;
@@ -206,6 +200,4 @@ TTF_Font* FontLibrary::Open(const std::string& family, bool bold, int px, int ou
   return OpenFile(file, px, outline, synth);
 }
 
-TTF_Font* FontLibrary::Fallback(int px, bool bold, int outline) {
-  return Open(kFallbackFamily, bold, px, outline);
-}
+TTF_Font* FontLibrary::Fallback(int px, bool bold, int outline) { return Open(kFallbackFamily, bold, px, outline); }

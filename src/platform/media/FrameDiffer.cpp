@@ -131,8 +131,7 @@ void FrameDiffer::RecordText(const TextDraw& t) {
   HashValue(t.size);
   HashValue(t.color);
   HashValue(t.align);
-  const uint8_t flags =
-      uint8_t(t.wrap) | uint8_t(t.rich) << 1 | uint8_t(t.bold) << 2 | uint8_t(t.autoSize) << 3;
+  const uint8_t flags = uint8_t(t.wrap) | uint8_t(t.rich) << 1 | uint8_t(t.bold) << 2 | uint8_t(t.autoSize) << 3;
   HashValue(flags);
   HashValue(t.minSize);
   HashValue(t.lineSpacing);

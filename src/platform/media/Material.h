@@ -32,9 +32,7 @@ class Material {
     auto it = floats_.find(id);
     return it == floats_.end() ? fallback : it->second;
   }
-  float GetFloat(const std::string& p, float fallback = 0) const {
-    return GetFloat(PropertyToID(p), fallback);
-  }
+  float GetFloat(const std::string& p, float fallback = 0) const { return GetFloat(PropertyToID(p), fallback); }
   void SetVector(int id, Vec4 v) {
     vectors_[id] = v;
     version_ = NextVersion();
@@ -44,9 +42,7 @@ class Material {
     auto it = vectors_.find(id);
     return it == vectors_.end() ? fallback : it->second;
   }
-  Vec4 GetVector(const std::string& p, Vec4 fallback = {}) const {
-    return GetVector(PropertyToID(p), fallback);
-  }
+  Vec4 GetVector(const std::string& p, Vec4 fallback = {}) const { return GetVector(PropertyToID(p), fallback); }
   void SetColor(const std::string& p, Color c) { SetVector(p, {c.r, c.g, c.b, c.a}); }
   Color GetColor(const std::string& p, Color fallback = Color::White()) const {
     const Vec4 v = GetVector(p, {fallback.r, fallback.g, fallback.b, fallback.a});

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/media/FontLibrary.h"
 #include "platform/media/Fnv.h"
+#include "platform/media/FontLibrary.h"
 
 using namespace render;
 
@@ -25,8 +25,7 @@ void KeepWithin(RenderBackend& backend, Cache& cache, size_t budget, int64_t fra
   while (bytes > budget) {
     auto oldest = cache.end();
     for (auto it = cache.begin(); it != cache.end(); ++it)
-      if (it->second.lastUsed < frame &&
-          (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed))
+      if (it->second.lastUsed < frame && (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     if (oldest == cache.end()) return;  // all drawn in this frame
     bytes -= BytesOf(oldest->second.width, oldest->second.height);
@@ -64,7 +63,11 @@ void TurnedCorners(Rect local, const TurnStep& t, Vec2 (&corners)[4], int& tw, i
   float ext = 0, eyt = 0;
   for (const Vec2& p : corners) ext = std::max(ext, std::fabs(p.x)), eyt = std::max(eyt, std::fabs(p.y));
   tw = int(std::ceil(2 * ext)) + 2, th = int(std::ceil(2 * eyt)) + 2;
-  toCopy = {ex.x, ex.y, ey.x, ey.y, tw / 2.0f - ex.x * (local.x + hw) - ey.x * (local.y + hh),
+  toCopy = {ex.x,
+            ex.y,
+            ey.x,
+            ey.y,
+            tw / 2.0f - ex.x * (local.x + hw) - ey.x * (local.y + hh),
             th / 2.0f - ex.y * (local.x + hw) - ey.y * (local.y + hh)};
 }
 
@@ -103,8 +106,8 @@ size_t PictureCaches::Bytes() const {
 
 // ---------------------------------------------------------------- turned copies
 
-const CachedPicture* PictureCaches::Turned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local,
-                                           float u0, float v0, float u1, float v1, bool& made, bool& clipReset) {
+const CachedPicture* PictureCaches::Turned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0,
+                                           float v0, float u1, float v1, bool& made, bool& clipReset) {
   made = clipReset = false;
   const TurnStep t = TurnStepOf(m, local);
   if (t.w <= 0) return nullptr;
@@ -145,16 +148,15 @@ void PictureCaches::MakeRoomForTurned(size_t bytes) {
   while (turnedBytes_ + bytes > kTurnedBudget) {
     auto oldest = turned_.end();
     for (auto it = turned_.begin(); it != turned_.end(); ++it)
-      if (it->second.lastUsed < frame_ &&
-          (oldest == turned_.end() || it->second.lastUsed < oldest->second.lastUsed))
+      if (it->second.lastUsed < frame_ && (oldest == turned_.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     if (oldest == turned_.end()) break;
     DropTurned(oldest);
   }
 }
 
-CachedPicture* PictureCaches::ComposeTurned(uint64_t key, TextureHandle tex, const Vec2 (&corners)[4], int tw,
-                                            int th, float u0, float v0, float u1, float v1) {
+CachedPicture* PictureCaches::ComposeTurned(uint64_t key, TextureHandle tex, const Vec2 (&corners)[4], int tw, int th,
+                                            float u0, float v0, float u1, float v1) {
   TextureHandle made = backend_.CreateTexture(Access::Target, tw, th);
   TextureHandle previous = backend_.Target();
   if (!made || !backend_.SetTarget(made)) {
@@ -173,7 +175,8 @@ CachedPicture* PictureCaches::ComposeTurned(uint64_t key, TextureHandle tex, con
   backend_.SetModulation(tex, {255, 255, 255, 255});
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
   Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {corners[i].x + tw / 2.0f, corners[i].y + th / 2.0f, {255, 255, 255, 255}, us[i], vs[i]};
+  for (int i = 0; i < 4; ++i)
+    v[i] = {corners[i].x + tw / 2.0f, corners[i].y + th / 2.0f, {255, 255, 255, 255}, us[i], vs[i]};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   backend_.Geometry(tex, v, 4, idx, 6);
   backend_.SetBlend(tex, Blend::Over);
@@ -197,8 +200,7 @@ PictureCaches::Pictures::iterator PictureCaches::DropTurned(Pictures::iterator i
 // composed once per drawn pixel size into a texture that is then copied 1:1
 // with the tint's alpha; the cache drops compositions not drawn for a while.
 const CachedPicture* PictureCaches::Composed(TextureHandle tex, int texW, int texH, Vec2 ppu, Rect local,
-                                             const SliceCell (&cells)[9], Color tint, uint64_t command,
-                                             bool& made) {
+                                             const SliceCell (&cells)[9], Color tint, uint64_t command, bool& made) {
   made = false;
   if (!tex) return nullptr;
   // Composed at the drawn pixel size (at rest); turned or mirrored, it is
@@ -211,8 +213,7 @@ const CachedPicture* PictureCaches::Composed(TextureHandle tex, int texW, int te
   const int dims[] = {w, h, tc.r, tc.g, tc.b};
   key = Fnv(dims, sizeof dims, key);
   for (const SliceCell& c : cells) {
-    const float f[] = {
-        c.local.x - local.x, c.local.y - local.y, c.local.width, c.local.height, c.u0, c.v0, c.u1, c.v1};
+    const float f[] = {c.local.x - local.x, c.local.y - local.y, c.local.width, c.local.height, c.u0, c.v0, c.u1, c.v1};
     key = Fnv(f, sizeof f, key);
   }
   CachedPicture& e = slices_[key];
@@ -282,13 +283,19 @@ bool PictureCaches::ComposeCells(CachedPicture& e, TextureHandle tex, int texW, 
 
 // ---------------------------------------------------------------- text
 
-const TextLayoutResult& PictureCaches::Layout(const TextDraw& t, const std::string& family, float ppu,
-                                              bool& laidOut) {
+const TextLayoutResult& PictureCaches::Layout(const TextDraw& t, const std::string& family, float ppu, bool& laidOut) {
   uint64_t h = Fnv(t.text.data(), t.text.size());
   h = Fnv(family.data(), family.size(), h);
-  const float nums[] = {t.size,         ppu,         t.local.width,         t.local.height,
-                        t.minSize,      t.lineSpacing, t.authoredSize,      t.authoredMinSize,
-                        t.authoredLocal.width, t.authoredLocal.height};
+  const float nums[] = {t.size,
+                        ppu,
+                        t.local.width,
+                        t.local.height,
+                        t.minSize,
+                        t.lineSpacing,
+                        t.authoredSize,
+                        t.authoredMinSize,
+                        t.authoredLocal.width,
+                        t.authoredLocal.height};
   h = Fnv(nums, sizeof nums, h);
   const uint8_t flags[] = {uint8_t(t.align), t.wrap, t.rich, t.bold, t.autoSize, t.authoredAutoSize};
   h = Fnv(flags, sizeof flags, h);
@@ -360,9 +367,8 @@ void PictureCaches::Evict(int64_t keep) {
   for (auto it = turned_.begin(); it != turned_.end();)
     it = frame_ - it->second.lastUsed > keep ? DropTurned(it) : std::next(it);
   std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.lastUsed > keep; });
-  DropIf(backend_, slices_, [&](const CachedPicture& e) {
-    return frame_ - e.lastUsed > keep || (e.leftBehind && e.lastUsed < frame_);
-  });
+  DropIf(backend_, slices_,
+         [&](const CachedPicture& e) { return frame_ - e.lastUsed > keep || (e.leftBehind && e.lastUsed < frame_); });
   KeepWithin(backend_, slices_, kSliceBudget, frame_);
   DropIf(backend_, runs_, [&](const CachedRun& r) { return frame_ - r.lastUsed > keep; });
   KeepWithin(backend_, runs_, kRunBudget, frame_);

@@ -12,9 +12,9 @@
 #include <unordered_set>
 
 #include "platform/media/DirectDraw.h"
+#include "platform/media/DrawList.h"
 #include "platform/media/RenderBackend.h"
 #include "platform/media/TextLayout.h"
-#include "platform/media/DrawList.h"
 
 // Turned copies kept at most: a picture that spins all the way round would
 // otherwise keep 360 of them (one every degree).

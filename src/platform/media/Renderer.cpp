@@ -1,11 +1,11 @@
 #include "platform/media/Renderer.h"
 
-#include "platform/media/DirtyRects.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+
+#include "platform/media/DirtyRects.h"
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -13,9 +13,9 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/media/FontLibrary.h"
+#include "platform/media/Screen.h"
 #include "platform/media/SdlRenderBackend.h"
 #include "platform/media/SpriteCache.h"
-#include "platform/media/Screen.h"
 
 using namespace rects;
 using namespace render;
@@ -85,8 +85,8 @@ bool Renderer::HashPixelPlacement(const SpriteDraw& s) {
     if ((p1.x < p0.x) != (uv[2] < uv[0]) || (p1.y > p0.y) != (uv[3] < uv[1])) return false;
     const float x0 = std::min(p0.x, p1.x), y0 = std::min(p0.y, p1.y);
     const float w = std::max(p0.x, p1.x) - x0, h = std::max(p0.y, p1.y) - y0;
-    const int placed[] = {z.texW, z.texH, int(std::round(x0)), int(std::round(y0)), int(x0), int(y0), int(w), int(h),
-                          int(w) == w, int(h) == h};
+    const int placed[] = {z.texW, z.texH, int(std::round(x0)), int(std::round(y0)), int(x0), int(y0),
+                          int(w), int(h), int(w) == w,         int(h) == h};
     differ_.HashValue(placed);
   } else {
     const TurnStep t = TurnStepOf(m, part);
@@ -94,8 +94,16 @@ bool Renderer::HashPixelPlacement(const SpriteDraw& s) {
     // The copy's corner is the centre less half the copy, rounded: an odd
     // side rounds from the half pixel.
     const Vec2 c = m.Apply({part.x + part.width / 2, part.y + part.height / 2});
-    const int placed[] = {z.texW, z.texH, t.w, t.h, t.deg, t.mirrored, int(std::round(c.x)), int(std::round(c.y)),
-                          int(std::round(c.x - 0.5f)), int(std::round(c.y - 0.5f))};
+    const int placed[] = {z.texW,
+                          z.texH,
+                          t.w,
+                          t.h,
+                          t.deg,
+                          t.mirrored,
+                          int(std::round(c.x)),
+                          int(std::round(c.y)),
+                          int(std::round(c.x - 0.5f)),
+                          int(std::round(c.y - 0.5f))};
     differ_.HashValue(placed);
   }
   differ_.HashValue(uv);
@@ -140,8 +148,7 @@ bool Renderer::Collect() {
   // to rest, or another sprite of the same file began to grow), its command
   // counts as changed, so a partial frame redraws it whole. Nothing moved in
   // a frame drawn only for that (the window may stay calm).
-  differ_.MixInSources(
-      [&](const Command& c) { return sprites_.Source(c.sprite.sprite->path, c.pixelW, c.pixelH); });
+  differ_.MixInSources([&](const Command& c) { return sprites_.Source(c.sprite.sprite->path, c.pixelW, c.pixelH); });
   return differ_.Changed();
 }
 
@@ -245,8 +252,8 @@ Rect Renderer::CommandBounds(const Command& c) {
 void Renderer::DrawBackdrop(bool partial) {
   // Black letterbox bars, then the reference screen: plain copies, not blends.
   backend_->SetDrawBlend(Blend::Copy);
-  const bool bars = screenRect_.x > 0.5f || screenRect_.y > 0.5f ||
-                    screenRect_.width < windowSize_.x - 0.5f || screenRect_.height < windowSize_.y - 0.5f;
+  const bool bars = screenRect_.x > 0.5f || screenRect_.y > 0.5f || screenRect_.width < windowSize_.x - 0.5f ||
+                    screenRect_.height < windowSize_.y - 0.5f;
   if (bars && !partial) {  // (the bars do not change within a partial run)
     backend_->SetDrawColor({0, 0, 0, 255});
     backend_->Clear();
@@ -261,7 +268,8 @@ void Renderer::DrawBackdrop(bool partial) {
 
 void Renderer::DrawCommand(size_t i, bool partial, Rect dirty) {
   const Command& c = differ_[i];
-  const bool hidden = (covering_ < differ_.count() && i < covering_) || (partial && !Overlap(differ_.bounds()[i], dirty));
+  const bool hidden =
+      (covering_ < differ_.count() && i < covering_) || (partial && !Overlap(differ_.bounds()[i], dirty));
   switch (c.kind) {
     case Kind::Sprite:
       if (hidden) break;
@@ -334,16 +342,16 @@ void Renderer::Draw() {
   stats_ = {};
   const int64_t frame = caches_.NextFrame();
   const bool track = partialRedraw_ && softwareTarget_;
-  covering_ = fastPaths_ ? differ_.CoveringCommand(view_, screenRect_,
-                                                   [&](const SpriteDraw& sd, const Mat2D& m) {
-                                                     // The very texture DrawSprite will draw is asked for
-                                                     // (and made) here, and only for such a picture.
-                                                     const SpriteSize z = SizeOf(sd, m);
-                                                     const SpriteTexture& tex =
-                                                         sprites_.Get(sd.sprite->path, z.texW, z.texH);
-                                                     return tex.opaque && !tex.placeholder;
-                                                   })
-                         : differ_.count();
+  covering_ = fastPaths_
+                  ? differ_.CoveringCommand(view_, screenRect_,
+                                            [&](const SpriteDraw& sd, const Mat2D& m) {
+                                              // The very texture DrawSprite will draw is asked for
+                                              // (and made) here, and only for such a picture.
+                                              const SpriteSize z = SizeOf(sd, m);
+                                              const SpriteTexture& tex = sprites_.Get(sd.sprite->path, z.texW, z.texH);
+                                              return tex.opaque && !tex.placeholder;
+                                            })
+                  : differ_.count();
   const FrameDiffer::Bounds bounds = [&](const Command& c) { return CommandBounds(c); };
   bool partial = track && differ_.PlanPartial(frame, windowSize_, bounds);
   if (track && !partial) differ_.MeasureAll(bounds);
@@ -399,8 +407,8 @@ Renderer::SpriteSize Renderer::SizeOf(const SpriteDraw& s, const Mat2D& m) {
     local = {local.x + (local.width - size.x) / 2, local.y + (local.height - size.y) / 2, size.x, size.y};
   }
   const Rect tr = sp.textureRect;
-  z.sliced = s.mode == SpriteDrawMode::Sliced &&
-             (sp.border.x > 0 || sp.border.y > 0 || sp.border.z > 0 || sp.border.w > 0);
+  z.sliced =
+      s.mode == SpriteDrawMode::Sliced && (sp.border.x > 0 || sp.border.y > 0 || sp.border.z > 0 || sp.border.w > 0);
   // A sliced panel whose scale moves (popping in or out) is made once at its
   // size at rest and drawn scaled: made afresh at every size, each would be
   // a render target and its readable copy, with the size before still held.
@@ -512,8 +520,7 @@ void Renderer::DrawSliced(const SpriteDraw& s, const Mat2D& m, const SpriteSize&
     DrawQuad(composed->texture, composed->width, composed->height, m, local, 0, 0, 1, 1, alphaOnly);
     return;
   }
-  for (const SliceCell& c : cells)
-    DrawQuad(picture, tex.width, tex.height, m, c.local, c.u0, c.v0, c.u1, c.v1, tint);
+  for (const SliceCell& c : cells) DrawQuad(picture, tex.width, tex.height, m, c.local, c.u0, c.v0, c.u1, c.v1, tint);
 }
 
 // A big panel in a software frame, at rest or popping, is drawn cell by
@@ -524,8 +531,7 @@ void Renderer::DrawSliced(const SpriteDraw& s, const Mat2D& m, const SpriteSize&
 bool Renderer::DirectSlices(TextureHandle tex, const Mat2D& m, const float (&xs)[4], const float (&ys)[4],
                             const SliceCell (&cells)[9], Color tint) {
   PixelTarget target;
-  if (!tex || !direct_.Target(target) || std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps || m.a <= 0 ||
-      m.d >= 0)
+  if (!tex || !direct_.Target(target) || std::fabs(m.b) >= kEps || std::fabs(m.c) >= kEps || m.a <= 0 || m.d >= 0)
     return false;
   const float w = (xs[3] - xs[0]) * m.a, h = (ys[3] - ys[0]) * -m.d;
   if (w * h * 4 < float(kDirectSliceBytes)) return false;
@@ -555,8 +561,8 @@ bool Renderer::DirectSlices(TextureHandle tex, const Mat2D& m, const float (&xs)
 
 // ---------------------------------------------------------------- quads
 
-void Renderer::DrawQuad(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
-                        float u1, float v1, Color color, bool opaque) {
+void Renderer::DrawQuad(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0, float u1,
+                        float v1, Color color, bool opaque) {
   if (local.width <= 0 || local.height <= 0 || color.a <= 0) return;
   if (measuring_) {
     measured_ = measuredAny_ ? Union(measured_, BBox(m, local)) : BBox(m, local);
@@ -651,8 +657,8 @@ bool Renderer::DrawTurned(TextureHandle tex, int texW, int texH, const Mat2D& m,
   const FRect dst{std::round(c.x - t->width / 2.0f), std::round(c.y - t->height / 2.0f), float(t->width),
                   float(t->height)};
   ++stats_.turnedCopies;
-  if (fastPaths_ && direct_.Blit(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col, kFlipNone,
-                                 false))
+  if (fastPaths_ &&
+      direct_.Blit(t->texture, {0, 0, t->width, t->height}, int(dst.x), int(dst.y), col, kFlipNone, false))
     return true;
   backend_->SetModulation(t->texture, col);
   backend_->Copy(t->texture, nullptr, dst);
@@ -753,7 +759,10 @@ void Renderer::DrawShine(const SpriteDraw& s, const Mat2D& m, Rect local, Rect u
       const float a = peak * (1 - std::fabs(q.k) / half);
       // The silhouette's texture space (v downwards), flips included.
       const float fu = s.flipX ? 1 - q.u : q.u, fv = s.flipY ? 1 - q.v : q.v;
-      verts.push_back({w.x, w.y, {255, 255, 255, uint8_t(std::lround(Clamp01(a) * 255))}, uv.x + fu * uv.width,
+      verts.push_back({w.x,
+                       w.y,
+                       {255, 255, 255, uint8_t(std::lround(Clamp01(a) * 255))},
+                       uv.x + fu * uv.width,
                        uv.y + (1 - fv) * uv.height});
     }
     for (size_t i = 1; i + 1 < poly.size(); ++i) idx.insert(idx.end(), {base, base + int(i), base + int(i) + 1});
@@ -817,8 +826,7 @@ void Renderer::DrawText(const TextDraw& t) {
       place(run, 0, off.x * run.pixelSize, -off.y * run.pixelSize, sc);
     }
     if (outline) {
-      const int o =
-          std::max(1, int(std::lround(mat->GetFloat("_OutlineWidth", 0.2f) * run.pixelSize * 0.25f)));
+      const int o = std::max(1, int(std::lround(mat->GetFloat("_OutlineWidth", 0.2f) * run.pixelSize * 0.25f)));
       Color oc = mat->GetColor("_OutlineColor", Color::Black());
       oc.a *= base.a;
       place(run, o, float(-o), float(-o), oc);

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "platform/media/DirectDraw.h"
+#include "platform/media/DrawList.h"
 #include "platform/media/FrameDiffer.h"
 #include "platform/media/PictureCaches.h"
 #include "platform/media/RenderBackend.h"
-#include "platform/media/DrawList.h"
 
 class Graphic;
 class SpriteCache;
@@ -193,8 +193,8 @@ class Renderer final : public DrawList {
                    float v1, render::Rgba8 col, bool opaque);
   // Turned: from a copy turned once per angle; false when there is none (a
   // skew).
-  bool DrawTurned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0,
-                  float u1, float v1, render::Rgba8 col);
+  bool DrawTurned(TextureHandle tex, int texW, int texH, const Mat2D& m, Rect local, float u0, float v0, float u1,
+                  float v1, render::Rgba8 col);
   void DrawTriangles(TextureHandle tex, const Mat2D& m, Rect local, float u0, float v0, float u1, float v1,
                      render::Rgba8 col);
   // A stretched copy a partial frame's rectangle cuts (sampled differently

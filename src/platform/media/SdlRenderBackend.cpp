@@ -80,8 +80,7 @@ void SdlRenderBackend::Copy(TextureHandle texture, const IRect* src, const FRect
 }
 void SdlRenderBackend::Geometry(TextureHandle texture, const Vertex* vertices, int count, const int* indices,
                                 int indexCount) {
-  SDL_RenderGeometry(sdl_, Sdl(texture), reinterpret_cast<const SDL_Vertex*>(vertices), count, indices,
-                     indexCount);
+  SDL_RenderGeometry(sdl_, Sdl(texture), reinterpret_cast<const SDL_Vertex*>(vertices), count, indices, indexCount);
 }
 
 TextureHandle SdlRenderBackend::CreateTexture(Access access, int w, int h) {

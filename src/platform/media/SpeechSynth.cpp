@@ -108,8 +108,7 @@ SpeechSynth::Result Synthesise(const Job& job) {
   g_currentId = job.request.id;
   g_out = &r.samples;
   const std::string& text = job.request.text;
-  st = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                            nullptr);
+  st = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
   g_out = nullptr;
   if (st != ENS_OK && st != ENS_SPEECH_STOPPED) {
     r.error = "synthesis failed: " + StatusText(st);

@@ -22,8 +22,7 @@ bool Opaque(SDL_Surface* s) {
   SDL_LockSurface(s);
   bool all = true;
   for (int y = 0; y < s->h && all; ++y) {
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x)
       if ((row[x] & f->Amask) != f->Amask) {
         all = false;
@@ -214,8 +213,7 @@ SDL_Texture* MakeReadableTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     // would hold a third copy of its pixels for a moment).
     SDL_LockSurface(surface);
     for (int y = 0; y < surface->h; ++y) {
-      auto* row =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
       for (int x = 0; x < surface->w; ++x) {
         const uint32_t p = row[x];
         row[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
@@ -226,8 +224,7 @@ SDL_Texture* MakeReadableTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   }
   if (!argb) return nullptr;
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
   if (t) {
     SDL_LockSurface(argb);
     SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch);
@@ -302,8 +299,7 @@ const SpriteTexture& SpriteCache::Placeholder() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* px = static_cast<uint32_t*>(s->pixels);
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        px[y * (s->pitch / 4) + x] = ((x / 2 + y / 2) % 2) ? 0xFF000000u : 0xFFFF00FFu;
+      for (int x = 0; x < 8; ++x) px[y * (s->pitch / 4) + x] = ((x / 2 + y / 2) % 2) ? 0xFF000000u : 0xFFFF00FFu;
     placeholder_.texture = SDL_CreateTextureFromSurface(renderer_, s);
     if (placeholder_.texture) SDL_SetTextureScaleMode(placeholder_.texture, SDL_ScaleModeNearest);
     placeholder_.width = placeholder_.height = 8;
@@ -481,9 +477,7 @@ SDL_Texture* SpriteCache::InBands(const std::string& path, int w, int h, bool st
   return tex;
 }
 
-const SpriteTexture& SpriteCache::Get(const std::string& path, int w, int h) {
-  return Lookup(path, w, h, false);
-}
+const SpriteTexture& SpriteCache::Get(const std::string& path, int w, int h) { return Lookup(path, w, h, false); }
 
 const SpriteTexture& SpriteCache::GetSilhouette(const std::string& path, int w, int h) {
   return Lookup(path, w, h, true);
@@ -554,8 +548,8 @@ SpriteCache::Entry* SpriteCache::Find(std::vector<Entry>& list, const Request& r
 
 bool SpriteCache::Rasterise(const std::string& path, const Request& r, bool silhouette, Entry& e) {
   bool found = false;
-  e.tex.texture = r.svg ? InBands(path, r.w, r.h, r.stretch, silhouette, e.tex.width, e.tex.height, e.tex.opaque, found)
-                        : nullptr;
+  e.tex.texture =
+      r.svg ? InBands(path, r.w, r.h, r.stretch, silhouette, e.tex.width, e.tex.height, e.tex.opaque, found) : nullptr;
   if (found) return true;
   bool isSvg = false;
   SDL_Surface* surf = LoadSurface(path, r.w, r.h, isSvg);

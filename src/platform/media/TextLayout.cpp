@@ -68,8 +68,7 @@ struct Piece {
 
 // Applies a tag at text[i] == '<' to the style stack. Returns the tag's end
 // (one past '>') or 0 when it is not a tag we know (then it is plain text).
-size_t ApplyTag(std::string_view text, size_t i, std::vector<Style>& stack, const Style& base,
-                bool& lineBreak) {
+size_t ApplyTag(std::string_view text, size_t i, std::vector<Style>& stack, const Style& base, bool& lineBreak) {
   const size_t close = text.find('>', i);
   if (close == std::string_view::npos) return 0;
   std::string_view tag = text.substr(i + 1, close - i - 1);
@@ -254,8 +253,8 @@ std::vector<std::string> CutWord(const Piece& pc, const Measurer& m, float first
 
 // Pieces into lines: words wrapped at the box's width (a word longer than the
 // whole box cut between characters, which marks the result as not fitting).
-std::vector<Line> FillLines(const TextLayoutParams& p, const std::vector<Piece>& pieces, const Measurer& m,
-                            float boxW, TextLayoutResult& r) {
+std::vector<Line> FillLines(const TextLayoutParams& p, const std::vector<Piece>& pieces, const Measurer& m, float boxW,
+                            TextLayoutResult& r) {
   std::vector<Line> lines(1);
   float x = 0;
   float pendingSpace = 0;
@@ -354,8 +353,7 @@ void EmitRuns(const TextLayoutParams& p, const std::vector<Line>& lines, const M
       TextRun* last = r.runs.empty() ? nullptr : &r.runs.back();
       // Runs of one font and colour on one line become one texture.
       if (last && last->pixelSize == px && last->bold == s.bold && last->fallback == it.piece->fallback &&
-          last->color == c && last->colorTag == s.colorTag &&
-          std::fabs(last->x + last->width - (x0 + it.x)) < 0.01f &&
+          last->color == c && last->colorTag == s.colorTag && std::fabs(last->x + last->width - (x0 + it.x)) < 0.01f &&
           std::fabs(last->y - (y + ln.ascent - m.Ascent(s, it.piece->fallback))) < 0.01f) {
         last->text += it.text;
         last->width += it.width;
@@ -387,8 +385,7 @@ TextLayoutResult LayoutAt(const TextLayoutParams& p, const std::vector<Piece>& p
   const float total = MeasureLines(p, lines, m, boxW, boxH, r);
   EmitRuns(p, lines, m, boxW, boxH, total, r);
   // Spaces alone at a run's end draw nothing; drop runs that are only spaces.
-  std::erase_if(r.runs,
-                [](const TextRun& run) { return run.text.find_first_not_of(' ') == std::string::npos; });
+  std::erase_if(r.runs, [](const TextRun& run) { return run.text.find_first_not_of(' ') == std::string::npos; });
   return r;
 }
 

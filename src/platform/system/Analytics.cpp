@@ -54,8 +54,8 @@ std::string NowUtc() {
   std::tm tm{};
   gmtime_r(&t, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
   return buf;
 }
 
@@ -120,8 +120,8 @@ void Emit(std::string_view name, std::optional<std::string_view> param, int valu
     if (s.sender) {
       std::lock_guard q(s.sender->mu);
       if (s.sender->queue.size() < 10000)
-        s.sender->queue.push_back({std::string(name), param ? std::optional<std::string>(*param) : std::nullopt,
-                                   value});
+        s.sender->queue.push_back(
+            {std::string(name), param ? std::optional<std::string>(*param) : std::nullopt, value});
       s.sender->cv.notify_one();
     }
     for (auto& [id, fn] : s.listeners) listeners.push_back(fn);
@@ -133,8 +133,8 @@ void Emit(std::string_view name, std::optional<std::string_view> param, int valu
 }
 }  // namespace
 
-std::string Analytics::EventLine(std::string_view time, std::string_view name,
-                                 std::optional<std::string_view> param, int value) {
+std::string Analytics::EventLine(std::string_view time, std::string_view name, std::optional<std::string_view> param,
+                                 int value) {
   nlohmann::ordered_json j;
   if (!time.empty()) j["time"] = std::string(time);
   j["name"] = std::string(name);

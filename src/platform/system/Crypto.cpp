@@ -162,8 +162,8 @@ size_t Utf8::Length(std::string_view text) { return Decode(text).size(); }
 namespace {
 std::string Normalise(std::string_view text, int options) {
   utf8proc_uint8_t* out = nullptr;
-  const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                              utf8proc_ssize_t(text.size()), &out, utf8proc_option_t(options));
+  const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), utf8proc_ssize_t(text.size()),
+                              &out, utf8proc_option_t(options));
   if (n < 0 || !out) {
     std::free(out);
     return std::string(text);

@@ -36,8 +36,10 @@ const nlohmann::json& DataAssets::Json(const std::string& path) {
   auto& slot = L().byPath[path];
   if (!slot) {
     slot = std::make_unique<nlohmann::json>();
-    if (auto text = Resources::LoadText(path, {".json"})) *slot = Parse(*text, path);
-    else Log::Error("DataAssets: " + path + " is missing");
+    if (auto text = Resources::LoadText(path, {".json"}))
+      *slot = Parse(*text, path);
+    else
+      Log::Error("DataAssets: " + path + " is missing");
   }
   return *slot;
 }

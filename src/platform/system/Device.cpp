@@ -30,8 +30,7 @@ SystemLanguage Device::LanguageFromLocale(const std::string& locale) {
   }
   const std::string lang = l.substr(0, l.find('_'));
   if (lang == "zh") {
-    if (l == "zh_tw" || l == "zh_hk" || l == "zh_mo" || l == "zh_hant")
-      return SystemLanguage::ChineseTraditional;
+    if (l == "zh_tw" || l == "zh_hk" || l == "zh_mo" || l == "zh_hant") return SystemLanguage::ChineseTraditional;
     if (l == "zh_cn" || l == "zh_sg" || l == "zh_hans") return SystemLanguage::ChineseSimplified;
     return SystemLanguage::Chinese;
   }
@@ -39,15 +38,12 @@ SystemLanguage Device::LanguageFromLocale(const std::string& locale) {
     const char* code;
     SystemLanguage lang;
   } table[] = {
-      {"en", SystemLanguage::English},   {"da", SystemLanguage::Danish},
-      {"fi", SystemLanguage::Finnish},   {"fr", SystemLanguage::French},
-      {"de", SystemLanguage::German},    {"it", SystemLanguage::Italian},
-      {"ja", SystemLanguage::Japanese},  {"ko", SystemLanguage::Korean},
-      {"nb", SystemLanguage::Norwegian}, {"nn", SystemLanguage::Norwegian},
-      {"no", SystemLanguage::Norwegian}, {"pt", SystemLanguage::Portuguese},
-      {"ru", SystemLanguage::Russian},   {"es", SystemLanguage::Spanish},
-      {"sv", SystemLanguage::Swedish},   {"ca", SystemLanguage::Catalan},
-      {"nl", SystemLanguage::Dutch},
+      {"en", SystemLanguage::English},   {"da", SystemLanguage::Danish},    {"fi", SystemLanguage::Finnish},
+      {"fr", SystemLanguage::French},    {"de", SystemLanguage::German},    {"it", SystemLanguage::Italian},
+      {"ja", SystemLanguage::Japanese},  {"ko", SystemLanguage::Korean},    {"nb", SystemLanguage::Norwegian},
+      {"nn", SystemLanguage::Norwegian}, {"no", SystemLanguage::Norwegian}, {"pt", SystemLanguage::Portuguese},
+      {"ru", SystemLanguage::Russian},   {"es", SystemLanguage::Spanish},   {"sv", SystemLanguage::Swedish},
+      {"ca", SystemLanguage::Catalan},   {"nl", SystemLanguage::Dutch},
   };
   for (auto& e : table)
     if (lang == e.code) return e.lang;
@@ -198,9 +194,7 @@ bool Device::LaunchDetached(const std::vector<std::string>& argv, std::string& e
   return true;
 }
 
-void Device::SetURLOpener(const std::string& program) {
-  St().urlOpener = program.empty() ? "xdg-open" : program;
-}
+void Device::SetURLOpener(const std::string& program) { St().urlOpener = program.empty() ? "xdg-open" : program; }
 
 void Device::SetRecordURLs(bool record) { St().recordURLs = record; }
 const std::vector<std::string>& Device::openedURLs() { return St().opened; }
@@ -237,8 +231,8 @@ void Device::SetOrientation(Orientation o) {
             : s.orientation;
     Orientation pick = cur;
     if (!autorotate(cur)) {
-      for (Orientation c : {Orientation::Portrait, Orientation::PortraitUpsideDown,
-                            Orientation::LandscapeLeft, Orientation::LandscapeRight})
+      for (Orientation c : {Orientation::Portrait, Orientation::PortraitUpsideDown, Orientation::LandscapeLeft,
+                            Orientation::LandscapeRight})
         if (autorotate(c)) {
           pick = c;
           break;
@@ -259,9 +253,7 @@ void Device::SetAutorotate(Orientation which, bool allowed) {
   St().autorotate[int(which)] = allowed;
 }
 
-bool Device::autorotate(Orientation which) {
-  return which != Orientation::AutoRotation && St().autorotate[int(which)];
-}
+bool Device::autorotate(Orientation which) { return which != Orientation::AutoRotation && St().autorotate[int(which)]; }
 
 void Device::SetSleepTimeout(int seconds) {
   St().sleepTimeout = seconds;

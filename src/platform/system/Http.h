@@ -15,7 +15,7 @@
 #include <string>
 
 struct HttpOptions {
-  long timeoutMs = 10000;        // the whole transfer
+  long timeoutMs = 10000;  // the whole transfer
   long connectTimeoutMs = 5000;
   size_t maxBodyBytes = 64 * 1024;
   // How long Poll() may wait for network activity. 0 for the game (a frame

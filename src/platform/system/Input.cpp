@@ -50,8 +50,7 @@ bool Input::BackKeyDown() { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Ba
 
 int Input::DigitDown() {
   for (int d = 0; d <= 9; ++d)
-    if (GetKeyDown(Key(static_cast<int>(Key::D0) + d)) || GetKeyDown(Key(static_cast<int>(Key::Keypad0) + d)))
-      return d;
+    if (GetKeyDown(Key(static_cast<int>(Key::D0) + d)) || GetKeyDown(Key(static_cast<int>(Key::Keypad0) + d))) return d;
   return -1;
 }
 

@@ -12,11 +12,38 @@
 // Digits and keypad digits are contiguous, in order, so a code can be
 // computed from a digit.
 enum class Key : uint8_t {
-  D0, D1, D2, D3, D4, D5, D6, D7, D8, D9,
-  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-  Return, KeypadEnter, BackSpace, Escape,
+  D0,
+  D1,
+  D2,
+  D3,
+  D4,
+  D5,
+  D6,
+  D7,
+  D8,
+  D9,
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
+  Return,
+  KeypadEnter,
+  BackSpace,
+  Escape,
   Back,  // the Android back key
-  Up, Down, Left, Right, Tab, Space, F11,
+  Up,
+  Down,
+  Left,
+  Right,
+  Tab,
+  Space,
+  F11,
   Shift,  // either Shift key (held with Tab: back through the focus order)
   Count
 };

@@ -25,9 +25,12 @@ LogState& L() {
 
 const char* Log::LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "INFO";
-    case LogLevel::Warning: return "WARNING";
-    case LogLevel::Error: return "ERROR";
+    case LogLevel::Info:
+      return "INFO";
+    case LogLevel::Warning:
+      return "WARNING";
+    case LogLevel::Error:
+      return "ERROR";
   }
   return "?";
 }
@@ -42,8 +45,7 @@ void Log::Write(LogLevel level, std::string_view msg) {
       std::time_t t = std::time(nullptr);
       char stamp[32];
       std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
-      std::fprintf(L().file, "%s [%s] %.*s\n", stamp, LevelName(level), static_cast<int>(msg.size()),
-                   msg.data());
+      std::fprintf(L().file, "%s [%s] %.*s\n", stamp, LevelName(level), static_cast<int>(msg.size()), msg.data());
       std::fflush(L().file);
     }
     for (auto& s : L().sinks) sinks.push_back(s.second);

@@ -47,9 +47,9 @@ struct CatchUp {
   std::condition_variable cv;
   std::map<std::string, Entry> pending;
   uint64_t versions = 0;
-  bool giveUp = false;  // at exit, after a bounded wait
-  bool done = false;    // the thread has ended
-  bool landed = false;  // ...with every pending write on the disk
+  bool giveUp = false;    // at exit, after a bounded wait
+  bool done = false;      // the thread has ended
+  bool landed = false;    // ...with every pending write on the disk
   std::string lastError;  // of its last try
   std::thread thread;
 };
@@ -220,8 +220,8 @@ void Reap(const std::shared_ptr<CatchUp>& c) {
     if (Once().freeAgain.insert(c->path).second)
       Log::Info("Prefs: " + c->path + " is free again; saved data written to it");
   } else if (!c->pending.empty()) {
-    Log::Error("Prefs: " + std::to_string(c->pending.size()) + " saved values could not be written to " +
-               c->path + " (" + c->lastError + ")");
+    Log::Error("Prefs: " + std::to_string(c->pending.size()) + " saved values could not be written to " + c->path +
+               " (" + c->lastError + ")");
   }
 }
 
@@ -268,9 +268,8 @@ void StartCatchUp(std::set<std::string> keys) {
   keys.insert(s.unsaved.begin(), s.unsaved.end());
   s.unsaved.clear();
   if (Once().busy.insert(s.path).second)
-    Log::Warning(
-        "Prefs: " + s.path +
-        " is busy (another program is writing to it); playing from memory and saving as soon as it is free");
+    Log::Warning("Prefs: " + s.path +
+                 " is busy (another program is writing to it); playing from memory and saving as soon as it is free");
   if (auto it = CatchUps().byPath.find(s.path); it != CatchUps().byPath.end()) {
     s.catchUp = it->second;
     if (HandOver(keys)) return;  // still running: these join it (else it was reaped just now)
@@ -291,9 +290,9 @@ void StartCatchUp(std::set<std::string> keys) {
 // record keeps of them: fact_totals, fact_days).
 std::string ForeignLayout(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(
-          db, "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-          -1, &st, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db,
+                         "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                         -1, &st, nullptr) != SQLITE_OK)
     return {};  // (any real damage showed in the check before)
   bool others = false, prefs = false;
   while (sqlite3_step(st) == SQLITE_ROW) {
@@ -309,8 +308,7 @@ std::string ForeignLayout(sqlite3* db) {
   if (!prefs) return {};
   std::set<std::string> columns;
   if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW)
-      columns.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    while (sqlite3_step(st) == SQLITE_ROW) columns.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
   sqlite3_finalize(st);
   if (columns != std::set<std::string>{"key", "type", "value"})
     return "another program's database: its prefs table is not the game's";
@@ -380,7 +378,9 @@ void ReadRow(sqlite3_stmt* st, std::unordered_map<std::string, Value>& out, std:
       else
         foreign.insert(k);
       break;
-    case kFloat: out[k] = float(sqlite3_column_double(st, 2)); break;
+    case kFloat:
+      out[k] = float(sqlite3_column_double(st, 2));
+      break;
     case kString: {
       const unsigned char* t = sqlite3_column_text(st, 2);
       const int bytes = sqlite3_column_bytes(st, 2);
@@ -409,8 +409,8 @@ bool ReadRows(sqlite3* db, std::unordered_map<std::string, Value>& out, std::set
 // file is not a usable store; `damaged` then tells a file that is not a sound
 // store of the game (worth moving aside) from one that cannot be used for now
 // (locked, unreadable, ...).
-bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>& out,
-                 std::set<std::string>& foreign, std::string& why, bool& damaged) {
+bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>& out, std::set<std::string>& foreign,
+                 std::string& why, bool& damaged) {
   damaged = false;
   Store& s = S();
   if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -425,9 +425,12 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
   // Opening may wait a little (a checkpoint of another program); writes never do.
   sqlite3_busy_timeout(s.db, 500);
   switch (QuickCheck(s.db)) {
-    case Check::kUnread: return Failed(why, damaged);
-    case Check::kDamaged: return Refused("integrity check failed", why, damaged);
-    case Check::kSound: break;
+    case Check::kUnread:
+      return Failed(why, damaged);
+    case Check::kDamaged:
+      return Refused("integrity check failed", why, damaged);
+    case Check::kSound:
+      break;
   }
   // Another program's database is set aside as it is, never adopted.
   if (std::string foreignWhy = ForeignLayout(s.db); !foreignWhy.empty())
@@ -599,8 +602,7 @@ bool Prefs::Open(const std::string& path) {
   // The store and its journals are written in place: never through a link.
   SetAsideLinks(path);
   struct stat st;
-  const bool hadWal = ::lstat((path + "-wal").c_str(), &st) == 0,
-             hadShm = ::lstat((path + "-shm").c_str(), &st) == 0;
+  const bool hadWal = ::lstat((path + "-wal").c_str(), &st) == 0, hadShm = ::lstat((path + "-shm").c_str(), &st) == 0;
   bool damaged = false;
   if (!OpenAndLoad(path, loaded, foreign, why, damaged)) {
     // What the look inside made beside a file that is not ours goes again.
@@ -646,8 +648,7 @@ bool Prefs::Open(const std::string& path) {
     }
     if (done) {
       Reap(c);
-      for (const auto& [key, e] : c->pending)
-        s.unsaved.insert(key);  // (given up: written as any failed write)
+      for (const auto& [key, e] : c->pending) s.unsaved.insert(key);  // (given up: written as any failed write)
     } else {
       s.catchUp = c;
     }
@@ -695,9 +696,7 @@ const std::string& Prefs::path() { return S().path; }
 bool Prefs::persistent() { return S().db != nullptr && S().unsaved.empty() && !CatchingUp(); }
 
 bool Prefs::HasKey(const std::string& key) { return S().mem.count(key) != 0; }
-bool Prefs::HasEntry(const std::string& key) {
-  return S().mem.count(key) != 0 || S().foreign.count(key) != 0;
-}
+bool Prefs::HasEntry(const std::string& key) { return S().mem.count(key) != 0 || S().foreign.count(key) != 0; }
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
   const int* v = Find<int>(key);

@@ -63,8 +63,7 @@ std::string Resources::Find(const std::string& path, const std::vector<std::stri
   return {};
 }
 
-std::optional<std::string> Resources::LoadText(const std::string& path,
-                                               const std::vector<std::string>& extensions) {
+std::optional<std::string> Resources::LoadText(const std::string& path, const std::vector<std::string>& extensions) {
   const std::string full = Find(path, extensions);
   if (full.empty()) return std::nullopt;
   std::ifstream in(full, std::ios::binary);

@@ -20,6 +20,5 @@ class Resources {
   static std::string Find(const std::string& path, const std::vector<std::string>& extensions = {});
   // Whole text of a resource, or nullopt when it is missing.
   static std::optional<std::string> LoadText(const std::string& path,
-                                             const std::vector<std::string>& extensions = {".txt", ".xml",
-                                                                                           ".json"});
+                                             const std::vector<std::string>& extensions = {".txt", ".xml", ".json"});
 };

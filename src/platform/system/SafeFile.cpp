@@ -139,7 +139,8 @@ int SafeFile::OpenForAppend(const std::string& path, Outcome& out) {
 }
 
 SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path, const std::string& text, bool sync) {
-  return WriteAtomically(path, [&](const Writer& write) { return write(text); }, sync);
+  return WriteAtomically(
+      path, [&](const Writer& write) { return write(text); }, sync);
 }
 
 SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path,
@@ -164,8 +165,8 @@ SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path,
     out.why = "cannot make " + tmp + " (" + Reason() + ")";
     return out;
   }
-  const bool written = produce([fd](const std::string& piece) { return WriteAll(fd, piece); }) &&
-                       (!sync || ::fsync(fd) == 0);
+  const bool written =
+      produce([fd](const std::string& piece) { return WriteAll(fd, piece); }) && (!sync || ::fsync(fd) == 0);
   const std::string writeError = written ? std::string() : Reason();
   ::close(fd);
   if (written && IsLink(path)) NoteLink(path, out);

@@ -41,8 +41,10 @@ double SolveBezierX(double x1, double x2, double s) {
   for (int i = 0; i < 64; ++i) {
     const double f = BezierAt(0, x1, x2, 1, u) - s;
     if (std::fabs(f) < 1e-12) break;
-    if (f < 0) lo = u;
-    else hi = u;
+    if (f < 0)
+      lo = u;
+    else
+      hi = u;
     u = 0.5 * (lo + hi);
   }
   return u;
@@ -71,8 +73,7 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) {
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-  auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
+  auto it = std::lower_bound(keys.begin(), keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
   if (it != keys.end() && it->time == key.time) {
     *it = key;
     return static_cast<int>(it - keys.begin());
@@ -89,7 +90,8 @@ float AnimationCurve::Evaluate(float t) const {
   if (span <= 0) return keys.front().value;
   auto wrap = [&](CurveWrapMode mode, float time) {
     switch (mode) {
-      case CurveWrapMode::Clamp: return std::clamp(time, t0, t1);
+      case CurveWrapMode::Clamp:
+        return std::clamp(time, t0, t1);
       case CurveWrapMode::Loop: {
         float r = std::fmod(time - t0, span);
         if (r < 0) r += span;
@@ -103,8 +105,10 @@ float AnimationCurve::Evaluate(float t) const {
     }
     return time;
   };
-  if (t < t0) t = wrap(preWrapMode, t);
-  else if (t > t1) t = wrap(postWrapMode, t);
+  if (t < t0)
+    t = wrap(preWrapMode, t);
+  else if (t > t1)
+    t = wrap(postWrapMode, t);
   return EvaluateInside(t);
 }
 
@@ -164,9 +168,12 @@ namespace {
 
 const char* WrapName(CurveWrapMode m) {
   switch (m) {
-    case CurveWrapMode::Loop: return "loop";
-    case CurveWrapMode::PingPong: return "pingpong";
-    default: return "clamp";
+    case CurveWrapMode::Loop:
+      return "loop";
+    case CurveWrapMode::PingPong:
+      return "pingpong";
+    default:
+      return "clamp";
   }
 }
 
@@ -314,18 +321,26 @@ json AnimationCurve::ToJson() const {
 float EaseValue(Ease ease, float t) {
   constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::Step: return t >= 1 ? 1.0f : 0.0f;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::Step:
+      return t >= 1 ? 1.0f : 0.0f;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - (1 - t) * (1 - t) * (1 - t);
     case Ease::InOutCubic: {
       const float u = -2 * t + 2;
       return t < 0.5f ? 4 * t * t * t : 1 - u * u * u / 2;
     }
-    case Ease::InBack: return c3 * t * t * t - c1 * t * t;
+    case Ease::InBack:
+      return c3 * t * t * t - c1 * t * t;
     case Ease::OutBack: {
       const float u = t - 1;
       return 1 + c3 * u * u * u + c1 * u * u;
@@ -343,10 +358,12 @@ std::optional<Ease> ParseEase(const std::string& name) {
   std::string l = Lower(name);
   if (l.rfind("ease", 0) == 0 && l.size() > 4) l = l.substr(4);
   static const std::pair<const char*, Ease> table[] = {
-      {"linear", Ease::Linear},       {"step", Ease::Step},         {"inquad", Ease::InQuad},
-      {"outquad", Ease::OutQuad},     {"inoutquad", Ease::InOutQuad}, {"incubic", Ease::InCubic},
-      {"outcubic", Ease::OutCubic},   {"inoutcubic", Ease::InOutCubic}, {"inback", Ease::InBack},
-      {"outback", Ease::OutBack},     {"inoutback", Ease::InOutBack},
+      {"linear", Ease::Linear},       {"step", Ease::Step},
+      {"inquad", Ease::InQuad},       {"outquad", Ease::OutQuad},
+      {"inoutquad", Ease::InOutQuad}, {"incubic", Ease::InCubic},
+      {"outcubic", Ease::OutCubic},   {"inoutcubic", Ease::InOutCubic},
+      {"inback", Ease::InBack},       {"outback", Ease::OutBack},
+      {"inoutback", Ease::InOutBack},
   };
   for (auto& [n, e] : table)
     if (l == n) return e;

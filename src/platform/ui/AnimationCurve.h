@@ -12,11 +12,10 @@
 // Outside the keys the curve holds the first/last value (Clamp), or repeats
 // (Loop, PingPong). An infinite tangent makes the segment a step.
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
 
@@ -33,7 +32,8 @@ struct Keyframe {
   WeightedMode weightedMode = WeightedMode::None;
 
   Keyframe() = default;
-  Keyframe(float t, float v, float inTan = 0, float outTan = 0) : time(t), value(v), inTangent(inTan), outTangent(outTan) {}
+  Keyframe(float t, float v, float inTan = 0, float outTan = 0)
+      : time(t), value(v), inTangent(inTan), outTangent(outTan) {}
   bool inWeighted() const { return weightedMode == WeightedMode::In || weightedMode == WeightedMode::Both; }
   bool outWeighted() const { return weightedMode == WeightedMode::Out || weightedMode == WeightedMode::Both; }
 };
@@ -81,9 +81,15 @@ class AnimationCurve {
 enum class Ease {
   Linear,
   Step,  // holds 0 until progress reaches 1
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InBack, OutBack, InOutBack,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InBack,
+  OutBack,
+  InOutBack,
 };
 
 float EaseValue(Ease ease, float t);

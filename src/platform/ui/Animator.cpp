@@ -73,9 +73,7 @@ void Animator::OnEnable() {
   for (const Pending& p : pending) PlayImpl(p.state, p.layer, p.normalizedTime, p.fade);
 }
 
-void Animator::OnDisable() {
-  Registry::Disable(this, registered_);
-}
+void Animator::OnDisable() { Registry::Disable(this, registered_); }
 
 void Animator::OnDestroy() { OnDisable(); }
 
@@ -85,8 +83,7 @@ bool Animator::HasState(int layer, const std::string& state) const {
 
 const std::string& Animator::currentStateName(int layer) const {
   static const std::string none;
-  if (layer < 0 || static_cast<size_t>(layer) >= layers_.size() || !layers_[layer].state ||
-      builtFor_ != controller)
+  if (layer < 0 || static_cast<size_t>(layer) >= layers_.size() || !layers_[layer].state || builtFor_ != controller)
     return none;
   return layers_[layer].state->name;
 }
@@ -126,9 +123,8 @@ void Animator::PlayImpl(const std::string& state, int layer, float normalizedTim
   }
   if (!isLive()) {
     // Remembered until the object is enabled; the last request per layer wins.
-    pending_.erase(
-        std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.layer == layer; }),
-        pending_.end());
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.layer == layer; }),
+                   pending_.end());
     pending_.push_back({state, layer, normalizedTime, fade});
     return;
   }
@@ -195,9 +191,7 @@ void Animator::FireEvents(const AnimState& st, float from, float to, bool inclus
       if (c != this && c->isLive()) handled = c->OnAnimationEvent(e.name) || handled;
     if (!handled) Log::Warning("Animator: no handler for event " + e.name + " on " + owner()->Path());
   };
-  auto inWindow = [&](float t) {
-    return (inclusiveFrom ? t >= from - kSlack : t > from + kSlack) && t <= to + kSlack;
-  };
+  auto inWindow = [&](float t) { return (inclusiveFrom ? t >= from - kSlack : t > from + kSlack) && t <= to + kSlack; };
   if (!st.loop || st.length <= 0) {
     for (const AnimEvent& e : st.events)
       if (inWindow(e.time)) fire(e);

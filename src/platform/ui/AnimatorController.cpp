@@ -98,11 +98,9 @@ void ParseValue(const json& v, AnimProperty prop, AnimKey& key, const std::strin
     case AnimProperty::TextColor: {
       Color c;
       if (v.is_string()) {
-        if (!HtmlColor::TryParse(v.get<std::string>(), c))
-          Fail(where + ": bad colour " + v.get<std::string>());
+        if (!HtmlColor::TryParse(v.get<std::string>(), c)) Fail(where + ": bad colour " + v.get<std::string>());
       } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        c = {Number(v[0], where), Number(v[1], where), Number(v[2], where),
-             v.size() == 4 ? Number(v[3], where) : 1.0f};
+        c = {Number(v[0], where), Number(v[1], where), Number(v[2], where), v.size() == 4 ? Number(v[3], where) : 1.0f};
       } else {
         Fail(where + ": expected a colour");
       }
@@ -117,8 +115,7 @@ void ParseValue(const json& v, AnimProperty prop, AnimKey& key, const std::strin
 }
 
 AnimTransition ParseTransition(const json& j, const std::string& where) {
-  if (!j.is_object() || !j.contains("to") || !j["to"].is_string())
-    Fail(where + ": a transition needs \"to\"");
+  if (!j.is_object() || !j.contains("to") || !j["to"].is_string()) Fail(where + ": a transition needs \"to\"");
   AnimTransition t;
   t.to = j["to"].get<std::string>();
   if (j.contains("trigger")) t.trigger = j["trigger"].get<std::string>();
@@ -240,8 +237,7 @@ std::optional<AnimatorController> AnimatorController::FromJson(const std::string
     AnimatorController c;
     if (j.contains("states")) c.layers.push_back(ParseLayer(j, "Base Layer"));
     if (j.contains("layers"))
-      for (const json& l : j["layers"])
-        c.layers.push_back(ParseLayer(l, "Layer " + std::to_string(c.layers.size())));
+      for (const json& l : j["layers"]) c.layers.push_back(ParseLayer(l, "Layer " + std::to_string(c.layers.size())));
     if (c.layers.empty()) Fail("no states");
     return c;
   } catch (const ParseError& e) {

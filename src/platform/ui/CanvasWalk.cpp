@@ -25,8 +25,8 @@ struct Layer {
 };
 
 struct Context {
-  int layer;        // index into layers
-  bool inCanvas;    // below some canvas
+  int layer;      // index into layers
+  bool inCanvas;  // below some canvas
   float alpha;
   bool blocks;
   bool hasClip;

@@ -18,6 +18,7 @@ void LinkEngineLayers() {
           [](bool p) { Screen::SetOrientation(p ? ScreenOrientation::Portrait : ScreenOrientation::Landscape); },
   });
   Renderer::SetSceneSource(CanvasWalk::Record);
-  Display::SetPointerSink({EventSystem::PointerDown, EventSystem::PointerMove, EventSystem::PointerUp, EventSystem::Wheel});
+  Display::SetPointerSink(
+      {EventSystem::PointerDown, EventSystem::PointerMove, EventSystem::PointerUp, EventSystem::Wheel});
   Input::Install([](std::function<void()> step) { World::Get().AddHook(HookPhase::Input, std::move(step)); });
 }

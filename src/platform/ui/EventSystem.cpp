@@ -58,9 +58,7 @@ Pointer& PointerFor(int id) {
 
 // ---------------------------------------------------------------- handlers
 
-bool Handles(const Component* c, uint32_t bits) {
-  return c->isLive() && (c->PointerEventMask() & bits) != 0;
-}
+bool Handles(const Component* c, uint32_t bits) { return c->isLive() && (c->PointerEventMask() & bits) != 0; }
 
 // Nearest object from `from` upwards with a live component handling `bits`.
 SceneObject* FindHandler(SceneObject* from, uint32_t bits) {
@@ -81,8 +79,7 @@ bool AnyReceiver(const SceneObject* obj, uint32_t bit) {
 // those reached are appended to `record` when given. The targets are taken
 // first, so a handler that adds components or destroys objects is safe.
 template <class F>
-void Send(SceneObject* obj, uint32_t bit, PointerEventData& data, std::vector<Ref<Component>>* record,
-          F&& call) {
+void Send(SceneObject* obj, uint32_t bit, PointerEventData& data, std::vector<Ref<Component>>* record, F&& call) {
   if (!obj) return;
   State& s = S();
   const size_t start = s.targets.size();
@@ -132,8 +129,7 @@ void EndPress(Pointer& p, bool allowClick, SceneObject* clickTarget) {
     p.lastClickCount = d.clickCount;
     Send(press, kPointerClick, d, nullptr, [](Component& c, PointerEventData& e) { c.OnPointerClick(e); });
   }
-  if (d.dragging)
-    SendTo(p.dragReceivers, kEndDrag, d, [](Component& c, PointerEventData& e) { c.OnEndDrag(e); });
+  if (d.dragging) SendTo(p.dragReceivers, kEndDrag, d, [](Component& c, PointerEventData& e) { c.OnEndDrag(e); });
   p.pressReceivers.clear();
   p.dragReceivers.clear();
   p.down = false;
@@ -208,8 +204,7 @@ void Move(int id, Vec2 pos) {
       d.pointerPress.Reset();
     }
   }
-  if (d.dragging)
-    SendTo(p.dragReceivers, kDrag, d, [](Component& c, PointerEventData& e) { c.OnDrag(e); });
+  if (d.dragging) SendTo(p.dragReceivers, kDrag, d, [](Component& c, PointerEventData& e) { c.OnDrag(e); });
 }
 
 void Release(int id, Vec2 pos) {
@@ -237,10 +232,18 @@ void ProcessQueue() {
   s.processing.swap(s.queue);  // events injected by handlers wait for the next frame
   for (const QueuedEvent& e : s.processing) {
     switch (e.op) {
-      case Op::Down: Press(e.id, e.pos); break;
-      case Op::Move: Move(e.id, e.pos); break;
-      case Op::Up: Release(e.id, e.pos); break;
-      case Op::Wheel: WheelAt(e.pos, e.wheel); break;
+      case Op::Down:
+        Press(e.id, e.pos);
+        break;
+      case Op::Move:
+        Move(e.id, e.pos);
+        break;
+      case Op::Up:
+        Release(e.id, e.pos);
+        break;
+      case Op::Wheel:
+        WheelAt(e.pos, e.wheel);
+        break;
       case Op::CancelAll:
         for (size_t i = 0; i < s.pointers.size(); ++i)
           if (s.pointers[i].down) EndPress(s.pointers[i], false, nullptr);

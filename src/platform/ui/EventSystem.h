@@ -32,9 +32,9 @@ class Graphic;
 
 struct PointerEventData {
   int pointerId = -1;
-  Vec2 position;       // reference units
-  Vec2 pressPosition;  // where the press went down
-  Vec2 delta;          // movement since the previous event of this pointer
+  Vec2 position;                     // reference units
+  Vec2 pressPosition;                // where the press went down
+  Vec2 delta;                        // movement since the previous event of this pointer
   Ref<SceneObject> pointerPress;     // press target (handler object), if any
   Ref<SceneObject> rawPointerPress;  // object of the graphic hit by the press
   Ref<SceneObject> pointerDrag;      // drag handler object, if any
@@ -42,8 +42,8 @@ struct PointerEventData {
   bool dragging = false;
   bool beganDragNotice = false;  // the press target heard of a drag that nothing owns
   bool eligibleForClick = false;
-  bool used = false;  // a handler may mark the event as consumed
-  int clickCount = 0; // 1 for a single click, 2 for a quick double, ...
+  bool used = false;   // a handler may mark the event as consumed
+  int clickCount = 0;  // 1 for a single click, 2 for a quick double, ...
   double pressTime = 0;
 
   void Use() { used = true; }

@@ -152,7 +152,7 @@ Graphic* TopHit(Vec2 p) {
 // Points spread over a graphic's rectangle, the middle first.
 template <class F>
 bool ForSamplePoints(const Graphic* g, F&& each) {
-  static constexpr Vec2 kAt[] = {{0.5f, 0.5f},  {0.3f, 0.3f},  {0.7f, 0.3f},  {0.3f, 0.7f},  {0.7f, 0.7f},
+  static constexpr Vec2 kAt[] = {{0.5f, 0.5f},  {0.3f, 0.3f},  {0.7f, 0.3f},  {0.3f, 0.7f}, {0.7f, 0.7f},
                                  {0.5f, 0.12f}, {0.5f, 0.88f}, {0.12f, 0.5f}, {0.88f, 0.5f}};
   const Transform& t = g->transform();
   if (!t.isRect()) return each(t.position().xy());
@@ -166,8 +166,7 @@ bool ForSamplePoints(const Graphic* g, F&& each) {
 // Innermost scroll view whose content holds `o`.
 ScrollRect* ScrollOf(SceneObject* o) {
   for (SceneObject* p = o ? o->parent() : nullptr; p; p = p->parent())
-    if (auto* sr = p->GetComponent<ScrollRect>(); sr && sr->isLive() && sr->content &&
-                                                   IsUnder(o, sr->content.get()))
+    if (auto* sr = p->GetComponent<ScrollRect>(); sr && sr->isLive() && sr->content && IsUnder(o, sr->content.get()))
       return sr;
   return nullptr;
 }
@@ -285,9 +284,8 @@ std::vector<size_t> ReadingOrder() {
   const auto& ts = S().targets;
   std::vector<size_t> byY(ts.size());
   for (size_t i = 0; i < byY.size(); ++i) byY[i] = i;
-  std::stable_sort(byY.begin(), byY.end(), [&](size_t a, size_t b) {
-    return ts[a].bounds.center().y > ts[b].bounds.center().y;
-  });
+  std::stable_sort(byY.begin(), byY.end(),
+                   [&](size_t a, size_t b) { return ts[a].bounds.center().y > ts[b].bounds.center().y; });
   // Rows: an element joins the row when its middle is level with the row's
   // first element within half the smaller height.
   std::vector<size_t> out;
@@ -300,9 +298,8 @@ std::vector<size_t> ReadingOrder() {
       if (std::fabs(r.center().y - head.center().y) > std::min(r.height, head.height) / 2) break;
       ++j;
     }
-    std::stable_sort(byY.begin() + i, byY.begin() + j, [&](size_t a, size_t b) {
-      return ts[a].bounds.center().x < ts[b].bounds.center().x;
-    });
+    std::stable_sort(byY.begin() + i, byY.begin() + j,
+                     [&](size_t a, size_t b) { return ts[a].bounds.center().x < ts[b].bounds.center().x; });
     out.insert(out.end(), byY.begin() + i, byY.begin() + j);
     i = j;
   }
@@ -493,11 +490,16 @@ void Navigate() {
   const bool shift = Input::GetKey(Key::Shift);
   int step = 0;
   Vec2 dir{};
-  if (NavDown(Key::Tab)) step = shift ? -1 : 1;
-  else if (NavDown(Key::Right)) dir = {1, 0};
-  else if (NavDown(Key::Left)) dir = {-1, 0};
-  else if (NavDown(Key::Up)) dir = {0, 1};
-  else if (NavDown(Key::Down)) dir = {0, -1};
+  if (NavDown(Key::Tab))
+    step = shift ? -1 : 1;
+  else if (NavDown(Key::Right))
+    dir = {1, 0};
+  else if (NavDown(Key::Left))
+    dir = {-1, 0};
+  else if (NavDown(Key::Up))
+    dir = {0, 1};
+  else if (NavDown(Key::Down))
+    dir = {0, -1};
   if (step == 0 && dir.x == 0 && dir.y == 0) return;
   BuildTargets();
   s.returnArmed = true;
@@ -662,6 +664,4 @@ void FocusNavigator::LeaveKeysTo(const Component* owner, std::initializer_list<K
 
 void FocusNavigator::YieldReturn() { S().returnArmed = false; }
 
-bool FocusNavigator::TookKey(Key k) {
-  return static_cast<size_t>(k) < kKeys && S().took.test(static_cast<size_t>(k));
-}
+bool FocusNavigator::TookKey(Key k) { return static_cast<size_t>(k) < kKeys && S().took.test(static_cast<size_t>(k)); }

@@ -8,16 +8,30 @@ namespace {
 // Fractions of the leftover room before a child: x from the left, y from the top.
 float AlignX(TextAlign a) {
   switch (a) {
-    case TextAlign::Top: case TextAlign::Center: case TextAlign::Bottom: return 0.5f;
-    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-    default: return 0;
+    case TextAlign::Top:
+    case TextAlign::Center:
+    case TextAlign::Bottom:
+      return 0.5f;
+    case TextAlign::TopRight:
+    case TextAlign::Right:
+    case TextAlign::BottomRight:
+      return 1;
+    default:
+      return 0;
   }
 }
 float AlignY(TextAlign a) {
   switch (a) {
-    case TextAlign::Left: case TextAlign::Center: case TextAlign::Right: return 0.5f;
-    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
-    default: return 0;
+    case TextAlign::Left:
+    case TextAlign::Center:
+    case TextAlign::Right:
+      return 0.5f;
+    case TextAlign::BottomLeft:
+    case TextAlign::Bottom:
+    case TextAlign::BottomRight:
+      return 1;
+    default:
+      return 0;
   }
 }
 

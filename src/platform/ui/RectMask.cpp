@@ -8,7 +8,6 @@ Rect RectMask::WorldClipRect() const {
   r.width = std::max(0.0f, r.width - padding.x - padding.z);
   r.height = std::max(0.0f, r.height - padding.y - padding.w);
   const Mat2D m = t.WorldMatrix();
-  const Vec2 p[4] = {m.Apply(r.min()), m.Apply({r.xMin(), r.yMax()}), m.Apply(r.max()),
-                     m.Apply({r.xMax(), r.yMin()})};
+  const Vec2 p[4] = {m.Apply(r.min()), m.Apply({r.xMin(), r.yMax()}), m.Apply(r.max()), m.Apply({r.xMax(), r.yMin()})};
   return Rect::Around(p);
 }

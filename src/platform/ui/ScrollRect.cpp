@@ -117,8 +117,7 @@ Vec2 ScrollRect::LocalPointer(Vec2 referencePos) const {
 
 void ScrollRect::NotifyIfMoved() {
   const Vec2 n = normalizedPosition();
-  if (haveLast_ && std::fabs(n.x - lastNotified_.x) < 1e-6f && std::fabs(n.y - lastNotified_.y) < 1e-6f)
-    return;
+  if (haveLast_ && std::fabs(n.x - lastNotified_.x) < 1e-6f && std::fabs(n.y - lastNotified_.y) < 1e-6f) return;
   haveLast_ = true;
   lastNotified_ = n;
   onValueChanged.Invoke(n);
@@ -155,13 +154,9 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
   prevContentPos_ = c->transform().anchoredPosition();
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) {
-  SetNormalizedPosition({x, normalizedPosition().y});
-}
+void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
 
-void ScrollRect::SetVerticalNormalizedPosition(float y) {
-  SetNormalizedPosition({normalizedPosition().x, y});
-}
+void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
 
 // ---------------------------------------------------------------- dragging
 

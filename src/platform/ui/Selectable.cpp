@@ -3,8 +3,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 
-bool Selectable::IsInteractable() const {
-  return interactable && CanvasGroup::InteractableAt(owner());
-}
+bool Selectable::IsInteractable() const { return interactable && CanvasGroup::InteractableAt(owner()); }
 
 bool Selectable::isPressed() const { return EventSystem::IsPressing(owner()); }

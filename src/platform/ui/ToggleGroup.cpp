@@ -5,8 +5,7 @@
 #include "platform/ui/Toggle.h"
 
 void ToggleGroup::Compact() {
-  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [](auto& r) { return !r; }),
-                 toggles_.end());
+  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [](auto& r) { return !r; }), toggles_.end());
 }
 
 void ToggleGroup::RegisterToggle(Toggle* t) {
@@ -17,8 +16,7 @@ void ToggleGroup::RegisterToggle(Toggle* t) {
 }
 
 void ToggleGroup::UnregisterToggle(Toggle* t) {
-  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(),
-                                [&](auto& r) { return !r || r.get() == t; }),
+  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [&](auto& r) { return !r || r.get() == t; }),
                  toggles_.end());
 }
 

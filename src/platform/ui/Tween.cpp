@@ -152,9 +152,7 @@ Tween Tween::Alpha(CanvasGroup* group, float to, float duration) {
   return Start(std::move(s));
 }
 
-Tween Tween::Scale(SceneObject* obj, float to, float duration) {
-  return Scale(obj, Vec3{to, to, to}, duration);
-}
+Tween Tween::Scale(SceneObject* obj, float to, float duration) { return Scale(obj, Vec3{to, to, to}, duration); }
 
 Tween Tween::Scale(SceneObject* obj, Vec3 to, float duration) {
   auto s = std::make_shared<State>();

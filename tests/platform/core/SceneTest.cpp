@@ -253,17 +253,11 @@ TEST_F(SceneTest, EveryStepRunsInTheOrderComponentsWereMadeWhateverStepsTheyHave
   };
   for (int f = 0; f < 4; ++f) World::Get().Tick(0.1f);
   const std::vector<std::string> want = {
-      "1 quiet:start", "1 a:start", "1 c:start", "1 x:start", "1 s:start",
-      "1 a:update", "1 c:update", "1 x:update",
-      "1 b:late", "1 c:late", "1 x:late",
-      "2 t:start", "2 u:start",
-      "2 a:update", "2 c:update", "2 t:update", "2 u:update",
-      "2 b:late", "2 c:late", "2 t:late",
-      "3 d:start",
-      "3 a:update", "3 d:update", "3 c:update", "3 t:update", "3 u:update",
-      "3 b:late", "3 d:late", "3 c:late", "3 t:late",
-      "4 d:update", "4 c:update", "4 t:update", "4 u:update",
-      "4 b:late", "4 d:late", "4 c:late", "4 t:late",
+      "1 quiet:start", "1 a:start",  "1 c:start", "1 x:start", "1 s:start", "1 a:update", "1 c:update", "1 x:update",
+      "1 b:late",      "1 c:late",   "1 x:late",  "2 t:start", "2 u:start", "2 a:update", "2 c:update", "2 t:update",
+      "2 u:update",    "2 b:late",   "2 c:late",  "2 t:late",  "3 d:start", "3 a:update", "3 d:update", "3 c:update",
+      "3 t:update",    "3 u:update", "3 b:late",  "3 d:late",  "3 c:late",  "3 t:late",   "4 d:update", "4 c:update",
+      "4 t:update",    "4 u:update", "4 b:late",  "4 d:late",  "4 c:late",  "4 t:late",
   };
   EXPECT_EQ(events, want);
 }

@@ -264,8 +264,7 @@ TEST(AudioClip, ReadsAStereoWavAndCachesItByPath) {
 
 TEST(AudioClip, AMissingOrBrokenFileGivesNoClip) {
   EXPECT_FALSE(AudioClip::Load("audio/no_such_sound.ogg"));
-  const auto path =
-      std::filesystem::temp_directory_path() / ("broken-" + std::to_string(::getpid()) + ".ogg");
+  const auto path = std::filesystem::temp_directory_path() / ("broken-" + std::to_string(::getpid()) + ".ogg");
   std::ofstream(path) << "not a sound";
   EXPECT_FALSE(AudioClip::Load(path.string()));
   std::filesystem::remove(path);
@@ -292,19 +291,19 @@ TEST(AudioClip, AStreamedTrackSoundsTheSameAsTheWholeDecodedOne) {
     return RenderLeft(frames);
   };
   for (float pitch : {1.0f, 1.37f, 0.61f})
-  for (float at : {0.f, whole->length() / 2, whole->length() - 0.05f}) {
-    SCOPED_TRACE(testing::Message() << "from " << at << " s at pitch " << pitch);
-    // Several decode blocks, their edges, and past the end.
-    const auto a = renderOne(whole, at, pitch, 40000);
-    const auto b = renderOne(streamed, at, pitch, 40000);
-    float peak = 0, diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-      peak = std::max(peak, std::abs(a[i]));
-      diff = std::max(diff, std::abs(a[i] - b[i]));
+    for (float at : {0.f, whole->length() / 2, whole->length() - 0.05f}) {
+      SCOPED_TRACE(testing::Message() << "from " << at << " s at pitch " << pitch);
+      // Several decode blocks, their edges, and past the end.
+      const auto a = renderOne(whole, at, pitch, 40000);
+      const auto b = renderOne(streamed, at, pitch, 40000);
+      float peak = 0, diff = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        peak = std::max(peak, std::abs(a[i]));
+        diff = std::max(diff, std::abs(a[i] - b[i]));
+      }
+      EXPECT_GT(peak, 0.01f);
+      EXPECT_LT(diff, 1e-4f);
     }
-    EXPECT_GT(peak, 0.01f);
-    EXPECT_LT(diff, 1e-4f);
-  }
 }
 
 TEST(AudioMixer, ASoundDeviceOpensAndClosesAroundPlayingSources) {

@@ -3,13 +3,13 @@
 // widths and every kind of source: clear and opaque runs (which the fast
 // paths skip or copy), translucent pixels, and extremes of each channel.
 
-#include "platform/media/BlendKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/media/BlendKernels.h"
 
 namespace {
 
@@ -34,7 +34,11 @@ std::vector<uint32_t> Pixels(std::mt19937& rng, int n) {
     const uint32_t k = kind(rng);
     for (int run = int(len(rng)); run > 0 && i < n; --run, ++i) {
       const uint32_t rgb = any(rng) & 0xFFFFFFu;
-      px[size_t(i)] = k == 0 ? rgb : k == 1 ? 0xFF000000u | rgb : k == 2 ? any(rng) : k == 3 ? 0xFFFFFFFFu : 0x01000000u;
+      px[size_t(i)] = k == 0   ? rgb
+                      : k == 1 ? 0xFF000000u | rgb
+                      : k == 2 ? any(rng)
+                      : k == 3 ? 0xFFFFFFFFu
+                               : 0x01000000u;
     }
   }
   return px;

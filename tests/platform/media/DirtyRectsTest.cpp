@@ -1,9 +1,9 @@
 // The partial-redraw planner keeps a few rectangles apart: near changes join,
 // far ones stay apart, and past the limit the two whose union grows least join.
 
-#include "platform/media/DirtyRects.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/media/DirtyRects.h"
 
 namespace {
 

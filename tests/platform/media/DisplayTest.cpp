@@ -219,9 +219,8 @@ TEST_F(WindowTest, NavigationKeysAndEitherShiftKeyReachInput) {
   const struct {
     SDL_Keycode sdl;
     Key key;
-  } keys[] = {{SDLK_TAB, Key::Tab},     {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},
-              {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down}, {SDLK_SPACE, Key::Space},
-              {SDLK_RETURN, Key::Return}};
+  } keys[] = {{SDLK_TAB, Key::Tab},   {SDLK_LEFT, Key::Left},   {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},
+              {SDLK_DOWN, Key::Down}, {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Return}};
   for (const auto& k : keys) {
     SCOPED_TRACE(int(k.key));
     Push(KeyEvent(SDL_KEYDOWN, k.sdl));

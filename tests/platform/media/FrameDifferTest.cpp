@@ -2,11 +2,11 @@
 // drawn frame, which rectangles a partial frame redraws, when it must redraw
 // whole instead, and which command covers the screen.
 
-#include "platform/media/FrameDiffer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/media/FrameDiffer.h"
 
 namespace {
 
@@ -80,17 +80,28 @@ TEST(FrameDifferTest, PlansTheRectanglesThatChangedOrRedrawsWhole) {
   } cases[] = {
       {"nothing changed", base, 5, true, {}},
       {"one rectangle moved a little: one rectangle over old and new",
-       {base[0], FillAt({110, 100, 50, 50}), base[2], base[3], base[4]}, 5, true, {{100, 100, 60, 50}}},
+       {base[0], FillAt({110, 100, 50, 50}), base[2], base[3], base[4]},
+       5,
+       true,
+       {{100, 100, 60, 50}}},
       {"one changed colour: its own rectangle",
-       {base[0], base[1], base[2], FillAt({1000, 600, 40, 40}, kRed), base[4]}, 5, true, {{1000, 600, 40, 40}}},
+       {base[0], base[1], base[2], FillAt({1000, 600, 40, 40}, kRed), base[4]},
+       5,
+       true,
+       {{1000, 600, 40, 40}}},
       {"two far apart: kept apart",
-       {base[0], FillAt({100, 100, 50, 50}, kRed), base[2], FillAt({1000, 600, 40, 40}, kRed), base[4]}, 5, true,
+       {base[0], FillAt({100, 100, 50, 50}, kRed), base[2], FillAt({1000, 600, 40, 40}, kRed), base[4]},
+       5,
+       true,
        {{100, 100, 50, 50}, {1000, 600, 40, 40}}},
       {"a clip moved: whole", {base[0], base[1], Push({0, 0, 600, 500}), base[3], base[4]}, 5, false, {}},
       {"a command more: whole", {base[0], base[1], base[2], base[3], base[4], FillAt({5, 5, 5, 5})}, 5, false, {}},
       {"a command of another kind in its place: whole", {base[0], base[1], Pop(), base[3], base[4]}, 5, false, {}},
-      {"most of the screen changed: whole", {FillAt({0, 0, 1920, 1080}, kRed), base[1], base[2], base[3], base[4]},
-       5, false, {}},
+      {"most of the screen changed: whole",
+       {FillAt({0, 0, 1920, 1080}, kRed), base[1], base[2], base[3], base[4]},
+       5,
+       false,
+       {}},
       {"the periodic whole frame", base, FrameDiffer::kFullRedrawEvery * 3, false, {}},
   };
   for (const Case& c : cases) {
@@ -191,8 +202,9 @@ TEST(FrameDifferTest, TheLastOpaqueFullScreenCommandOutsideClipsCoversTheScreen)
       {"inside a clip", {Push({0, 0, 100, 100}), FillAt(full), Pop()}, 3},
       {"after a clip closed", {Push({0, 0, 100, 100}), Pop(), FillAt(full)}, 2},
       {"under the entry clip", {{Item::Entry, {0, 0, 10, 10}, {}, {}}, FillAt(full)}, 2},
-      {"the entry clip lifted", {{Item::Entry, {0, 0, 10, 10}, {}, {}}, {Item::Entry, {-1, -1, -1, -1}, {}, {}},
-                                 FillAt(full)}, 2},
+      {"the entry clip lifted",
+       {{Item::Entry, {0, 0, 10, 10}, {}, {}}, {Item::Entry, {-1, -1, -1, -1}, {}, {}}, FillAt(full)},
+       2},
       {"half a pixel short is still full", {FillAt({0.4f, 0.4f, 1919.2f, 1079.2f})}, 0},
       {"a pixel short is not", {FillAt({1, 0, 1919, 1080})}, 1},
       {"turned", {{Item::Fill, full, Color::White(), turned}}, 1},

@@ -32,9 +32,8 @@ class MediaFixture : public ::testing::Test {
     Screen::Reset();
     Screen::SetWindowSize({1920, 1080});
     oldRoot_ = Resources::Root();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("robotablas-media-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("robotablas-media-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "sprites");
     Resources::SetRoot(dir_.string());
     MakeTarget(1920, 1080);

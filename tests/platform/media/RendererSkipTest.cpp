@@ -68,7 +68,9 @@ TEST_F(RendererSkipTest, AGlintParkedOffItsPictureOrHiddenDrawsNoFrame) {
 // (the window may stay calm), and the pixels are those of a fresh whole frame.
 TEST_F(RendererSkipTest, APictureComingToRestIsDrawnOnceMoreAndNothingMovedInThatFrame) {
   WriteAsset("sprites/framed.svg", kFramed);
-  Build([&](SceneObject* root) { AddImage(root, "Still", {100, 100, 333, 333})->sprite = LoadSprite("sprites/framed.svg"); });
+  Build([&](SceneObject* root) {
+    AddImage(root, "Still", {100, 100, 333, 333})->sprite = LoadSprite("sprites/framed.svg");
+  });
   ASSERT_TRUE(renderer_->RenderFrame());
   EXPECT_FALSE(renderer_->refinedOnly()) << "the first frame shows everything";
   int drawn = 0, refined = 0;

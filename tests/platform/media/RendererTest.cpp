@@ -540,8 +540,7 @@ TEST_F(RendererTest, TheScreenIsFilledUnlessAnOpaqueBackgroundCoversIt) {
   EXPECT_TRUE(Near(AtRef(1440, 540), 255, 0, 0)) << "covered whole";
   bg->color = Color(1, 0, 0, 0.5f);
   Draw();
-  EXPECT_TRUE(Near(AtRef(1440, 540), 128, 0, 128, 6))
-      << "a see-through cover still shows the screen under it";
+  EXPECT_TRUE(Near(AtRef(1440, 540), 128, 0, 128, 6)) << "a see-through cover still shows the screen under it";
 }
 
 // Nine-slices turned upside down, turned at an angle or faded show no

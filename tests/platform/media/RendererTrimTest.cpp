@@ -26,10 +26,9 @@ class RendererTrimTest : public MediaFixture {
  protected:
   void SetUp() override {
     MediaFixture::SetUp();
-    WriteAsset(
-        "sprites/sun.svg",
-        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='48' "
-        "fill='#FFD23F'/></svg>");
+    WriteAsset("sprites/sun.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='48' "
+               "fill='#FFD23F'/></svg>");
     WriteAsset("sprites/frame.svg",
                "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='60'><rect x='2' y='2' width='56' "
                "height='56' rx='12' fill='#46B3E6' stroke='#1B2A4A' stroke-width='4'/></svg>");
@@ -186,8 +185,7 @@ TEST_F(RendererTrimTest, FontsBeyondAFewAreClosedAfterAFrameAndReopenToTheSameGl
   Build([&](SceneObject* root) {
     for (int i = 0; i < 20; ++i) {
       SceneObject* o = SceneObject::CreateUI("Label", root);
-      o->transform().SetFixed({0, 0}, {float(20 + (i % 5) * 380), float(20 + (i / 5) * 260)}, {360, 240},
-                              {0, 0});
+      o->transform().SetFixed({0, 0}, {float(20 + (i % 5) * 380), float(20 + (i / 5) * 260)}, {360, 240}, {0, 0});
       Text* t = o->AddComponent<Text>();
       t->SetText("7 x 8 = 56");
       t->fontSize = 30 + 4 * i;  // twenty sizes: twenty fonts in one frame

@@ -85,18 +85,17 @@ TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
   // an origin off zero; plain and as a silhouette. (No long straight
   // edges: the rasteriser steps along those in fixed point, and that drift
   // restarts at every band.)
-  WriteAsset(
-      "sprites/sky.svg",
-      "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='960' height='540' "
-      "viewBox='10 20 960 540'>\n<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='10' "
-      "y1='20' x2='10' y2='560'><stop offset='0' stop-color='#46B3E6'/><stop offset='1' "
-      "stop-color='#FFD23F'/></linearGradient></defs>\n<rect x='10' y='20' width='960' height='540' "
-      "fill='url(#g)'/><ellipse cx='300' cy='500' rx='380' ry='150' fill='#3DBE5A'/><g opacity='0.5'>"
-      "<circle cx='700' cy='200' r='123.4' fill='#FF7EB6' stroke='#FFFFFF' stroke-width='7'/>"
-      "<circle cx='200' cy='150' r='60.3' fill='#8C5BD6'/></g><g fill='#1B2A4A'>"
-      "<rect x='500' y='300.3' width='300' height='2.6'/><rect x='500' y='310.7' width='300' height='3.1'/>"
-      "<rect x='500' y='331.45' width='300' height='1.7'/><rect x='500' y='350.9' width='300' height='9.8'/>"
-      "</g></svg>");
+  WriteAsset("sprites/sky.svg",
+             "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='960' height='540' "
+             "viewBox='10 20 960 540'>\n<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='10' "
+             "y1='20' x2='10' y2='560'><stop offset='0' stop-color='#46B3E6'/><stop offset='1' "
+             "stop-color='#FFD23F'/></linearGradient></defs>\n<rect x='10' y='20' width='960' height='540' "
+             "fill='url(#g)'/><ellipse cx='300' cy='500' rx='380' ry='150' fill='#3DBE5A'/><g opacity='0.5'>"
+             "<circle cx='700' cy='200' r='123.4' fill='#FF7EB6' stroke='#FFFFFF' stroke-width='7'/>"
+             "<circle cx='200' cy='150' r='60.3' fill='#8C5BD6'/></g><g fill='#1B2A4A'>"
+             "<rect x='500' y='300.3' width='300' height='2.6'/><rect x='500' y='310.7' width='300' height='3.1'/>"
+             "<rect x='500' y='331.45' width='300' height='1.7'/><rect x='500' y='350.9' width='300' height='9.8'/>"
+             "</g></svg>");
   struct Case {
     const char* name;
     bool silhouette;
@@ -110,8 +109,8 @@ TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
     for (int banded = 0; banded < 2; ++banded) {
       SpriteCache cache(sdl_);
       SpriteCache::bandBytes = banded ? 64u << 10 : size_t(1) << 40;
-      const SpriteTexture& t = c.silhouette ? cache.GetSilhouette("sprites/sky.svg", 1733, 975)
-                                            : cache.Get("sprites/sky.svg", 1733, 975);
+      const SpriteTexture& t =
+          c.silhouette ? cache.GetSilhouette("sprites/sky.svg", 1733, 975) : cache.Get("sprites/sky.svg", 1733, 975);
       ASSERT_FALSE(t.placeholder);
       EXPECT_EQ(cache.rasterisedInBands(), size_t(banded));
       opaque[banded] = t.opaque;
@@ -127,8 +126,7 @@ TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
     for (size_t i = 0; i < pictures[0].size(); ++i) {
       const uint32_t p = pictures[0][i], q = pictures[1][i];
       int d = 0;
-      for (int sh = 0; sh < 32; sh += 8)
-        d = std::max(d, std::abs(int((p >> sh) & 0xFF) - int((q >> sh) & 0xFF)));
+      for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((p >> sh) & 0xFF) - int((q >> sh) & 0xFF)));
       worst = std::max(worst, d);
       if (d > 4) ++off;
     }
@@ -138,10 +136,9 @@ TEST_F(SpriteCacheTest, ABigPictureMadeInBandsOfRowsIsThePictureMadeWhole) {
 }
 
 TEST_F(SpriteCacheTest, AGrowingPictureKeepsNoTrailOfSizesButASecondCopyDrawnAlongsideStays) {
-  WriteAsset(
-      "sprites/logo.svg",
-      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='50' "
-      "fill='#FFD23F'/></svg>");
+  WriteAsset("sprites/logo.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='50' "
+             "fill='#FFD23F'/></svg>");
   SpriteCache& cache = renderer_->sprites();
   // A logo zooming in over 15 frames, beside a copy that stays 120 px (not
   // yet long enough to count as at rest, APictureAtRestIs... below).
@@ -229,8 +226,9 @@ TEST_F(SpriteCacheTest, APictureAtRestIsRasterisedAtExactlyItsDrawnSize) {
 TEST_F(SpriteCacheTest, ASquashingNarrowPictureIsMadeOncePerStepOfTheLadder) {
   for (const auto& [native, from] : {std::pair{Vec2{62, 160}, Vec2{42, 104}}, std::pair{Vec2{120, 70}, Vec2{84, 46}}}) {
     const std::string path = "sprites/narrow" + std::to_string(int(native.x)) + ".svg";
-    WriteAsset(path, "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(int(native.x)) +
-                         "' height='" + std::to_string(int(native.y)) + "'><rect width='100%' height='100%' "
+    WriteAsset(path, "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(int(native.x)) + "' height='" +
+                         std::to_string(int(native.y)) +
+                         "'><rect width='100%' height='100%' "
                          "fill='#ff0000'/></svg>");
     SCOPED_TRACE(path);
     SpriteCache& cache = renderer_->sprites();
@@ -261,7 +259,8 @@ TEST_F(SpriteCacheTest, APictureDrawnOutOfItsShapeIsRasterisedStretchedToThatSiz
   WriteAsset("sprites/quarters.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>" + body);
   WriteAsset("sprites/kept.svg",
              "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100' "
-             "preserveAspectRatio='xMidYMid meet'>" + body);
+             "preserveAspectRatio='xMidYMid meet'>" +
+                 body);
   const size_t oldBand = SpriteCache::bandBytes;
   for (const size_t band : {size_t(1) << 40, size_t(64) << 10}) {
     SCOPED_TRACE(band > oldBand ? "whole" : "in bands");

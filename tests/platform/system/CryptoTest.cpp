@@ -1,10 +1,9 @@
-#include "platform/system/Crypto.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/core/HtmlColor.h"
+#include "platform/system/Crypto.h"
 
 namespace {
 std::string Bytes(std::initializer_list<int> b) {
@@ -34,8 +33,13 @@ TEST(Crypto, Sha1OfKnownTextsInBase64) {
 
 TEST(Crypto, Base64FollowsTheStandardVectorsBothWays) {
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {Bytes({0xFF, 0xFE, 0x00, 0x3E, 0x3F}), "//4APj8="},
   };
   for (const auto& [plain, encoded] : vectors) {
@@ -59,13 +63,15 @@ TEST(Utf8, ValidityAndCodePoints) {
     size_t length;
   } cases[] = {
       {"hola", true, 4},
-      {"ni\xC3\xB1o", true, 4},                 // niño
-      {"\xD0\xBF\xD1\x80\xD0\xB8", true, 3},    // при
-      {"\xF0\x9F\xA4\x96", true, 1},            // robot face, four bytes
-      {"\xC3", false, 1},                       // cut short
-      {"\xC0\xAF", false, 2},                   // overlong
-      {"\xED\xA0\x80", false, 3},               // a surrogate
-      {"a\xFF" "b", false, 3},
+      {"ni\xC3\xB1o", true, 4},               // niño
+      {"\xD0\xBF\xD1\x80\xD0\xB8", true, 3},  // при
+      {"\xF0\x9F\xA4\x96", true, 1},          // robot face, four bytes
+      {"\xC3", false, 1},                     // cut short
+      {"\xC0\xAF", false, 2},                 // overlong
+      {"\xED\xA0\x80", false, 3},             // a surrogate
+      {"a\xFF"
+       "b",
+       false, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8::IsValid(c.text), c.valid) << c.text;
@@ -80,15 +86,15 @@ TEST(Utf8, ValidityAndCodePoints) {
 }
 
 TEST(Utf8, NormalisationFormsAndMarks) {
-  const std::string composed = "\xC3\xA9t\xC3\xA9";        // été, precomposed
-  const std::string decomposed = "e\xCC\x81te\xCC\x81";    // e + combining acute
+  const std::string composed = "\xC3\xA9t\xC3\xA9";      // été, precomposed
+  const std::string decomposed = "e\xCC\x81te\xCC\x81";  // e + combining acute
   EXPECT_EQ(Utf8::ToNFD(composed), decomposed);
   EXPECT_EQ(Utf8::ToNFC(decomposed), composed);
   EXPECT_EQ(Utf8::ToNFC(composed), composed);
-  EXPECT_EQ(Utf8::ToNFD("\xC3\x85"), "A\xCC\x8A");          // Å
-  EXPECT_EQ(Utf8::ToNFD("\xD0\x99"), "\xD0\x98\xCC\x86");   // Й = И + breve
+  EXPECT_EQ(Utf8::ToNFD("\xC3\x85"), "A\xCC\x8A");         // Å
+  EXPECT_EQ(Utf8::ToNFD("\xD0\x99"), "\xD0\x98\xCC\x86");  // Й = И + breve
   EXPECT_EQ(Utf8::ToNFD("plain"), "plain");
-  EXPECT_EQ(Utf8::ToNFD("bad\xFF"), "bad\xFF");             // invalid: unchanged
+  EXPECT_EQ(Utf8::ToNFD("bad\xFF"), "bad\xFF");  // invalid: unchanged
   EXPECT_TRUE(Utf8::IsNonSpacingMark(U'\u0301'));
   EXPECT_TRUE(Utf8::IsNonSpacingMark(U'\u0306'));
   EXPECT_FALSE(Utf8::IsNonSpacingMark(U'e'));

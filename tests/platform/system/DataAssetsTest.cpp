@@ -1,11 +1,10 @@
-#include "platform/system/DataAssets.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system/DataAssets.h"
 #include "platform/system/Log.h"
 #include "platform/system/Resources.h"
 

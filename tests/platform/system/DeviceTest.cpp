@@ -128,8 +128,7 @@ TEST_F(DeviceTest, OnlyWebLinksWithAHostAreOpened) {
     EXPECT_EQ(Device::OpenURL(c.url), c.ok) << c.url;
     if (!c.ok) {
       ++refused;
-      EXPECT_EQ(log.Count(LogLevel::Warning, std::string("Device: refusing to open link: ") + c.url), 1)
-          << c.url;
+      EXPECT_EQ(log.Count(LogLevel::Warning, std::string("Device: refusing to open link: ") + c.url), 1) << c.url;
     }
   }
   // Recorded, never started: exactly the accepted ones, in order.

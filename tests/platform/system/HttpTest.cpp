@@ -104,9 +104,9 @@ TEST(HttpTest, OnlyHttpsOrLoopbackHttpIsRequested) {
       {"http://localhost/x", true},
       {"http://[::1]:9/x", true},
       {"http://127.0.0.2:8080/x", true},
-      {"http://settings.example.org/x", false},  // plain http off this machine
+      {"http://settings.example.org/x", false},   // plain http off this machine
       {"http://127.0.0.1.example.org/x", false},  // a name, not the loopback address
-      {"http://127.1/x", true},  // the short form of 127.0.0.1
+      {"http://127.1/x", true},                   // the short form of 127.0.0.1
       {"http://localhost.example.org/x", false},
       {"ftp://127.0.0.1/x", false},
       {"file:///etc/passwd", false},

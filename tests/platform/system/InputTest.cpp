@@ -1,9 +1,9 @@
 // Key states of one frame: edges last exactly the frame they are seen in.
 #include <gtest/gtest.h>
 
-#include "platform/ui/EngineLinks.h"
 #include "platform/core/World.h"
 #include "platform/system/Input.h"
+#include "platform/ui/EngineLinks.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ TEST_F(InputTest, DigitDownReadsTheTopRowAndTheKeypad) {
   const struct {
     Key key;
     int digit;
-  } cases[] = {{Key::D0, 0},      {Key::D4, 4},      {Key::D9, 9},
-               {Key::Keypad0, 0}, {Key::Keypad7, 7}, {Key::Return, -1}};
+  } cases[] = {{Key::D0, 0}, {Key::D4, 4}, {Key::D9, 9}, {Key::Keypad0, 0}, {Key::Keypad7, 7}, {Key::Return, -1}};
   for (const auto& c : cases) {
     Input::InjectKeyDown(c.key);
     Frame();

@@ -63,9 +63,7 @@ class PrefsFile : public ::testing::Test {
     return rows;
   }
 
-  void WriteFile(const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
   fs::path dir;
   std::string file;
@@ -177,7 +175,9 @@ TEST_F(PrefsFile, AFolderInThePlaceOfTheFileLeavesTheGameInMemory) {
   fs::create_directory(file);
   LogCapture log;
   EXPECT_FALSE(Prefs::Open(file));
-  EXPECT_EQ(log.Count(LogLevel::Error, "Prefs: cannot use " + file + " (unable to open database file); saved data lives in memory for this run"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Prefs: cannot use " + file +
+                                           " (unable to open database file); saved data lives in memory for this run"),
+            1);
   EXPECT_TRUE(fs::is_directory(file));  // not moved
   Prefs::SetInt("k", 3);
   EXPECT_EQ(Prefs::GetInt("k"), 3);
@@ -223,10 +223,9 @@ TEST_F(PrefsFile, ARefusingDiskIsSaidOnceWithItsCauseAndOnceWhenWritesLandAgain)
     EXPECT_TRUE(Prefs::persistent()) << round;
   }
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_EQ(
-      log.lines()[0].text,
-      "Prefs: cannot write " + file +
-          " (database or disk is full); keeping saved data in memory until the disk takes writes again");
+  EXPECT_EQ(log.lines()[0].text,
+            "Prefs: cannot write " + file +
+                " (database or disk is full); keeping saved data in memory until the disk takes writes again");
   EXPECT_EQ(log.lines()[1].text, "Prefs: saved data written again to " + file);
   Prefs::Close();
   EXPECT_EQ(RawRows().size(), 801u);
@@ -257,10 +256,9 @@ TEST_F(PrefsFile, ABusyStoreNeverKeepsTheCallerWaitingAndCatchesUpOnceFree) {
   EXPECT_EQ(Prefs::GetInt("n49"), 49);  // play goes on from memory
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
-  EXPECT_EQ(log.lines()[0].text,
-            "Prefs: " + file +
-                " is busy (another program is writing to it); playing from memory and saving as "
-                "soon as it is free");
+  EXPECT_EQ(log.lines()[0].text, "Prefs: " + file +
+                                     " is busy (another program is writing to it); playing from memory and saving as "
+                                     "soon as it is free");
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);

@@ -349,10 +349,8 @@ TEST_F(AnimatorTest, MalformedControllersAreRefusedWithAReason) {
       {R"({"defaultState": "Z", "states": {"A": {}}})", "Z"},
       {R"({"states": {"A": {"transitions": [{"trigger": "t", "to": "Nowhere"}]}}})", "Nowhere"},
       {R"({"states": {"A": {"tracks": [{"path": "", "property": "alpha", "keys": []}]}}})", "keys"},
-      {R"({"states": {"A": {"tracks": [{"path": "", "property": "color", "keys": [[0, "#zzz"]]}]}}})",
-       "colour"},
-      {R"({"states": {"A": {"tracks": [{"path": "", "property": "alpha", "keys": [[0, 1, "bouncy"]]}]}}})",
-       "bouncy"},
+      {R"({"states": {"A": {"tracks": [{"path": "", "property": "color", "keys": [[0, "#zzz"]]}]}}})", "colour"},
+      {R"({"states": {"A": {"tracks": [{"path": "", "property": "alpha", "keys": [[0, 1, "bouncy"]]}]}}})", "bouncy"},
       {R"({"states": {"A": {"transitions": [{"to": "A"}]}}})", "trigger or an exitTime"},
   };
   for (const auto& c : cases) {

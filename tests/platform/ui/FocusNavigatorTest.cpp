@@ -136,9 +136,9 @@ TEST_F(FocusNavigatorTest, ArrowsGoToTheNearestElementThatWayAndStopAtTheEdge) {
     Key key;
     const char* to;
   } cases[] = {
-      {"k5", Key::Up, "k2"},     {"k5", Key::Down, "k8"},   {"k5", Key::Left, "k4"},  {"k5", Key::Right, "k6"},
-      {"k8", Key::Down, "k0"},   {"k3", Key::Right, "k3"},  {"back", Key::Up, "back"}, {"kE", Key::Left, "skip"},
-      {"k1", Key::Left, "back"}, {"skip", Key::Right, "kE"}, {"skip", Key::Up, "kE"},  {"skip", Key::Left, "back"},
+      {"k5", Key::Up, "k2"},     {"k5", Key::Down, "k8"},    {"k5", Key::Left, "k4"},   {"k5", Key::Right, "k6"},
+      {"k8", Key::Down, "k0"},   {"k3", Key::Right, "k3"},   {"back", Key::Up, "back"}, {"kE", Key::Left, "skip"},
+      {"k1", Key::Left, "back"}, {"skip", Key::Right, "kE"}, {"skip", Key::Up, "kE"},   {"skip", Key::Left, "back"},
       {"kC", Key::Down, "skip"},
   };
   // The game hears of every move (a soft tick), not of a key that stays put.
@@ -169,7 +169,7 @@ TEST_F(FocusNavigatorTest, AnOpenPanelKeepsTheFocusAndGivesItBackWhenItCloses) {
 
   ASSERT_TRUE(FocusNavigator::Focus(opener->owner()));
   Press(Key::Return);
-  Frames(3);  // a covered element is noticed within a few frames
+  Frames(3);                       // a covered element is noticed within a few frames
   EXPECT_EQ(FocusedName(), "ok");  // the marked element, not the first in reading order
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) {

@@ -189,8 +189,7 @@ TEST_F(ParticleEffectTest, EveryShippedPresetLoadsWithItsSprite) {
 TEST_F(ParticleEffectTest, APresetSetsOnlyItsKeysAndABadOneChangesNothing) {
   fx->burstCount = 3;
   std::string err;
-  ASSERT_TRUE(fx->ApplyJson(R"({"speed": [1, 2], "palette": ["#FF0000", [0, 0, 1]], "loop": true})", &err))
-      << err;
+  ASSERT_TRUE(fx->ApplyJson(R"({"speed": [1, 2], "palette": ["#FF0000", [0, 0, 1]], "loop": true})", &err)) << err;
   EXPECT_EQ(fx->burstCount, 3);
   EXPECT_FLOAT_EQ(fx->speed.max, 2);
   EXPECT_TRUE(fx->loop);

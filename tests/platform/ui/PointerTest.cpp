@@ -193,8 +193,8 @@ TEST_F(PointerTest, ADragPastTheThresholdCancelsTheClickAndMovesTheScrollView) {
   EventSystem::PointerUp(-1, onCard + Vec2{-100, 0});
   Frames();
   EXPECT_EQ(clicks, 1);  // no click after a drag, though released over the card
-  const std::vector<std::string> expected = {"card:down#-1", "card:begindrag#-1", "view:begindrag#-1",
-                                             "card:up#-1", "view:enddrag#-1"};
+  const std::vector<std::string> expected = {"card:down#-1", "card:begindrag#-1", "view:begindrag#-1", "card:up#-1",
+                                             "view:enddrag#-1"};
   EXPECT_EQ(log, expected);
 }
 

@@ -16,13 +16,7 @@ struct AnchorCase {
 
 TEST_F(RectLayoutTest, AnchorsPivotAndOffsetsPlaceTheWorldCorners) {
   const AnchorCase cases[] = {
-      {"centred fixed size",
-       {0.5f, 0.5f},
-       {0.5f, 0.5f},
-       {0.5f, 0.5f},
-       {0, 0},
-       {200, 100},
-       {500, 400, 200, 100}},
+      {"centred fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {500, 400, 200, 100}},
       {"bottom-left pivot at an offset", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}, {110, 220, 50, 60}},
       {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 40}, {995, 655, 100, 40}},
       {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {120, 210, 960, 480}},
