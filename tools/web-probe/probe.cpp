@@ -4,15 +4,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <sqlite3.h>
-#include <vorbis/vorbisfile.h>
-#include <pugixml.hpp>
-#include <utf8proc.h>
 #include <sha1.h>
-#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <utf8proc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
