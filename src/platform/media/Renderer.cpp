@@ -65,20 +65,11 @@ Renderer::~Renderer() = default;
 // from and the pixel it lands on. A robot breathing and swaying by
 // hundredths of a pixel then leaves the frame as it was instead of redrawing
 // it 60 times a second. Sliced or shining pictures hash their exact placement.
-bool Renderer::HashPixelPlacement(const SpriteDraw& s) {
-  if (!s.sprite || s.material || s.local.width <= 0 || s.local.height <= 0 || s.tint.a <= 0) return false;
-  const Mat2D m = ToWindow(s.world);
-  const SpriteSize z = SizeOf(s, m);
-  if (z.sliced) return false;
-  const Rect f = s.fill, local = z.local;
-  const Rect part{local.x + local.width * f.x, local.y + local.height * f.y, local.width * f.width,
-                  local.height * f.height};
-  const Rect tr = s.sprite->textureRect;
-  const float su0 = tr.xMin(), su1 = tr.xMax(), sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
-  auto U = [&](float k) { return su0 + (su1 - su0) * k; };
-  auto V = [&](float k) { return sv1 - (sv1 - sv0) * k; };
-  const float uv[] = {U(s.flipX ? 1 - f.xMin() : f.xMin()), V(s.flipY ? 1 - f.yMax() : f.yMax()),
-                      U(s.flipX ? 1 - f.xMax() : f.xMax()), V(s.flipY ? 1 - f.yMin() : f.yMin())};
+bool Renderer::HashPixelPlacement(const SpriteDraw& s, const Mat2D& m, const SpriteSize& z) {
+  if (!s.sprite || s.material || s.local.width <= 0 || s.local.height <= 0 || s.tint.a <= 0 || z.sliced) return false;
+  const FilledPart q = FilledPartOf(s, z);
+  const Rect part = q.local;
+  const float uv[] = {q.u0, q.v0, q.u1, q.v1};
   if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
     const Vec2 p0 = m.Apply(part.min()), p1 = m.Apply(part.max());
     // Mirrored: SDL's own flipped copy, whose rounding is its own.
@@ -111,15 +102,32 @@ bool Renderer::HashPixelPlacement(const SpriteDraw& s) {
 }
 
 void Renderer::Draw(const SpriteDraw& s) {
-  Command& c = differ_.RecordSprite(s, [&] { return HashPixelPlacement(s); });
+  const bool shown = s.sprite && s.local.width > 0 && s.local.height > 0 && s.tint.a > 0;
+  const Mat2D m = ToWindow(s.world);
+  const SpriteSize z = shown ? SizeOf(s, m) : SpriteSize{};
+  Command& c = differ_.RecordSprite(s, [&] { return shown && HashPixelPlacement(s, m, z); });
   // Every size is noted for the sprite cache (a picture at rest, or one
   // that grows or shrinks, is drawn from another rasterisation: Collect
   // hashes that in once the whole frame is noted).
-  if (s.sprite && s.local.width > 0 && s.local.height > 0 && s.tint.a > 0) {
-    const SpriteSize z = SizeOf(s, ToWindow(s.world));
+  if (shown) {
     sprites_.NoteDrawnSize(s.sprite->path, z.texW, z.texH);
     c.pixelW = z.texW, c.pixelH = z.texH;
   }
+}
+
+Renderer::FilledPart Renderer::FilledPartOf(const SpriteDraw& s, const SpriteSize& z) {
+  // Partial fill: the same fraction of the rect and of the picture, whose
+  // texture fractions run v from the top.
+  const Rect f = s.fill, local = z.local, tr = s.sprite->textureRect;
+  const float su0 = tr.xMin(), su1 = tr.xMax();
+  const float sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
+  auto U = [&](float k) { return su0 + (su1 - su0) * k; };
+  auto V = [&](float k) { return sv1 - (sv1 - sv0) * k; };  // k from the bottom
+  FilledPart q;
+  q.local = {local.x + local.width * f.x, local.y + local.height * f.y, local.width * f.width, local.height * f.height};
+  q.u0 = U(s.flipX ? 1 - f.xMin() : f.xMin()), q.u1 = U(s.flipX ? 1 - f.xMax() : f.xMax());
+  q.v0 = V(s.flipY ? 1 - f.yMax() : f.yMax()), q.v1 = V(s.flipY ? 1 - f.yMin() : f.yMin());
+  return q;
 }
 
 void Renderer::Draw(const TextDraw& t) { differ_.RecordText(t); }
@@ -447,12 +455,6 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
   // with the tint.
   const SpriteTexture& tex = sprites_.Get(sp.path, size.texW, size.texH);
   const TextureHandle picture = backend_->Picture(tex);
-  // Texture fractions of the sprite's own rectangle (v from the top).
-  const float su0 = tr.xMin(), su1 = tr.xMax();
-  const float sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();
-  auto U = [&](float f) { return su0 + (su1 - su0) * f; };
-  auto V = [&](float f) { return sv1 - (sv1 - sv0) * f; };  // f from the bottom
-
   if (tex.placeholder) {
     DrawQuad(picture, tex.width, tex.height, m, local, 0, 0, 1, 1, Color::White().WithAlpha(s.tint.a));
     return;
@@ -460,19 +462,14 @@ void Renderer::DrawSprite(const SpriteDraw& s) {
   if (size.sliced) {
     DrawSliced(s, m, size, tex);
   } else {
-    // Partial fill: the same fraction of the rect and of the picture.
-    const Rect f = s.fill;
-    const Rect part{local.x + local.width * f.x, local.y + local.height * f.y, local.width * f.width,
-                    local.height * f.height};
-    float a0 = U(f.xMin()), a1 = U(f.xMax());
-    if (s.flipX) a0 = U(1 - f.xMin()), a1 = U(1 - f.xMax());
-    float top = V(f.yMax()), bottom = V(f.yMin());
-    if (s.flipY) top = V(1 - f.yMax()), bottom = V(1 - f.yMin());
-    DrawQuad(picture, tex.width, tex.height, m, part, a0, top, a1, bottom, s.tint, tex.opaque);
+    const FilledPart q = FilledPartOf(s, size);
+    DrawQuad(picture, tex.width, tex.height, m, q.local, q.u0, q.v0, q.u1, q.v1, s.tint, tex.opaque);
   }
   if (IsShine(s.material)) {
     const SpriteTexture& sil = sprites_.GetSilhouette(sp.path, tex.width, tex.height);
-    DrawShine(s, m, local, {su0, sv0, su1 - su0, sv1 - sv0}, sil.placeholder ? nullptr : backend_->Picture(sil));
+    const float su0 = tr.xMin(), su1 = tr.xMax(), sv0 = 1 - tr.yMax(), sv1 = 1 - tr.yMin();  // v from the top
+    const Rect uv{su0, sv0, su1 - su0, sv1 - sv0};
+    DrawShine(s, m, local, uv, sil.placeholder ? nullptr : backend_->Picture(sil));
   }
 }
 

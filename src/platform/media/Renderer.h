@@ -176,7 +176,14 @@ class Renderer final : public DrawList {
   static SpriteSize SizeOf(const SpriteDraw& s, const Mat2D& m);
   // Hashes where a plain picture lands in whole pixels; false (nothing
   // hashed) for a draw whose pixels follow its exact placement.
-  bool HashPixelPlacement(const SpriteDraw& s);
+  bool HashPixelPlacement(const SpriteDraw& s, const Mat2D& m, const SpriteSize& z);
+  // The part of a plain picture drawn (its fill) and the texture fractions
+  // it shows, mirrored as asked.
+  struct FilledPart {
+    Rect local;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  };
+  static FilledPart FilledPartOf(const SpriteDraw& s, const SpriteSize& z);
   void DrawSprite(const SpriteDraw& s);
   void DrawSliced(const SpriteDraw& s, const Mat2D& m, const SpriteSize& size, const SpriteTexture& tex);
   void DrawText(const TextDraw& t);
