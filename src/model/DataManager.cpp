@@ -50,7 +50,9 @@ std::string DataManager::CheckText(const std::string& valueText, const std::stri
   return Crypto::Sha1Base64(valueText + token + key + SALT);
 }
 
-std::string DataManager::NewInstallToken() { return Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000))); }
+std::string DataManager::NewInstallToken() {
+  return Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000)));
+}
 
 std::string DataManager::Inicializar() {
   std::string token = Prefs::GetString(JUEGO);

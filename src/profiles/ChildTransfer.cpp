@@ -140,8 +140,8 @@ bool ReadStore(const std::string& path, std::string& token, std::string& values,
     values += Line(json::array({key, v.type, v.value, ck->second.text}));
   }
   bool record = false;
-  if (ok && sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fact_answers'", -1,
-                               &q, nullptr) == SQLITE_OK)
+  if (ok && sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fact_answers'", -1, &q,
+                               nullptr) == SQLITE_OK)
     record = sqlite3_step(q) == SQLITE_ROW;
   sqlite3_finalize(q);
   if (ok && record)
@@ -186,11 +186,10 @@ Opened OpenFile(const std::string& path) {
   const json version = o.header.value("version", json());
   if (!version.is_number_integer()) return fail(Refusal::Foreign, "no version");
   if (version.get<long long>() != ChildTransfer::kVersion)
-    return fail(Refusal::OtherVersion, "version " + version.dump() + " (this game reads " +
-                                           std::to_string(ChildTransfer::kVersion) + ")");
+    return fail(Refusal::OtherVersion,
+                "version " + version.dump() + " (this game reads " + std::to_string(ChildTransfer::kVersion) + ")");
   // The digest line ends the file: without it the file was cut short.
-  if (firstEnd == std::string_view::npos || text.back() != '\n')
-    return fail(Refusal::Truncated, "cut short");
+  if (firstEnd == std::string_view::npos || text.back() != '\n') return fail(Refusal::Truncated, "cut short");
   const size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
   const json digest = lastStart > firstEnd ? json::parse(text.substr(lastStart), nullptr, false) : json();
   if (!digest.is_object() || !digest.contains("sha1") || !digest["sha1"].is_string())
@@ -279,8 +278,8 @@ struct StoreMaker {
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* add = nullptr;
     const std::string token = DataManager::NewInstallToken();
-    bool ok = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr,
-                           nullptr, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr,
+                           nullptr) == SQLITE_OK &&
               sqlite3_exec(db, Prefs::TableSql(), nullptr, nullptr, nullptr) == SQLITE_OK &&
               FactRecorder::MakeTable(db) &&
               sqlite3_prepare_v2(db, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &put, nullptr) ==
@@ -306,9 +305,9 @@ struct StoreMaker {
                                                          : false);
       if (!fits) {
         const int code = sqlite3_errcode(db) & 0xff;
-        ok = code == SQLITE_FULL || code == SQLITE_IOERR ? Refuse(Refusal::CannotWrite, sqlite3_errmsg(db))
-                                                         : Refuse(Refusal::Changed, "line " + std::to_string(line) +
-                                                                                        " is not the game's");
+        ok = code == SQLITE_FULL || code == SQLITE_IOERR
+                 ? Refuse(Refusal::CannotWrite, sqlite3_errmsg(db))
+                 : Refuse(Refusal::Changed, "line " + std::to_string(line) + " is not the game's");
       }
       if (ok && answers == 1 && ProfileStore::stepForTests) ProfileStore::stepForTests("answers");
     }
@@ -340,8 +339,8 @@ bool ChildTransfer::Export(int id, const std::string& path) {
     Log::Error("Profiles: the saved data of child " + std::to_string(id) + " could not be read for the export");
     return false;
   }
-  json header = {{"format", kFormat}, {"version", kVersion},  {"name", child->name},
-                 {"colour", child->colour}, {"token", token}, {"game", ROBOTABLAS_VERSION}};
+  json header = {{"format", kFormat},       {"version", kVersion}, {"name", child->name},
+                 {"colour", child->colour}, {"token", token},      {"game", ROBOTABLAS_VERSION}};
   std::string text = Line(header) + values + answers;
   text += Line({{"sha1", Crypto::Sha1Base64(text)}});
   const auto written = SafeFile::WriteAtomically(path, text, /*sync=*/true);
@@ -380,8 +379,8 @@ ChildTransfer::Imported ChildTransfer::Import(const std::string& path) {
     if (maker.refusal != Refusal::None) return refuse(maker.refusal, maker.why);
     return refuse(Refusal::CannotWrite, "the new child could not be saved");
   }
-  Log::Info("Profiles: child " + std::to_string(*id) + " imported from " + path + ": " +
-            std::to_string(maker.values) + " values, " + std::to_string(maker.answers) + " answers");
+  Log::Info("Profiles: child " + std::to_string(*id) + " imported from " + path + ": " + std::to_string(maker.values) +
+            " values, " + std::to_string(maker.answers) + " answers");
   result.id = *id;
   result.name = ProfileStore::Find(*id)->name;
   return result;
@@ -401,7 +400,8 @@ std::vector<std::string> ChildTransfer::FilesToImport() {
       found.emplace_back(e.last_write_time(ec), e.path().string());
     }
   }
-  std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+  std::sort(found.begin(), found.end(),
+            [](auto& x, auto& y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
   std::vector<std::string> out;
   for (auto& f : found) out.push_back(std::move(f.second));
   return out;

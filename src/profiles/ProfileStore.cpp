@@ -316,8 +316,8 @@ void TidyImports() {
   for (const auto& e : fs::directory_iterator(S().dataDir, ec)) {
     const std::string name = e.path().filename().string();
     for (const char* tail : {".sqlite3.import", ".sqlite3.import-journal"})
-      if (name.size() > std::strlen(tail) && name.compare(name.size() - std::strlen(tail), std::string::npos, tail) == 0 &&
-          name.rfind("prefs", 0) == 0)
+      if (name.size() > std::strlen(tail) &&
+          name.compare(name.size() - std::strlen(tail), std::string::npos, tail) == 0 && name.rfind("prefs", 0) == 0)
         parts.push_back(e.path());
   }
   for (const fs::path& p : parts) ::unlink(p.c_str());
@@ -422,10 +422,9 @@ std::optional<int> ProfileStore::AddMade(const std::string& name, int colour,
   };
   // Made whole beside the folder's stores, then moved in by one rename.
   ChildProfile p{id, CleanName(name), std::clamp(colour, 0, kMaxProfiles - 1)};
-  const char* keep =
-      "INSERT INTO prefs(key, type, value) VALUES(?1, 2, ?2), (?3, 0, CAST(?4 AS INTEGER)), (?5, 0, 1)";
-  if (!fill(part) || !OnStoreFile(part, keep,
-                                  {kStoredName, p.name, kStoredColour, std::to_string(p.colour), kImportUnfinished})) {
+  const char* keep = "INSERT INTO prefs(key, type, value) VALUES(?1, 2, ?2), (?3, 0, CAST(?4 AS INTEGER)), (?5, 0, 1)";
+  if (!fill(part) ||
+      !OnStoreFile(part, keep, {kStoredName, p.name, kStoredColour, std::to_string(p.colour), kImportUnfinished})) {
     RemoveStoreFiles(part);
     return std::nullopt;
   }

@@ -3,8 +3,6 @@
 // new store; a file that is not exactly what the game wrote is refused and
 // nothing changes; the device's other children are never touched, and a kill
 // in the middle of an import leaves no new child or a whole one.
-#include "profiles/ChildTransfer.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -24,6 +22,7 @@
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
+#include "profiles/ChildTransfer.h"
 #include "profiles/FactRecorder.h"
 #include "profiles/ProfileStore.h"
 
@@ -32,9 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string TempDir(const std::string& what) {
-  const fs::path d = fs::temp_directory_path() /
-                     ("robotablas-carry-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + what);
+  const fs::path d =
+      fs::temp_directory_path() / ("robotablas-carry-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + what);
   fs::remove_all(d);
   fs::create_directories(d);
   return d.string();
@@ -280,9 +279,7 @@ TEST_F(ChildTransferTest, AFileThatIsNotExactlyWhatTheGameWroteIsRefusedAndNothi
     EXPECT_EQ(FolderState(home), before) << c.what;
   }
   // Bigger than any child's progress: refused before it is read.
-  {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
-  }
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << good; }
   fs::resize_file(file, ChildTransfer::kMaxFileBytes + 1);
   EXPECT_EQ(int(ChildTransfer::Import(file).refusal), int(ChildTransfer::Refusal::TooBig));
   EXPECT_EQ(int(ChildTransfer::Import(away + "/none.robotablas").refusal), int(ChildTransfer::Refusal::Unreadable));

@@ -438,8 +438,7 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
     return Refused(std::move(foreignWhy), why, damaged);
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (!Exec(s.db, "PRAGMA journal_mode=WAL") || !Exec(s.db, "PRAGMA synchronous=NORMAL") ||
-      !Exec(s.db, Prefs::TableSql()) ||
-      !ReadRows(s.db, out, foreign))
+      !Exec(s.db, Prefs::TableSql()) || !ReadRows(s.db, out, foreign))
     return Failed(why, damaged);
   if (sqlite3_prepare_v2(s.db, kUpsert, -1, &s.upsert, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(s.db, kErase, -1, &s.erase, nullptr) != SQLITE_OK)
