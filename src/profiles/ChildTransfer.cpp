@@ -20,12 +20,25 @@
 #include "profiles/FactRecorder.h"
 #include "profiles/ProfileStore.h"
 
+// The browser keeps the data folder in its own storage and writes it back
+// when told that saved data changed (the desktop's files are the store).
+#if __has_include("platform/system/Persist.h")
+#include "platform/system/Persist.h"
+#define ROBOTABLAS_PERSIST 1
+#endif
+
 // Sections: values and their texts; export; reading a file; import; the folder.
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
+
+void SavedDataChanged() {
+#ifdef ROBOTABLAS_PERSIST
+  Persist::Changed();
+#endif
+}
 
 // ---------------------------------------------------------------- values and their texts
 
@@ -351,6 +364,7 @@ bool ChildTransfer::Export(int id, const std::string& path) {
     return false;
   }
   Log::Info("Profiles: child " + std::to_string(id) + " exported to " + path);
+  SavedDataChanged();
   return true;
 }
 
@@ -381,6 +395,7 @@ ChildTransfer::Imported ChildTransfer::Import(const std::string& path) {
   }
   Log::Info("Profiles: child " + std::to_string(*id) + " imported from " + path + ": " + std::to_string(maker.values) +
             " values, " + std::to_string(maker.answers) + " answers");
+  SavedDataChanged();
   result.id = *id;
   result.name = ProfileStore::Find(*id)->name;
   return result;

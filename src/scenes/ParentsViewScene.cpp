@@ -14,7 +14,6 @@
 #include "look/UIKit.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profiles/ChildTransfer.h"
@@ -293,11 +292,7 @@ void BuildImportSide(SceneObject* card) {
 // Over the parents' view: the playing child's progress out as one file, and
 // a child in from one (always a new child).
 void OpenMovePanel() {
-  SceneObject* root = SceneObject::CreateUI("MovePanel");
-  root->transform().SetStretch();
-  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;
-  Image* dim = root->AddComponent<Image>();  // takes every tap outside the card
-  dim->color = Palette::Night.WithAlpha(0.6f);
+  SceneObject* root = SceneKit::DialogRoot("MovePanel");
   SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1640, 900})->owner();
   Wrapped(Loc(SceneKit::Label(card, "Title", "Move a child to another device", 50, {0.5f, 1}, {-60, -80}, {1300, 90})),
           28)
