@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/DataManager.h"
@@ -213,10 +214,15 @@ TEST_F(ChildTransferTest, TheChildThatArrivesIsTheChildThatLeft) {
 TEST_F(ChildTransferTest, BroughtBackHomeSheIsANewChildAndNobodyElseChanges) {
   MakeAnaAndExport();
   const auto before = FolderState(home);
+  const std::vector<ChildProfile> children = ProfileStore::Profiles();
   const auto got = ChildTransfer::Import(file);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got.name, "Ana 2") << "never merged over the Ana who is here";
   ASSERT_EQ(ProfileStore::Profiles().size(), 3u);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const ChildProfile& now = ProfileStore::Profiles()[i];
+    EXPECT_EQ(std::tie(now.id, now.name, now.colour), std::tie(children[i].id, children[i].name, children[i].colour));
+  }
   const auto after = FolderState(home);
   for (const auto& [what, state] : before) {
     if (what != "profiles.json") EXPECT_EQ(after.at(what), state) << what;
