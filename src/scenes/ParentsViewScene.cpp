@@ -33,12 +33,6 @@
 #include "platform/system/WebFiles.h"
 #define ROBOTABLAS_WEB_FILES 1
 #endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#define ROBOTABLAS_EXPORTED EMSCRIPTEN_KEEPALIVE
-#else
-#define ROBOTABLAS_EXPORTED
-#endif
 
 namespace {
 Text* Loc(Text* t) {
@@ -190,11 +184,19 @@ bool OfferDownload(const std::string& path, const std::string& name) {
 #endif
 }
 
-// The browser's picker; the file it picks comes back through
-// robotablas_web_file_arrived. False where there is none (the desktop).
+// The browser's picker: the picked file comes back later, and is imported.
 bool PickFile() {
 #ifdef ROBOTABLAS_WEB_FILES
-  return WebFiles::PickFile("/tmp", ChildTransfer::kExtension, nullptr);
+  return WebFiles::PickFile("/tmp", ChildTransfer::kExtension,
+                            [](std::string path) { ParentsViewScene::FileArrived(path); });
+#else
+  return false;
+#endif
+}
+
+bool InBrowser() {
+#ifdef ROBOTABLAS_WEB_FILES
+  return WebFiles::InBrowser();
 #else
   return false;
 #endif
@@ -240,8 +242,7 @@ void BuildExportSide(SceneObject* card) {
     }
     AudioManager::PlayButtonForwardEffect();
     const bool downloaded = OfferDownload(path, name);
-    if (result)
-      result->SetText(L(downloaded ? "Sent to your downloads:" : "Saved in the game's folder:") + "\n" + name);
+    if (result) result->SetText(L(downloaded ? "Downloaded as:" : "Saved in the game's folder:") + "\n" + name);
   });
 }
 
@@ -253,12 +254,7 @@ void BuildImportSide(SceneObject* card) {
     if (r.ok()) AudioManager::PlayButtonForwardEffect();
     ShowImportResult(ImportResultText(r));
   };
-#ifdef ROBOTABLAS_WEB_FILES
-  const bool picker = true;
-#else
-  const bool picker = false;
-#endif
-  if (picker) {
+  if (InBrowser()) {
     auto b = UIKit::AnimatedButton(card, "PickFileButton", "Choose a file", "", {0.5f, 1}, {390, -300}, {660, 120},
                                    Palette::Blue);
     Localizator::Add(b.label);
@@ -408,10 +404,6 @@ SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, Pare
 void ParentsViewScene::FileArrived(const std::string& path) {
   const auto r = ChildTransfer::Import(path);
   ShowImportResult(ImportResultText(r));
-}
-
-extern "C" ROBOTABLAS_EXPORTED void robotablas_web_file_arrived(const char* path) {
-  if (path && *path) ParentsViewScene::FileArrived(path);
 }
 
 void ParentsViewScene::SeedVariedHistory(unsigned seed) {

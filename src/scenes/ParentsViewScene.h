@@ -18,11 +18,7 @@ class ParentsViewScene {
   // Fills the playing child's records with a varied, repeatable history
   // (developer scene "DevParentsView", pictures); only when they are empty.
   static void SeedVariedHistory(unsigned seed);
-  // A progress file to import has arrived (the browser's file picker): the
-  // import's outcome shows on the panel, or when it next opens.
+  // A progress file to import has arrived (the browser's file picker, through
+  // WebFiles): the import's outcome shows on the panel, or when it next opens.
   static void FileArrived(const std::string& path);
 };
-
-// The browser's file picker hands the picked file over here (exported from
-// the module); the same as ParentsViewScene::FileArrived.
-extern "C" void robotablas_web_file_arrived(const char* path);

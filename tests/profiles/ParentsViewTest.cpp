@@ -109,7 +109,7 @@ TEST(ParentsView, MovesAChildOutAndInAndSaysWhatHappened) {
   std::ofstream(cut) << text.substr(0, text.size() - 10);
   ASSERT_TRUE(game.Tap(panel + "Close"));
   game.AdvanceFrames(2);
-  robotablas_web_file_arrived(cut.c_str());
+  ParentsViewScene::FileArrived(cut);
   EXPECT_EQ(ProfileStore::Profiles().size(), 2u);
   ASSERT_TRUE(game.LoadScene("ParentsView"));
   ASSERT_NE(game.Get<Text>(panel + "ImportResult"), nullptr) << "the panel opens to say it";
