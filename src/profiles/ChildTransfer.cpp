@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -120,11 +121,17 @@ std::string Line(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 // ---------------------------------------------------------------- export
 
-// The child's checked values, each with the check its store holds, and its
-// answers, from the store's file in one read. False when it could not be read.
-bool ReadStore(const std::string& path, std::string& token, std::string& values, std::string& answers) {
+// The file's text up to its digest line: `header` made with the store's
+// token, then the child's checked values, each with the check its store
+// holds, and its answers, from the store's file in one read and into one
+// string (a million answers are some 50 MB). False when it could not be read.
+bool ReadStore(const std::string& path, const std::function<std::string(const std::string& token)>& header,
+               std::string& text) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return true;  // a child who has not played yet
+  if (::lstat(path.c_str(), &st) != 0) {  // a child who has not played yet
+    text = header("");
+    return true;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
@@ -143,24 +150,34 @@ bool ReadStore(const std::string& path, std::string& token, std::string& values,
   ok = ok && rc == SQLITE_DONE;
   sqlite3_finalize(q);
   const auto t = rows.find(DataManager::JUEGO);
-  token = t != rows.end() && t->second.type == 2 ? t->second.text : "";
+  const std::string token = t != rows.end() && t->second.type == 2 ? t->second.text : "";
+  text = header(token);
   for (const auto& [key, v] : rows) {
     if (EndsWithCK(key) || key.size() > kMaxKeyBytes) continue;
     const auto ck = rows.find(key + DataManager::CK);
     if (ck == rows.end() || ck->second.type != 2) continue;  // not a checked value
     // A value whose check fails reads as its default there: it stays behind.
     if (token.empty() || DataManager::CheckText(v.text, token, key) != ck->second.text) continue;
-    values += Line(json::array({key, v.type, v.value, ck->second.text}));
+    text += Line(json::array({key, v.type, v.value, ck->second.text}));
   }
-  bool record = false;
-  if (ok && sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fact_answers'", -1, &q,
-                               nullptr) == SQLITE_OK)
-    record = sqlite3_step(q) == SQLITE_ROW;
+  sqlite3_int64 answers = -1;  // -1: no record yet
+  if (ok &&
+      sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fact_answers'", -1, &q,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_step(q) == SQLITE_ROW) {
+    sqlite3_finalize(q);
+    q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM fact_answers", -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+      answers = sqlite3_column_int64(q, 0);
+  }
   sqlite3_finalize(q);
-  if (ok && record)
+  if (ok && answers >= 0) {
+    text.reserve(text.size() + size_t(answers) * 56 + 64);  // a little over a line's length
     ok = FactRecorder::ForEachIn(db, [&](const FactAnswer& f) {
-      answers += Line(json::array({f.at, f.day, f.a, f.b, int(f.outcome), f.seconds, f.variant, f.players}));
+      text += Line(json::array({f.at, f.day, f.a, f.b, int(f.outcome), f.seconds, f.variant, f.players}));
     });
+  }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return ok;
@@ -347,14 +364,19 @@ bool ChildTransfer::Export(int id, const std::string& path) {
     return false;
   }
   if (id == ProfileStore::ActiveId()) DataManager::FlushSave();
-  std::string token, values, answers;
-  if (!ReadStore(ProfileStore::PrefsPathFor(id), token, values, answers)) {
+  const auto header = [&](const std::string& token) {
+    return Line({{"format", kFormat},
+                 {"version", kVersion},
+                 {"name", child->name},
+                 {"colour", child->colour},
+                 {"token", token},
+                 {"game", ROBOTABLAS_VERSION}});
+  };
+  std::string text;
+  if (!ReadStore(ProfileStore::PrefsPathFor(id), header, text)) {
     Log::Error("Profiles: the saved data of child " + std::to_string(id) + " could not be read for the export");
     return false;
   }
-  json header = {{"format", kFormat},       {"version", kVersion}, {"name", child->name},
-                 {"colour", child->colour}, {"token", token},      {"game", ROBOTABLAS_VERSION}};
-  std::string text = Line(header) + values + answers;
   text += Line({{"sha1", Crypto::Sha1Base64(text)}});
   const auto written = SafeFile::WriteAtomically(path, text, /*sync=*/true);
   for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Profiles", moved));
