@@ -219,11 +219,17 @@ Opened OpenFile(const std::string& path) {
     return fail(Refusal::OtherVersion,
                 "version " + version.dump() + " (this game reads " + std::to_string(ChildTransfer::kVersion) + ")");
   // The digest line ends the file: without it the file was cut short.
-  if (firstEnd == std::string_view::npos || text.back() != '\n') return fail(Refusal::Truncated, "cut short");
-  const size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
-  const json digest = lastStart > firstEnd ? json::parse(text.substr(lastStart), nullptr, false) : json();
-  if (!digest.is_object() || !digest.contains("sha1") || !digest["sha1"].is_string())
+  if (firstEnd == std::string_view::npos) return fail(Refusal::Truncated, "cut short");
+  const bool ended = text.back() == '\n';
+  const size_t lastStart = text.rfind('\n', text.size() - (ended ? 2 : 1)) + 1;
+  const json digest = ended && lastStart > firstEnd ? json::parse(text.substr(lastStart), nullptr, false) : json();
+  if (!digest.is_object() || !digest.contains("sha1") || !digest["sha1"].is_string()) {
+    // Its digest line is there, but not last: something was added after it
+    // (a cut inside the digest line leaves it last, and is cut short).
+    const size_t at = text.find("\n{\"sha1\":");
+    if (at != std::string_view::npos && at + 1 < lastStart) return fail(Refusal::Changed, "lines added after its end");
     return fail(Refusal::Truncated, "cut short");
+  }
   if (Crypto::Sha1Base64(text.substr(0, lastStart)) != digest["sha1"].get<std::string>())
     return fail(Refusal::Changed, "its contents do not match its digest");
   o.bodyStart = firstEnd + 1;
