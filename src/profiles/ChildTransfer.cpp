@@ -265,14 +265,15 @@ struct StoreMaker {
     if (!v || DataManager::CheckText(v->text, sourceToken, key) != j[3].get<std::string>()) return false;
     auto insert = [&](const std::string& k, int t, const json& value) {
       sqlite3_reset(put);
-      sqlite3_bind_text(put, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(put, 1, k.data(), int(k.size()), SQLITE_TRANSIENT);
       sqlite3_bind_int(put, 2, t);
       if (t == 0)
         sqlite3_bind_int64(put, 3, value.get<int>());
       else if (t == 1)
         sqlite3_bind_double(put, 3, value.get<double>());
       else
-        sqlite3_bind_text(put, 3, value.get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 3, value.get_ref<const std::string&>().data(),
+                          int(value.get_ref<const std::string&>().size()), SQLITE_TRANSIENT);
       const bool done = sqlite3_step(put) == SQLITE_DONE;  // (a key twice fails here)
       sqlite3_reset(put);
       return done;

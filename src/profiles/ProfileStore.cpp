@@ -422,7 +422,8 @@ std::optional<int> ProfileStore::AddMade(const std::string& name, int colour,
   };
   // Made whole beside the folder's stores, then moved in by one rename.
   ChildProfile p{id, CleanName(name), std::clamp(colour, 0, kMaxProfiles - 1)};
-  const char* keep = "INSERT INTO prefs(key, type, value) VALUES(?1, 2, ?2), (?3, 0, CAST(?4 AS INTEGER)), (?5, 0, 1)";
+  const char* keep =
+      "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, 2, ?2), (?3, 0, CAST(?4 AS INTEGER)), (?5, 0, 1)";
   if (!fill(part) ||
       !OnStoreFile(part, keep, {kStoredName, p.name, kStoredColour, std::to_string(p.colour), kImportUnfinished})) {
     RemoveStoreFiles(part);
