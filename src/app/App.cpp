@@ -236,6 +236,34 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
   return o;
 }
 
+int RunChildTransfer(const AppOptions& options) {
+  BootOptions boot;
+  boot.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  boot.seed = options.seed;
+  BootGameServices(boot);
+  int code = 0;
+  if (options.exportChildId > 0) {
+    if (ChildTransfer::Export(options.exportChildId, options.exportChildFile)) {
+      std::printf("child %d exported to %s\n", options.exportChildId, options.exportChildFile.c_str());
+    } else {
+      std::fprintf(stderr, "child %d could not be exported to %s (see game.log)\n", options.exportChildId,
+                   options.exportChildFile.c_str());
+      code = 1;
+    }
+  }
+  if (!options.importChildFile.empty()) {
+    const auto r = ChildTransfer::Import(options.importChildFile);
+    if (r.ok()) {
+      std::printf("imported as child %d\n", r.id);
+    } else {
+      std::fprintf(stderr, "not imported: %s\n", ChildTransfer::MessageKey(r.refusal));
+      code = 1;
+    }
+  }
+  ShutdownGameServices();
+  return code;
+}
+
 std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "Gallery"; }
 
 namespace {
@@ -405,34 +433,6 @@ class FrameLoop {
 };
 
 }  // namespace
-
-int RunChildTransfer(const AppOptions& options) {
-  BootOptions boot;
-  boot.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-  boot.seed = options.seed;
-  BootGameServices(boot);
-  int code = 0;
-  if (options.exportChildId > 0) {
-    if (ChildTransfer::Export(options.exportChildId, options.exportChildFile)) {
-      std::printf("child %d exported to %s\n", options.exportChildId, options.exportChildFile.c_str());
-    } else {
-      std::fprintf(stderr, "child %d could not be exported to %s (see game.log)\n", options.exportChildId,
-                   options.exportChildFile.c_str());
-      code = 1;
-    }
-  }
-  if (!options.importChildFile.empty()) {
-    const auto r = ChildTransfer::Import(options.importChildFile);
-    if (r.ok()) {
-      std::printf("imported as child %d\n", r.id);
-    } else {
-      std::fprintf(stderr, "not imported: %s\n", ChildTransfer::MessageKey(r.refusal));
-      code = 1;
-    }
-  }
-  ShutdownGameServices();
-  return code;
-}
 
 int RunApp(const AppOptions& options) {
   const uint64_t startTicks = SDL_GetPerformanceCounter();
