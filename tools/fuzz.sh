@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROBOTABLAS_FUZZ=ON \
   -DROBOTABLAS_TESTS=OFF -DROBOTABLAS_BENCH=OFF >/dev/null
-ninja -C build/fuzz -j4 FuzzStringTable FuzzRemoteSettings FuzzDataAssets FuzzAnimatorController FuzzScriptParser
+ninja -C build/fuzz -j4 FuzzStringTable FuzzRemoteSettings FuzzDataAssets FuzzAnimatorController FuzzScriptParser \
+  FuzzChildFile
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -17,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work"  # the string-table target writes its input files there
 status=0
 for pair in FuzzStringTable:string_table FuzzRemoteSettings:remote_settings FuzzDataAssets:data_assets \
-            FuzzAnimatorController:animator FuzzScriptParser:script; do
+            FuzzAnimatorController:animator FuzzScriptParser:script FuzzChildFile:child_file; do
   target="${pair%%:*}"
   corpus="${pair##*:}"
   mkdir -p "$work/$corpus"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #ifdef __GLIBC__
@@ -31,6 +32,7 @@
 #include "platform/system/Resources.h"
 #include "platform/system/Time.h"
 #include "platform/ui/EventSystem.h"
+#include "profiles/ChildTransfer.h"
 #include "scenes/RegisterScenes.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,8 @@ std::string HelpText() {
          "  --screenshot-at S F   save a picture of the frame at S seconds to F (.png)\n"
          "  --lang CODE           start in this language (en, es, fr, pt, it, de, sv, ru)\n"
          "  --settings-url URL    ask this https address for the remote settings at start-up\n"
+         "  --export-child N FILE  write child N's progress (see profiles.json) to FILE and exit\n"
+         "  --import-child FILE   add a new child from a progress file and exit\n"
          "  --window WxH          window size (at least 320x180)\n"
          "  --fullscreen          start in full screen\n"
          "  --version             print the version and exit\n"
@@ -165,6 +169,18 @@ struct ArgReader {
     return true;
   }
 
+  bool ReadExportChild(AppOptions& o) {
+    std::string v;
+    if (!Value(v)) return false;
+    unsigned long long n = 0;
+    if (!WholeNumber(v, n) || n == 0 || n > 1000000) {
+      error = "--export-child needs a child's id (see profiles.json) and a file, not '" + v + "'";
+      return false;
+    }
+    o.exportChildId = int(n);
+    return Value(o.exportChildFile);
+  }
+
   bool ReadWindow(AppOptions& o) {
     std::string v;
     if (!Value(v)) return false;
@@ -204,6 +220,8 @@ struct ArgReader {
     if (a == "--screenshot-at") return ReadScreenshotAt(o);
     if (a == "--seed") return ReadSeed(o);
     if (a == "--window") return ReadWindow(o);
+    if (a == "--export-child") return ReadExportChild(o);
+    if (a == "--import-child") return Value(o.importChildFile);
     error = "unknown option '" + a + "' (see --help)";
     return false;
   }
@@ -216,6 +234,34 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
   for (ArgReader r{args, error}; r.i < args.size(); ++r.i)
     if (!r.ReadOption(o)) return std::nullopt;
   return o;
+}
+
+int RunChildTransfer(const AppOptions& options) {
+  BootOptions boot;
+  boot.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  boot.seed = options.seed;
+  BootGameServices(boot);
+  int code = 0;
+  if (options.exportChildId > 0) {
+    if (ChildTransfer::Export(options.exportChildId, options.exportChildFile)) {
+      std::printf("child %d exported to %s\n", options.exportChildId, options.exportChildFile.c_str());
+    } else {
+      std::fprintf(stderr, "child %d could not be exported to %s (see game.log)\n", options.exportChildId,
+                   options.exportChildFile.c_str());
+      code = 1;
+    }
+  }
+  if (!options.importChildFile.empty()) {
+    const auto r = ChildTransfer::Import(options.importChildFile);
+    if (r.ok()) {
+      std::printf("imported as child %d\n", r.id);
+    } else {
+      std::fprintf(stderr, "not imported: %s\n", ChildTransfer::MessageKey(r.refusal));
+      code = 1;
+    }
+  }
+  ShutdownGameServices();
+  return code;
 }
 
 std::string DefaultStartScene() { return Scenes::Exists("Launch") ? "Launch" : "Gallery"; }

@@ -21,6 +21,10 @@ struct AppOptions {
   float screenshotAt = -1;  // --screenshot-at SECONDS FILE
   std::string screenshotFile;
   bool showHelp = false, showVersion = false;
+  // --export-child ID FILE, --import-child FILE: done on the data folder, then exit.
+  int exportChildId = 0;
+  std::string exportChildFile;
+  std::string importChildFile;
 };
 
 // Parses argv. On a bad option returns nullopt and fills `error`.
@@ -35,3 +39,6 @@ std::string DefaultStartScene();
 // Runs the game; returns the process exit code (0, or 1 when the start scene,
 // the script or the window failed).
 int RunApp(const AppOptions& options);
+// --export-child / --import-child: one line on stdout, or on stderr and
+// exit code 1 when it could not be done.
+int RunChildTransfer(const AppOptions& options);

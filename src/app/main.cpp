@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     std::cout << "robotablas " ROBOTABLAS_VERSION "\n";
     return 0;
   }
+  if (options->exportChildId > 0 || !options->importChildFile.empty()) return RunChildTransfer(*options);
   return RunApp(*options);
 }

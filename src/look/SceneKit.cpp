@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "look/Names.h"
 #include "look/UIKit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -35,6 +36,14 @@ SceneObject* SceneKit::CanvasRoot(const std::string& name, int sortingOrder, Col
     img->color = background;
     img->raycastTarget = false;
   }
+  return root;
+}
+
+SceneObject* SceneKit::DialogRoot(const std::string& name) {
+  SceneObject* root = SceneObject::CreateUI(name);
+  root->transform().SetStretch();
+  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;
+  root->AddComponent<Image>()->color = Palette::Night.WithAlpha(0.6f);
   return root;
 }
 

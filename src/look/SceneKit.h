@@ -48,6 +48,9 @@ class SceneKit {
   // A root object with a canvas (full reference screen) and, unless the
   // colour is clear, a background image filling it.
   static SceneObject* CanvasRoot(const std::string& name, int sortingOrder = 0, Color background = Palette::Sky);
+  // A dialog over the scene (sort order Dialog): its dimmed backdrop takes
+  // every tap outside what is put on it.
+  static SceneObject* DialogRoot(const std::string& name);
 
   // A rounded, sliced panel.
   static Image* Panel(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,

@@ -50,6 +50,10 @@ std::string DataManager::CheckText(const std::string& valueText, const std::stri
   return Crypto::Sha1Base64(valueText + token + key + SALT);
 }
 
+std::string DataManager::NewInstallToken() {
+  return Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000)));
+}
+
 std::string DataManager::Inicializar() {
   std::string token = Prefs::GetString(JUEGO);
   if (token.empty()) {
@@ -57,7 +61,7 @@ std::string DataManager::Inicializar() {
       Log::Warning(std::string("DataManager: saved ") + JUEGO +
                    " (the install token) could not be read; a new one is made and every saved value resets to its "
                    "default");
-    token = Crypto::Sha1Base64(std::to_string(Random::Range(1000, 100000000)));
+    token = NewInstallToken();
     Prefs::SetString(JUEGO, token);
   }
   return token;

@@ -71,6 +71,8 @@ class DataManager {
   // ------------------------------------------------------------ storage primitives
   // The install token, made and stored first when "Juego" is absent.
   static std::string Inicializar();
+  // A token as a new install makes it (also for a store made elsewhere).
+  static std::string NewInstallToken();
 
   static void Guardar(const std::string& nombrePP, bool valor);
   static void Guardar(const std::string& nombrePP, int valor);

@@ -60,11 +60,11 @@ constexpr size_t kMaxPending = 100000;  // a day of answers many times over
 
 constexpr const char* kColumns = "at, day, a, b, outcome, seconds, variant, players";
 
-const char* kSetup =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+const char* kTable =
     "CREATE TABLE IF NOT EXISTS fact_answers(id INTEGER PRIMARY KEY, at INTEGER NOT NULL, day TEXT NOT NULL,"
     " a INTEGER NOT NULL, b INTEGER NOT NULL, outcome INTEGER NOT NULL, seconds REAL NOT NULL,"
     " variant INTEGER NOT NULL, players INTEGER NOT NULL)";
+const std::string kSetup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kTable;
 const char* kInsert =
     "INSERT INTO fact_answers(at, day, a, b, outcome, seconds, variant, players) VALUES(?,?,?,?,?,?,?,?)";
 
@@ -73,7 +73,7 @@ bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE
 // The table made and the insert prepared; SQLITE_OK, or why not.
 int Prepare(sqlite3* db, sqlite3_stmt** insert) {
   if (*insert) return SQLITE_OK;
-  const int rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
+  const int rc = sqlite3_exec(db, kSetup.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   return sqlite3_prepare_v2(db, kInsert, -1, insert, nullptr);
 }
@@ -83,19 +83,8 @@ int Insert(sqlite3* db, sqlite3_stmt* insert, const std::vector<FactAnswer>& ans
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   for (const FactAnswer& f : answers) {
-    sqlite3_reset(insert);
-    sqlite3_bind_int64(insert, 1, f.at);
-    sqlite3_bind_text(insert, 2, f.day.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 3, f.a);
-    sqlite3_bind_int(insert, 4, f.b);
-    sqlite3_bind_int(insert, 5, int(f.outcome));
-    sqlite3_bind_double(insert, 6, f.seconds);
-    sqlite3_bind_int(insert, 7, f.variant);
-    sqlite3_bind_int(insert, 8, f.players);
-    rc = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    if (rc != SQLITE_DONE) break;
-    rc = SQLITE_OK;
+    rc = FactRecorder::InsertRow(insert, f);
+    if (rc != SQLITE_OK) break;
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -514,4 +503,29 @@ std::vector<FactAnswer> FactRecorder::Latest(int a, int b, int count) {
   while (sqlite3_step(s.latest) == SQLITE_ROW) out.push_back(ReadRow(s.latest));
   sqlite3_reset(s.latest);
   return out;
+}
+
+// ---------------------------------------------------------------- a store made elsewhere
+
+bool FactRecorder::MakeTable(sqlite3* db) { return sqlite3_exec(db, kTable, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+const char* FactRecorder::InsertSql() { return kInsert; }
+
+bool FactRecorder::ForEachIn(sqlite3* db, const std::function<void(const FactAnswer&)>& each) {
+  return EachRow(db, false, each);
+}
+
+int FactRecorder::InsertRow(sqlite3_stmt* insert, const FactAnswer& f) {
+  sqlite3_reset(insert);
+  sqlite3_bind_int64(insert, 1, f.at);
+  sqlite3_bind_text(insert, 2, f.day.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(insert, 3, f.a);
+  sqlite3_bind_int(insert, 4, f.b);
+  sqlite3_bind_int(insert, 5, int(f.outcome));
+  sqlite3_bind_double(insert, 6, f.seconds);
+  sqlite3_bind_int(insert, 7, f.variant);
+  sqlite3_bind_int(insert, 8, f.players);
+  const int rc = sqlite3_step(insert);
+  sqlite3_reset(insert);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }

@@ -32,6 +32,8 @@
 #include <vector>
 
 class EjercicioMultiplicacion;
+struct sqlite3;
+struct sqlite3_stmt;
 
 enum class FactOutcome : int { Right = 0, Wrong = 1, Skipped = 2 };
 
@@ -107,6 +109,16 @@ class FactRecorder {
   // Waits for the check of the answers that Open started: true when the
   // pages are sound (also when it was stopped or never ran).
   static bool WaitForCheck();
+
+  // Another child's store being made (an import), inside its maker's own
+  // transaction: the answers' table, and one answer (a prepared InsertSql)
+  // at a time; SQLITE_OK when it went in.
+  static bool MakeTable(sqlite3* db);
+  static const char* InsertSql();
+  static int InsertRow(sqlite3_stmt* insert, const FactAnswer& answer);
+  // Every answer of another connection's store, oldest first, read as the
+  // record reads them; false when they could not be read to their end.
+  static bool ForEachIn(sqlite3* db, const std::function<void(const FactAnswer&)>& each);
 
   // Wall clock (unix seconds) for the day of an answer; tests set their own.
   static inline std::function<int64_t()> clock;

@@ -1,12 +1,15 @@
 #include "profiles/ProfileStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -38,8 +41,8 @@ State& S() {
 constexpr const char* kStoredName = "PROFILE_NAME";
 constexpr const char* kStoredColour = "PROFILE_COLOUR";
 
-void SaveList() {
-  if (S().listBlocked) return;
+bool SaveList() {
+  if (S().listBlocked) return false;
   nlohmann::json j;
   j["version"] = 1;
   j["active"] = S().active;
@@ -50,6 +53,7 @@ void SaveList() {
   const auto written = SafeFile::WriteAtomically(ProfileStore::ListPath(), j.dump(2) + "\n", /*sync=*/true);
   for (const auto& moved : written.setAside) Log::Warning(SafeFile::SetAsideNote("Profiles", moved));
   if (!written.ok()) Log::Error("Profiles: could not write " + ProfileStore::ListPath() + " (" + written.why + ")");
+  return written.ok();
 }
 
 // The children whose stores are in the folder, by the stores' names
@@ -260,6 +264,75 @@ void RebuildList(const Salvage& salvage) {
   S().nextId = ids.back() + 1;
 }
 
+// A store an import is moving in carries this row (no check) until its child
+// is listed; one found in the folder without its child is taken out again.
+constexpr const char* kImportUnfinished = "IMPORT_UNFINISHED";
+// Where an import makes a store before it is moved in (never a store's name).
+std::string PartPath(int id) { return ProfileStore::PrefsPathFor(id) + ".import"; }
+
+void RemoveStoreFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+// One statement of an import's own bookkeeping on the store at `path`, with
+// `texts` bound to ?1, ?2, ...; synced before it returns. True when done.
+bool OnStoreFile(const std::string& path, const char* sql, const std::vector<std::string>& texts) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* st = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+  for (size_t i = 0; ok && i < texts.size(); ++i)
+    sqlite3_bind_text(st, int(i) + 1, texts[i].c_str(), -1, SQLITE_TRANSIENT);
+  ok = ok && sqlite3_step(st) == SQLITE_DONE;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return ok;
+}
+
+bool Marked(const std::string& path) {
+  bool marked = false;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT 1 FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, kImportUnfinished, -1, SQLITE_STATIC);
+    marked = sqlite3_step(st) == SQLITE_ROW;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return marked;
+}
+
+bool Unmark(const std::string& path) {
+  return OnStoreFile(path, "DELETE FROM prefs WHERE key = ?1", {kImportUnfinished});
+}
+
+// What an import cut short left in the folder: stores being made go, a store
+// moved in without its child goes, a listed one keeps its child.
+void TidyImports() {
+  std::error_code ec;
+  std::vector<fs::path> parts;
+  for (const auto& e : fs::directory_iterator(S().dataDir, ec)) {
+    const std::string name = e.path().filename().string();
+    for (const char* tail : {".sqlite3.import", ".sqlite3.import-journal"})
+      if (name.size() > std::strlen(tail) &&
+          name.compare(name.size() - std::strlen(tail), std::string::npos, tail) == 0 && name.rfind("prefs", 0) == 0)
+        parts.push_back(e.path());
+  }
+  for (const fs::path& p : parts) ::unlink(p.c_str());
+  for (int id : StoreIds()) {
+    const std::string path = ProfileStore::PrefsPathFor(id);
+    if (!Marked(path)) continue;
+    if (ProfileStore::Find(id)) {
+      Unmark(path);
+      continue;
+    }
+    RemoveStoreFiles(path);
+    Log::Info("Profiles: took out " + path + ", left by an import that was cut short");
+  }
+}
+
 void OpenActive() {
   const std::string path = ProfileStore::PrefsPathFor(S().active);
   DataManager::InitFile(path);
@@ -293,6 +366,7 @@ void ProfileStore::Boot(const std::string& dataDir) {
                 " children");
     SaveList();
   }
+  TidyImports();
   // An id whose store exists is never given again, listed or not.
   for (int id : StoreIds()) S().nextId = std::max(S().nextId, id + 1);
   OpenActive();
@@ -334,6 +408,64 @@ std::optional<int> ProfileStore::Add(const std::string& name, int colour) {
   S().profiles.push_back(p);
   SaveList();
   return p.id;
+}
+
+std::optional<int> ProfileStore::AddMade(const std::string& name, int colour,
+                                         const std::function<bool(const std::string& path)>& fill) {
+  if (int(S().profiles.size()) >= kMaxProfiles || S().listBlocked) return std::nullopt;
+  int id = S().nextId;
+  while (StoreExists(id)) ++id;
+  const std::string part = PartPath(id), store = PrefsPathFor(id);
+  RemoveStoreFiles(part);
+  auto step = [](const char* what) {
+    if (stepForTests) stepForTests(what);
+  };
+  // Made whole beside the folder's stores, then moved in by one rename.
+  ChildProfile p{id, CleanName(name), std::clamp(colour, 0, kMaxProfiles - 1)};
+  const char* keep =
+      "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, 2, ?2), (?3, 0, CAST(?4 AS INTEGER)), (?5, 0, 1)";
+  if (!fill(part) ||
+      !OnStoreFile(part, keep, {kStoredName, p.name, kStoredColour, std::to_string(p.colour), kImportUnfinished})) {
+    RemoveStoreFiles(part);
+    return std::nullopt;
+  }
+  step("made");
+  if (::rename(part.c_str(), store.c_str()) != 0) {
+    Log::Error("Profiles: could not move " + part + " into place (" + std::strerror(errno) + ")");
+    RemoveStoreFiles(part);
+    return std::nullopt;
+  }
+  if (const int dir = ::open(S().dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  step("moved");
+  S().nextId = id + 1;
+  S().profiles.push_back(p);
+  if (!SaveList()) {
+    S().profiles.pop_back();
+    RemoveStoreFiles(store);
+    return std::nullopt;
+  }
+  step("listed");
+  Unmark(store);  // (a kill before this: Boot does it)
+  return id;
+}
+
+std::string ProfileStore::UniqueName(const std::string& name) {
+  const std::string clean = CleanName(name);
+  auto taken = [](const std::string& n) {
+    return std::any_of(S().profiles.begin(), S().profiles.end(), [&](const ChildProfile& p) { return p.name == n; });
+  };
+  if (clean.empty() || !taken(clean)) return clean;
+  const std::vector<char32_t> cps = Utf8::Decode(clean);
+  for (int n = 2;; ++n) {
+    const std::string suffix = " " + std::to_string(n);
+    const size_t room = size_t(kMaxNameLength) - suffix.size();
+    const std::vector<char32_t> base(cps.begin(), cps.begin() + long(std::min(room, cps.size())));
+    const std::string candidate = CleanName(Utf8::Encode(std::span<const char32_t>(base)) + suffix);
+    if (!taken(candidate)) return candidate;
+  }
 }
 
 bool ProfileStore::Rename(int id, const std::string& name) {

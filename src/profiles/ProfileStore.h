@@ -18,6 +18,7 @@
 //   ProfileStore::SwitchTo(id);             // the picker
 //   ProfileStore::Add("Ana", 2);            // behind the parental gate
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,6 +54,20 @@ class ProfileStore {
   static bool SwitchTo(int id);
   // The new child's id; nullopt when six exist already or the name is empty.
   static std::optional<int> Add(const std::string& name, int colour);
+  // A child brought from another device (ChildTransfer): `fill` makes the
+  // child's whole store at the path it is given, a file no child uses yet;
+  // the store is then moved into place and the child listed. nullopt, with
+  // nothing left behind, when six children exist, `fill` fails or the disk
+  // refuses. A kill at any point leaves no new child or a whole one (Boot
+  // takes away what an import cut short left).
+  static std::optional<int> AddMade(const std::string& name, int colour,
+                                    const std::function<bool(const std::string& path)>& fill);
+  // `name`, with " 2", " 3", ... when another child has it already; "" stays "".
+  static std::string UniqueName(const std::string& name);
+  // Called at each step of AddMade ("made", "moved", "listed"), so a test can
+  // kill the process there.
+  static inline std::function<void(const char* step)> stepForTests;
+
   static bool Rename(int id, const std::string& name);
   static bool SetColour(int id, int colour);
   // Deletes a child and its saved data; the last child cannot be deleted.

@@ -16,14 +16,23 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "profiles/ChildTransfer.h"
 #include "profiles/FactRecorder.h"
 #include "profiles/FactStats.h"
 #include "profiles/ProfileStore.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
+#include "scenes/ProfilePickerScene.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
+
+// The browser's download and file picker, from the engine layer where it has
+// them (the desktop keeps its own way: the data folder).
+#if __has_include("platform/system/WebFiles.h")
+#include "platform/system/WebFiles.h"
+#define ROBOTABLAS_WEB_FILES 1
+#endif
 
 namespace {
 Text* Loc(Text* t) {
@@ -153,6 +162,151 @@ void BuildDays(SceneObject* card, const FactStats& stats, const std::string& tod
                   TextAlign::Left);
 }
 
+// ---------------------------------------------------------------- moving a child to another device
+
+// What an import that arrived said, until the panel shows it.
+std::string& PendingImportResult() {
+  static std::string text;
+  return text;
+}
+Ref<Text>& ImportResultLabel() {
+  static Ref<Text> label;
+  return label;
+}
+
+bool OfferDownload(const std::string& path, const std::string& name) {
+#ifdef ROBOTABLAS_WEB_FILES
+  return WebFiles::OfferDownload(path, name, ChildTransfer::kMimeType);
+#else
+  (void)path;
+  (void)name;
+  return false;
+#endif
+}
+
+// The browser's picker: the picked file comes back later, and is imported.
+bool PickFile() {
+#ifdef ROBOTABLAS_WEB_FILES
+  return WebFiles::PickFile("/tmp", ChildTransfer::kExtension,
+                            [](std::string path) { ParentsViewScene::FileArrived(path); });
+#else
+  return false;
+#endif
+}
+
+bool InBrowser() {
+#ifdef ROBOTABLAS_WEB_FILES
+  return WebFiles::InBrowser();
+#else
+  return false;
+#endif
+}
+
+std::string ImportResultText(const ChildTransfer::Imported& r) {
+  const std::string text = L(ChildTransfer::MessageKey(r.refusal));
+  return r.ok() ? Replace(text, "{0}", ProfilePickerScene::DisplayName(r.id)) : text;
+}
+
+void ShowImportResult(const std::string& text) {
+  if (ImportResultLabel())
+    ImportResultLabel()->SetText(text);
+  else
+    PendingImportResult() = text;
+}
+
+Text* Wrapped(Text* t, int minSize) {
+  t->autoSize = true;
+  t->minFontSize = minSize;
+  return t;
+}
+
+void BuildExportSide(SceneObject* card) {
+  auto b = UIKit::AnimatedButton(card, "ExportChildButton", "Export this child's progress", "", {0.5f, 1}, {-390, -260},
+                                 {660, 120}, Palette::Green);
+  if (b.label) Wrapped(b.label, 20);
+  Localizator::Add(b.label);
+  Ref<Text> result =
+      Wrapped(SceneKit::Label(card, "ExportChildResult", "", 30, {0.5f, 1}, {-390, -440}, {680, 180}), 16);
+  Wrapped(Loc(SceneKit::Label(card, "ExportHint",
+                              "On the other device, put the file into the game's folder (or its “import” folder), "
+                              "or choose it in the browser.",
+                              26, {0.5f, 0}, {-390, 160}, {680, 200}, Palette::SkyDeep)),
+          14);
+  b.animated->OnClickFunction.AddListener([result] {
+    const int id = ProfileStore::ActiveId();
+    const std::string name = ChildTransfer::FileName(id, Today());
+    const std::string path = ProfileStore::DataDir() + "/" + name;
+    if (!ChildTransfer::Export(id, path)) {
+      if (result) result->SetText(L("Could not save the file."));
+      return;
+    }
+    AudioManager::PlayButtonForwardEffect();
+    const bool downloaded = OfferDownload(path, name);
+    if (result) result->SetText(L(downloaded ? "Downloaded as:" : "Saved in the game's folder:") + "\n" + name);
+  });
+}
+
+void BuildImportSide(SceneObject* card) {
+  Loc(SceneKit::Label(card, "ImportTitle", "Import a child", 42, {0.5f, 1}, {390, -190}, {680, 70}))->bold = true;
+  ImportResultLabel() = Wrapped(SceneKit::Label(card, "ImportResult", "", 30, {0.5f, 0}, {390, 100}, {700, 130}), 16);
+  auto import = [](const std::string& path) {
+    const auto r = ChildTransfer::Import(path);
+    if (r.ok()) AudioManager::PlayButtonForwardEffect();
+    ShowImportResult(ImportResultText(r));
+  };
+  if (InBrowser()) {
+    auto b = UIKit::AnimatedButton(card, "PickFileButton", "Choose a file", "", {0.5f, 1}, {390, -300}, {660, 120},
+                                   Palette::Blue);
+    Localizator::Add(b.label);
+    b.animated->OnClickFunction.AddListener([] {
+      if (!PickFile()) ShowImportResult(L("The file could not be read."));
+    });
+    return;
+  }
+  // The newest files of the data folder (the exports) and of its import folder.
+  const std::vector<std::string> files = ChildTransfer::FilesToImport();
+  if (files.empty()) {
+    Wrapped(Loc(SceneKit::Label(card, "NoFiles", "No progress files in the game's folder or in its “import” folder.",
+                                30, {0.5f, 1}, {390, -320}, {680, 140})),
+            16);
+    return;
+  }
+  constexpr size_t kShown = 5;
+  for (size_t i = 0; i < std::min(files.size(), kShown); ++i) {
+    const std::string& path = files[i];
+    const std::string shown = path.substr(ProfileStore::DataDir().size() + 1);
+    auto b = SceneKit::BigButton(card, "ImportFile" + std::to_string(i + 1), shown, "", {0.5f, 1},
+                                 {390, -290 - float(i) * 104}, {700, 92}, Palette::Blue);
+    if (b.label) {
+      b.label->fontSize = 28;
+      Wrapped(b.label, 14);
+    }
+    b.button->onClick.AddListener([import, path] { import(path); });
+  }
+}
+
+// Over the parents' view: the playing child's progress out as one file, and
+// a child in from one (always a new child).
+void OpenMovePanel() {
+  SceneObject* root = SceneKit::DialogRoot("MovePanel");
+  SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1640, 900})->owner();
+  Wrapped(Loc(SceneKit::Label(card, "Title", "Move a child to another device", 50, {0.5f, 1}, {-60, -80}, {1300, 90})),
+          28)
+      ->bold = true;
+  BuildExportSide(card);
+  BuildImportSide(card);
+  Ref<SceneObject> rootRef = root;
+  auto close = SceneKit::RoundButton(card, "Close", "icon_close", {1, 1}, {-70, -70}, 120, Palette::Red);
+  close.button->onClick.AddListener([rootRef] {
+    AudioManager::PlayButtonBackEffect();
+    if (rootRef) SceneObject::Destroy(rootRef.get());
+  });
+  if (!PendingImportResult().empty()) {
+    ImportResultLabel()->SetText(PendingImportResult());
+    PendingImportResult().clear();
+  }
+}
+
 void BuildParentsView() {
   SpawnPersistentServices();
   SceneObject* canvas = SceneKit::CanvasRoot("ParentsCanvas", 0, Palette::Sky);
@@ -160,7 +314,8 @@ void BuildParentsView() {
   const ChildProfile* child = ProfileStore::Find(ProfileStore::ActiveId());
   std::string title = L("For grown-ups only");
   if (child && !child->name.empty()) title += ": " + child->name;
-  Text* t = SceneKit::Label(card, "Title", title, 56, {0.5f, 1}, {0, -70}, {1200, 90});
+  // Over the grid, leaving the top right to the buttons.
+  Text* t = SceneKit::Label(card, "Title", title, 56, {0, 1}, {560, -70}, {780, 90});
   t->bold = true;
   t->autoSize = true;
   t->minFontSize = 30;
@@ -184,6 +339,18 @@ void BuildParentsView() {
     AudioManager::PlayButtonForwardEffect();
     GoTo(SceneName::ProfilePicker);
   });
+  auto move =
+      UIKit::AnimatedButton(card, "MoveButton", "Move a child", "", {1, 1}, {-660, -75}, {420, 110}, Palette::Orange);
+  if (move.label) {
+    move.label->autoSize = true;
+    move.label->minFontSize = 20;
+  }
+  Localizator::Add(move.label);
+  move.animated->OnClickFunction.AddListener([] {
+    AudioManager::PlayButtonForwardEffect();
+    OpenMovePanel();
+  });
+  if (!PendingImportResult().empty()) OpenMovePanel();  // a file that arrived while the view was away
   auto exportButton =
       UIKit::AnimatedButton(card, "ExportButton", "Export CSV", "", {1, 0}, {-620, 70}, {380, 110}, Palette::Green);
   Localizator::Add(exportButton.label);
@@ -232,6 +399,11 @@ SceneObject* ParentsViewScene::AddSettingsButton(SceneObject* settingsCard, Pare
       open();
   });
   return b.object;
+}
+
+void ParentsViewScene::FileArrived(const std::string& path) {
+  const auto r = ChildTransfer::Import(path);
+  ShowImportResult(ImportResultText(r));
 }
 
 void ParentsViewScene::SeedVariedHistory(unsigned seed) {

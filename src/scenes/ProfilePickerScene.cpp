@@ -67,11 +67,7 @@ void ApplyChildChoices() {
 
 // On-screen keys for a child's name (grown-ups, after the gate).
 void OpenRenamePanel(int id) {
-  SceneObject* root = SceneObject::CreateUI("RenamePanel");
-  root->transform().SetStretch();
-  root->AddComponent<Canvas>()->sortingOrder = SortOrder::Dialog;
-  Image* dim = root->AddComponent<Image>();  // takes every tap outside the card
-  dim->color = Palette::Night.WithAlpha(0.6f);
+  SceneObject* root = SceneKit::DialogRoot("RenamePanel");
   SceneObject* card = SceneKit::Panel(root, "Card", {0.5f, 0.5f}, {0, 0}, {1720, 980})->owner();
   auto name = std::make_shared<std::string>(ProfilePickerScene::DisplayName(id));
   Text* preview = SceneKit::Label(card, "Name", *name, 76, {0.5f, 1}, {0, -100}, {1100, 120});

@@ -7,12 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "../model/RunProgram.h"
+#include "localization/LocalizationManager.h"
 #include "look/SceneKit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "profiles/ChildTransfer.h"
 #include "profiles/FactRecorder.h"
 #include "profiles/FactStats.h"
 #include "profiles/ProfileStore.h"
+#include "scenes/ParentsViewScene.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -60,6 +64,77 @@ TEST(ParentsView, ShowsTheChildsFactsAndExportsThem) {
   EXPECT_EQ(back->size(), 4u);
   EXPECT_NE(game.Get<Text>("ParentsCanvas/Card/ExportResult")->text().find(".csv"), std::string::npos);
   FactRecorder::clock = nullptr;
+}
+
+// The "Move a child" panel: the playing child exported into the data folder,
+// imported again from the list as a new child, and a file the browser hands
+// over answered in the child's language, also when the panel was closed.
+TEST(ParentsView, MovesAChildOutAndInAndSaysWhatHappened) {
+  GameHarness game;
+  FactRecorder::clock = [] { return int64_t(1766491200); };
+  const std::string day = FactRecorder::DayOf(1766491200);
+  FactRecorder::Record({1766491200, day, 6, 7, FactOutcome::Right, 2, 0, 1});
+  ASSERT_TRUE(game.LoadScene("ParentsView"));
+  const std::string panel = "MovePanel/Card/";
+  ASSERT_TRUE(game.Tap("ParentsCanvas/Card/MoveButton"));
+  game.AdvanceFrames(2);
+  EXPECT_NE(game.Object(panel + "NoFiles"), nullptr);
+  ASSERT_TRUE(game.Tap(panel + "ExportChildButton"));
+  game.AdvanceFrames(2);
+  const std::string name = ChildTransfer::FileName(ProfileStore::ActiveId(), day);
+  ASSERT_TRUE(std::filesystem::exists(game.dataDir() / name));
+  EXPECT_NE(game.Get<Text>(panel + "ExportChildResult")->text().find(name), std::string::npos);
+
+  ASSERT_TRUE(game.Tap(panel + "Close"));
+  game.AdvanceFrames(2);
+  ASSERT_TRUE(game.Tap("ParentsCanvas/Card/MoveButton"));
+  game.AdvanceFrames(2);
+  ASSERT_TRUE(game.Tap(panel + "ImportFile1"));
+  game.AdvanceFrames(2);
+  ASSERT_EQ(ProfileStore::Profiles().size(), 2u);
+  const int added = ProfileStore::Profiles().back().id;
+  EXPECT_EQ(FactRecorder::ReadFile(ProfileStore::PrefsPathFor(added)).size(), 1u);
+  EXPECT_NE(game.Get<Text>(panel + "ImportResult")->text().find("Child 2"), std::string::npos);
+
+  // What the browser's picker hands over, cut short, with the panel closed.
+  LocalizationManager::CambiarIdioma("de");
+  std::string text;
+  {
+    std::ifstream in(game.dataDir() / name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  const std::string cut = (game.dataDir() / "cut.robotablas").string();
+  std::ofstream(cut) << text.substr(0, text.size() - 10);
+  ASSERT_TRUE(game.Tap(panel + "Close"));
+  game.AdvanceFrames(2);
+  ParentsViewScene::FileArrived(cut);
+  EXPECT_EQ(ProfileStore::Profiles().size(), 2u);
+  ASSERT_TRUE(game.LoadScene("ParentsView"));
+  ASSERT_NE(game.Get<Text>(panel + "ImportResult"), nullptr) << "the panel opens to say it";
+  EXPECT_EQ(game.Get<Text>(panel + "ImportResult")->text(),
+            "Diese Datei ist unvollständig. Exportiere sie noch einmal.");
+  FactRecorder::clock = nullptr;
+}
+
+// --export-child and --import-child: a child carried from one data folder to
+// another by a script; a refused file is exit code 1, a bad id 2.
+TEST(ParentsView, CommandLineCarriesAChildBetweenDataFolders) {
+  if (RobotablasProgram().empty()) GTEST_SKIP() << "needs ctest's ROBOTABLAS_TEST_BINARY_DIR";
+  const auto from = FreshTempDir("robotablas-carry-from"), to = FreshTempDir("robotablas-carry-to");
+  ASSERT_FALSE(from.empty() || to.empty());
+  const std::string file = (from / "child.robotablas").string();
+  EXPECT_EQ(RunRobotablas({"--data-dir", from.string(), "--export-child", "1", file}), 0);
+  EXPECT_EQ(RunRobotablas({"--data-dir", from.string(), "--export-child", "7", file + "x"}), 1) << "no child 7";
+  EXPECT_EQ(RunRobotablas({"--data-dir", to.string(), "--import-child", file}), 0);
+  EXPECT_TRUE(std::filesystem::exists(to / "prefs-2.sqlite3"));
+  std::ofstream(file, std::ios::app) << "more\n";
+  EXPECT_EQ(RunRobotablas({"--data-dir", to.string(), "--import-child", file}), 1);
+  EXPECT_FALSE(std::filesystem::exists(to / "prefs-3.sqlite3"));
+  EXPECT_EQ(RunRobotablas({"--export-child", "x", file}), 2);
+  std::filesystem::remove_all(from);
+  std::filesystem::remove_all(to);
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+const char* kTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)";
 
 void BindValue(sqlite3_stmt* st, const std::string& key, const Value& v) {
   sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
@@ -437,8 +438,7 @@ bool OpenAndLoad(const std::string& path, std::unordered_map<std::string, Value>
     return Refused(std::move(foreignWhy), why, damaged);
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (!Exec(s.db, "PRAGMA journal_mode=WAL") || !Exec(s.db, "PRAGMA synchronous=NORMAL") ||
-      !Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)") ||
-      !ReadRows(s.db, out, foreign))
+      !Exec(s.db, Prefs::TableSql()) || !ReadRows(s.db, out, foreign))
     return Failed(why, damaged);
   if (sqlite3_prepare_v2(s.db, kUpsert, -1, &s.upsert, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(s.db, kErase, -1, &s.erase, nullptr) != SQLITE_OK)
@@ -777,3 +777,5 @@ Prefs::Batch::~Batch() {
 void Prefs::LimitFileSizeForTests(int pages) {
   if (S().db) Exec(S().db, ("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
 }
+
+const char* Prefs::TableSql() { return kTable; }

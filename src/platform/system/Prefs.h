@@ -78,6 +78,10 @@ class Prefs {
   // the way, a warning line each (before any other open of such a file).
   static void SetAsideLinks(const std::string& path);
 
+  // The statement that makes the store's table (a store made elsewhere, for
+  // a child brought from another device).
+  static const char* TableSql();
+
   // Caps the database file at `pages` pages, so further writes fail as on a
   // full disk (tests).
   static void LimitFileSizeForTests(int pages);
