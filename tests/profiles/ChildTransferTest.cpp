@@ -225,7 +225,9 @@ TEST_F(ChildTransferTest, BroughtBackHomeSheIsANewChildAndNobodyElseChanges) {
   }
   const auto after = FolderState(home);
   for (const auto& [what, state] : before) {
-    if (what != "profiles.json") EXPECT_EQ(after.at(what), state) << what;
+    if (what != "profiles.json") {
+      EXPECT_EQ(after.at(what), state) << what;
+    }
   }
   EXPECT_EQ(CheckedValues(ProfileStore::PrefsPathFor(got.id)).values, CheckedValues(anaStore).values);
   // Still the child who was playing.
