@@ -5,18 +5,22 @@
 //     activities in play (BM_PlayingFrame/<scene>);
 //   - laying out and hit-testing the busiest screen (most graphics);
 //   - a text label that changes every frame (a score), against the same
-//     label unchanged.
+//     label unchanged;
+//   - the main menu left untouched, paced and drawn as a window does it
+//     (BM_IdleMenuWindow).
 //
-//   build/rel/robotablas_bench --benchmark_filter='SceneFrame|PlayingFrame|Busiest|Label'
+//   build/rel/robotablas_bench --benchmark_filter='SceneFrame|PlayingFrame|Busiest|Label|IdleMenu'
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchBoot.h"
+#include "app/FramePacer.h"
 #include "gameplay/ExerciseManager.h"
 #include "gameplay/ExerciseManager1vs1.h"
 #include "gameplay/TableSelectorController.h"
@@ -24,6 +28,7 @@
 #include "model/ActivitySO.h"
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
+#include "platform/core/IdleMotion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
@@ -148,6 +153,66 @@ void BM_PlayingWindowFromGo(benchmark::State& state, std::string scene) {
   state.counters["core_%"] =
       benchmark::Counter(100 * seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// A window's frames from `now` until `until` (seconds of its clock) with
+// nobody touching it: each starts when the pacer says, is ticked by the time
+// since the last one (at most a tenth of a second, as the app does) and drawn
+// when something changed. Counts the frames and the drawn ones.
+struct UntouchedWindow {
+  SceneRig& rig;
+  FramePacer pacer;
+  double now = 0, last = 0;
+  int frames = 0, drawn = 0;
+
+  void RunUntil(double until) {
+    while (now < until) {
+      const bool calm = pacer.Calm(now);
+      IdleMotion::SetCalm(calm);
+      World::Get().Tick(float(std::min(0.1, now - last)));
+      last = now;
+      const bool d = rig.target.renderer->RenderFrame();
+      if (d) SDL_RenderFlush(rig.target.sdl);
+      ++frames;
+      drawn += d;
+      now = pacer.EndFrame(now, calm, d && !rig.target.renderer->refinedOnly(), IdleMotion::stepped(),
+                           IdleMotion::untilNextStep());
+    }
+  }
+};
+
+// Kept apart so an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredIdleSeconds*').
+[[gnu::noinline]] void MeasuredIdleSeconds(UntouchedWindow& w, double until) { w.RunUntil(until); }
+
+// The main menu left alone in a window: its arrival, the calm, the settled
+// screen. Timed: 10 s from 2.6 s after it opened, where bench/compare-peers
+// measures the idle menu (10-20 s after launch; the menu opens about 7.4 s
+// in, after the logos). Only the main thread's work: with no sound device
+// here the music is moved on, not decoded.
+void BM_IdleMenuWindow(benchmark::State& state) {
+  SceneRig rig;
+  constexpr double kFrom = 2.6, kTo = 12.6;
+  int frames = 0, drawn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scenes::Load("Menu");
+    UntouchedWindow w{rig};
+    w.RunUntil(kFrom);
+    const int framesBefore = w.frames, drawnBefore = w.drawn;
+    state.ResumeTiming();
+    MeasuredIdleSeconds(w, kTo);
+    state.PauseTiming();
+    frames += w.frames - framesBefore;
+    drawn += w.drawn - drawnBefore;
+    IdleMotion::SetCalm(false);
+    state.ResumeTiming();
+  }
+  // The time of an iteration is that of 10 s: 10 ms is 0.1 % of a core.
+  const double iterations = double(state.iterations());
+  state.counters["frames"] = frames / iterations;
+  state.counters["drawn"] = drawn / iterations;
+}
+BENCHMARK(BM_IdleMenuWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlayingFrame(benchmark::State& state, std::string scene) { PlayingFrames(state, scene, false); }
 void BM_PlayingWindowFrame(benchmark::State& state, std::string scene) { PlayingFrames(state, scene, true); }

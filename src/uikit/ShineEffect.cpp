@@ -1,5 +1,7 @@
 #include "uikit/ShineEffect.h"
 
+#include <algorithm>
+
 #include "platform/core/IdleMotion.h"
 #include "platform/core/Math.h"
 #include "platform/system/Log.h"
@@ -100,7 +102,13 @@ Routine ShineEffect::Sweep() {
     }
     while (IdleMotion::Delta() <= 0) co_await NextFrame();  // frames: parked on a decorative step too
     RestartBand();
+    const double sweptAt = Time::time();
     co_await Seconds(waitBetweenShines);
+    // On a settled screen a glint comes as seldom as a resting loop fidgets (counted
+    // from this one or from the calm's start, whichever is later): each sweep
+    // redraws the button a dozen times for nobody's hand.
+    while (IdleMotion::settled() && std::min(Time::time() - sweptAt, IdleMotion::calmTime()) < IdleMotion::fidgetEvery)
+      co_await NextFrame();
   }
 }
 

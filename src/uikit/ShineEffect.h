@@ -1,7 +1,8 @@
 #pragma once
 // A bright band that sweeps across a picture again and again: from -0.5 to
 // 1.5 (or back, with inverseDirection) at shineSpeed units per second, then a
-// pause of waitBetweenShines. Drawn by the "UI/Shine" material of the picture
+// pause of waitBetweenShines (on a settled screen, IdleMotion::fidgetEvery
+// from the end of one sweep to the next at the least). Drawn by the "UI/Shine" material of the picture
 // (a sprite renderer, else an image, on the same object); the effect works on
 // its own copy of that material so pictures sharing one do not sweep alike.
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "look/ProcessingIndicator.h"
+#include "platform/core/IdleMotion.h"
 #include "platform/core/World.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
@@ -76,6 +77,51 @@ TEST_F(EffectsTest, ShineSweepsEachWayThenPausesAndDeactivationHidesIt) {
     EXPECT_FLOAT_EQ(m->GetFloat("_ShinePercentage"), c.start);
     EXPECT_FLOAT_EQ(shared->GetFloat("_ShinePercentage", -9), -9);  // the shared material untouched
   }
+}
+
+TEST_F(EffectsTest, OnASettledScreenTheShineSweepsAsSeldomAsALoopFidgetsAndATouchBringsItBack) {
+  ShineEffect* fx = nullptr;
+  {
+    ConstructionScope scope;
+    SceneObject* o = SceneObject::CreateUI("Button");
+    Image* img = o->AddComponent<Image>();
+    img->sprite = LoadSprite("sprites/ui/icon_star.svg");
+    img->material = std::make_shared<Material>("UI/Shine");
+    fx = o->AddComponent<ShineEffect>();
+  }
+  Material* m = fx->_myMaterial.get();
+  ASSERT_NE(m, nullptr);
+  // Seconds at which a sweep sets off (the band leaves its start).
+  std::vector<float> starts;
+  float t = 0;
+  bool sweeping = false;
+  auto run = [&](float seconds) {
+    for (float end = t + seconds; t < end; t += kStep) {
+      World::Get().Tick(kStep);
+      const bool moving = m->GetFloat("_ShinePercentage") != -0.5f;
+      if (moving && !sweeping) starts.push_back(t);
+      sweeping = moving;
+    }
+  };
+  IdleMotion::SetCalm(true);
+  run(40);
+  // Before the calm settles (3 s) sweeps come a second apart; settled, each
+  // waits a fidget's time from the last one's end, and they still come.
+  ASSERT_GE(starts.size(), 4u);
+  EXPECT_LT(starts[1] - starts[0], 2.5f);
+  size_t settled = 0;
+  for (size_t i = 1; i < starts.size(); ++i)
+    if (starts[i - 1] > IdleMotion::settleAfter) {
+      EXPECT_GT(starts[i] - starts[i - 1], IdleMotion::fidgetEvery) << "sweep " << i;
+      EXPECT_LT(starts[i] - starts[i - 1], IdleMotion::fidgetEvery + 2) << "sweep " << i;
+      ++settled;
+    }
+  EXPECT_GE(settled, 2u);
+  // A touch ends the calm: the next sweep comes after the usual pause.
+  IdleMotion::SetCalm(false);
+  const size_t before = starts.size();
+  run(2.5f);
+  EXPECT_GT(starts.size(), before);
 }
 
 TEST_F(EffectsTest, ShineWithoutPictureLogsWhenSettingItsRectangle) {

@@ -152,6 +152,17 @@ inline void MixOne(AudioVoice& v, float gain, float* out) {
 template <int kChannels>
 inline void MixRun(AudioVoice& v, float gain, double step, const float* src, int64_t first, float* out, int64_t n) {
   double pos = v.position;
+  if (step == 1.0 && pos == std::floor(pos)) {
+    // A clip at its own pitch and rate falls on whole frames: every weight is
+    // 0, so the sums are the samples themselves, added in a loop that vectorises.
+    const float* a = src + (int64_t(pos) - first) * kChannels;
+    for (int64_t k = 0; k < n; ++k) {
+      out[2 * k] += gain * a[k * kChannels];
+      out[2 * k + 1] += gain * a[k * kChannels + kChannels - 1];
+    }
+    v.position = pos + double(n);
+    return;
+  }
   for (int64_t k = 0; k < n; ++k) {
     const int64_t i0 = int64_t(pos);
     const float t = float(pos - double(i0));

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/media/Screen.h"
@@ -213,9 +214,11 @@ bool Display::OpenWindow(const DisplayOptions& o, std::string& error) {
     return false;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(sdl_, &info) == 0)
+  if (SDL_GetRendererInfo(sdl_, &info) == 0) {
+    softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::Info(std::string("Display: window ") + std::to_string(cw) + "x" + std::to_string(ch) +
               (o.fullscreen ? " (full screen)" : "") + ", renderer " + info.name);
+  }
   renderer_ = std::make_unique<Renderer>(sdl_);
   Resized();
   return true;
@@ -491,9 +494,26 @@ bool Display::Present() {
     ++framesSkipped_;
     return false;
   }
-  SDL_RenderPresent(sdl_);
+  if (!PresentRedrawn()) SDL_RenderPresent(sdl_);
   ++framesDrawn_;
   return true;
+}
+
+// A software renderer draws into the window's own surface; only what it
+// redrew goes to the screen. Presenting the whole window had the X server
+// copy 8 MB a frame for a breathing robot.
+bool Display::PresentRedrawn() {
+  if (!softwareWindow_) return false;
+  SDL_RenderFlush(sdl_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  const Rect r = renderer_->lastRedrawn();
+  const int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+  const int x1 = std::min(surface->w, int(std::ceil(r.x + r.width)));
+  const int y1 = std::min(surface->h, int(std::ceil(r.y + r.height)));
+  if (x0 >= x1 || y0 >= y1) return false;
+  const SDL_Rect changed{x0, y0, x1 - x0, y1 - y0};
+  return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
 }
 
 void Display::Pace(uint64_t frameStart, double interval) {

@@ -81,6 +81,7 @@ class Display {
   void Resized();
   void TurnTo(bool portrait);
   bool EnsureOffscreen();
+  bool PresentRedrawn();
   int FingerPointer(SDL_FingerID id, bool create);
   void OnWindowEvent(const SDL_WindowEvent& w);
   void OnMouseEvent(const SDL_Event& e, Vec2 k);
@@ -95,6 +96,7 @@ class Display {
   bool minimised_ = false;
   SDL_Window* window_;
   SDL_Renderer* sdl_;
+  bool softwareWindow_ = false;  // sdl_ draws into the window's own surface
   SDL_Surface* offscreen_;
   std::unique_ptr<Renderer> renderer_;
   Vec2 headlessSize_{};

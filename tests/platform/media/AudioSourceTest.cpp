@@ -152,6 +152,37 @@ TEST(AudioSource, PlayStartsFromTheTimeSetAndSeeksWhilePlaying) {
   EXPECT_LT(src.time(), 1.0f);
 }
 
+TEST(AudioSource, AClipAtItsOwnPitchSoundsSampleForSampleOnBothSides) {
+  // Mono and stereo, from a frame in the middle, over several render calls
+  // and the loop's end: each output frame is the clip's frame times the volume.
+  constexpr int kFrames = 1000;
+  std::vector<float> stereo(2 * kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    stereo[size_t(2 * i)] = float(i) / kFrames;
+    stereo[size_t(2 * i + 1)] = -float(i) / (2 * kFrames);
+  }
+  const AudioClipRef clips[] = {Ramp(kFrames), AudioClip::FromSamples("lr", kRate, 2, stereo)};
+  for (const AudioClipRef& clip : clips) {
+    SCOPED_TRACE(clip->name());
+    AudioSource src;
+    src.SetClip(clip);
+    src.SetLoop(true);
+    src.SetVolume(0.5f);
+    src.Play();
+    AudioMixer::Advance(700);
+    int frame = 700;
+    for (int block : {1, 37, 512, 450}) {
+      std::vector<float> buf(size_t(2 * block), 0.f);
+      AudioMixer::Render(buf.data(), block);
+      for (int k = 0; k < block; ++k, frame = (frame + 1) % kFrames) {
+        const float* want = &clip->data()[size_t(frame * clip->channels())];
+        ASSERT_EQ(buf[size_t(2 * k)], 0.5f * want[0]) << "frame " << frame;
+        ASSERT_EQ(buf[size_t(2 * k + 1)], 0.5f * want[clip->channels() - 1]) << "frame " << frame;
+      }
+    }
+  }
+}
+
 TEST(AudioSource, AClipThatEndsStopsAndRewindsAndALoopWrapsAround) {
   AudioSource once;
   once.SetClip(Ramp(kRate / 2));
