@@ -34,11 +34,9 @@ self.addEventListener("fetch", (event) => {
       try {
         return await fetch(req);
       } catch (e) {
-        // Offline, at an address of the game that is not a file of it.
-        if (req.mode === "navigate") {
-          const page = await cache.match("index.html");
-          if (page) return page;
-        }
+        // Offline, at an address of the game that is not a file of it: the
+        // game's own address, so the page finds its files beside it.
+        if (req.mode === "navigate" && (await cache.match("./"))) return Response.redirect(self.registration.scope, 302);
         throw e;
       }
     })
