@@ -4,8 +4,10 @@
 #include <emscripten.h>
 #endif
 
+#include <atomic>
+
 namespace {
-long calls = 0;
+std::atomic<long> calls{0};  // a desktop catch-up lands writes on a thread of its own
 }
 
 void Persist::Changed() {
