@@ -304,7 +304,12 @@ bool FactRecorder::Open(const std::string& path) {
     if (rows > 0 && rows <= kUpgradeAtOpen) BringUpToDate();
   }
   s.checker = std::make_shared<Checker>();
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser; a child's record there is read at once.
+  CheckAnswers(path, s.checker);
+#else
   s.checking = std::thread([path, c = s.checker] { CheckAnswers(path, c); });
+#endif
   return true;
 }
 
