@@ -26,14 +26,20 @@ const FIRST_CARD = "Canvas/Strip/Viewport/Cards/Holder1/Card/PlayButton";
 const EXP_MENU = "Canvas/ExpCanvas/Tray/MenuTray/MenuButton";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const scene = (page) => page.evaluate(() => Module.ccall("robotablas_scene", "string", [], []));
+// The game's answers are malloc'd strings: read, then freed.
+const ASK = `(fn, arg) => {
+  if (!window.Module || !Module.calledRun) return null;
+  const p = arg === undefined ? Module.ccall(fn, "number", [], []) : Module.ccall(fn, "number", ["string"], [arg]);
+  if (!p) return null;
+  const text = Module.UTF8ToString(p);
+  Module._free(p);
+  return text;
+}`;
+const ask = (page, fn, arg) => page.evaluate(`(${ASK})(${JSON.stringify(fn)}, ${JSON.stringify(arg)})`);
+const scene = (page) => ask(page, "robotablas_scene");
 async function waitScene(page, name, timeout = 60000) {
   await page
-    .waitForFunction(
-      (n) => window.Module && Module.calledRun && Module.ccall("robotablas_scene", "string", [], []) === n,
-      { timeout, polling: 100 },
-      name
-    )
+    .waitForFunction(`(${ASK})("robotablas_scene") === ${JSON.stringify(name)}`, { timeout, polling: 100 })
     .catch(async () => {
       const now = await scene(page).catch(() => "(no game)");
       throw new Error(`scene "${name}" not reached in ${timeout / 1000} s (scene "${now}")`);
@@ -42,7 +48,7 @@ async function waitScene(page, name, timeout = 60000) {
 // The centre of a tappable object in CSS pixels, waiting until it is there.
 async function where(page, name, timeout = 15000) {
   const handle = await page
-    .waitForFunction((n) => Module.ccall("robotablas_where", "string", ["string"], [n]) || false, { timeout, polling: 100 }, name)
+    .waitForFunction(`(${ASK})("robotablas_where", ${JSON.stringify(name)}) || false`, { timeout, polling: 100 })
     .catch(() => {
       throw new Error(`${name} is not on screen`);
     });
