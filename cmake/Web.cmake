@@ -77,7 +77,7 @@ function(robotablas_web_program target)
       -sUSE_SDL=0 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
       -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sFETCH=1 -lidbfs.js
       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_keep}"
-      "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+      "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_robotablas_where,_robotablas_scene,_robotablas_web_file_arrived]"
       "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,FS,addRunDependency,removeRunDependency]"
       "SHELL:--preload-file '${CMAKE_SOURCE_DIR}/assets@/assets'")
   set(_fonts "")

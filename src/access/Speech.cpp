@@ -50,7 +50,7 @@ SceneObject* Speech::Build(SceneObject* parent, SceneObject* exercisePanel) {
   auto* src = o->AddComponent<AudioSource>();
   auto* speech = o->AddComponent<Speech>();
   speech->source = src;
-  if (exercisePanel && AccessOptions::Speech()) {
+  if (exercisePanel && AccessOptions::Speech() && Available()) {
     // Above the panel's left end: clear of the bubbles (above its middle),
     // the answers and keys (beside and under it) in every layout.
     auto b = UIKit::AnimatedRoundButton(exercisePanel, "HearAgain", "icon_speaker", {0, 1}, {70, 95}, 130,
@@ -98,6 +98,10 @@ void Speech::OnUpdate() {
       WarnOnce(r.error);
       continue;
     }
+    if (r.spoken) {  // the device says it itself
+      DuckMusic(true);
+      continue;
+    }
     if (!source) continue;
     Normalise(r.samples);
     AudioClipRef clip = AudioClip::FromSamples("speech", r.frequency, 1, std::move(r.samples));
@@ -126,6 +130,8 @@ std::string Speech::ExerciseSentence(const EjercicioMultiplicacion& e) {
               std::to_string(missingFactor ? e.mult1 * e.mult2 : e.mult2));
 }
 
+bool Speech::Available() { return SpeechSynth::HasVoice(VoiceFor(LocalizationManager::Language())); }
+
 std::string Speech::VoiceFor(const std::string& language) {
   static const std::map<std::string, std::string> voices = {
       {"en", "en-us"}, {"es", "es"}, {"fr", "fr"}, {"pt", "pt"}, {"it", "it"}, {"de", "de"}, {"sv", "sv"}, {"ru", "ru"},
@@ -136,7 +142,7 @@ std::string Speech::VoiceFor(const std::string& language) {
 
 void Speech::ExerciseShown(const EjercicioMultiplicacion& e) {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   s->exerciseSentence = ExerciseSentence(e);
   s->Say(s->exerciseSentence);
   if (s->hearAgainGO) s->hearAgainGO->SetActive(true);
@@ -150,13 +156,13 @@ void Speech::HearAgain() {
 
 void Speech::AnswerRight() {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   s->Say(LocalizationManager::LocalizeString("Well done!"));
 }
 
 void Speech::AnswerWrong() {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   std::string text = LocalizationManager::LocalizeString("Try again!");
   // On the keypad the same exercise waits for another answer: a child who
   // cannot read hears it again. With two options the next one comes anyway.
@@ -168,7 +174,7 @@ void Speech::AnswerWrong() {
 
 void Speech::AnswerShown(int answer) {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   s->Say(LocalizationManager::LocalizeString("Here's the answer!") + " " + std::to_string(answer));
 }
 

@@ -21,27 +21,35 @@ namespace {
 
 // The reasons the page gives for a failed utterance, in the order the page's
 // side numbers them.
-const char* const kErrors[] = {"canceled",       "interrupted",           "audio-busy",       "audio-hardware",
-                               "network",        "synthesis-unavailable", "synthesis-failed", "language-unavailable",
-                               "voice-unavailable", "text-too-long",      "invalid-argument", "not-allowed"};
+const char* const kErrors[] = {"canceled",          "interrupted",           "audio-busy",       "audio-hardware",
+                               "network",           "synthesis-unavailable", "synthesis-failed", "language-unavailable",
+                               "voice-unavailable", "text-too-long",         "invalid-argument", "not-allowed"};
 constexpr int kCanceled = 0, kInterrupted = 1;
 enum Event { kStart = 1, kEnd = 2, kError = 3 };
 
+// (The formatter is kept off the JavaScript: it would split its "===".)
+// clang-format off
 EM_JS(int, robotablas_speech_supported, (), {
   return (typeof speechSynthesis !== 'undefined' && typeof SpeechSynthesisUtterance !== 'undefined') ? 1 : 0;
 });
+// clang-format on
 
 // Voices load after the page: the list is read again when the page says it changed.
+// clang-format off
 EM_JS(void, robotablas_speech_watch, (), {
   if (speechSynthesis.addEventListener)
     speechSynthesis.addEventListener('voiceschanged', function() { _robotablas_speech_voices_changed(); });
   else
     speechSynthesis.onvoiceschanged = function() { _robotablas_speech_voices_changed(); };
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, robotablas_speech_voice_count, (), { return speechSynthesis.getVoices().length; });
+// clang-format on
 
 // One field of voice `i` into `buf`: 0 name, 1 language; 2 on the device, 3 the default (as "1"/"0").
+// clang-format off
 EM_JS(void, robotablas_speech_voice_field, (int i, int field, char* buf, int size), {
   var v = speechSynthesis.getVoices()[i];
   var text = "";
@@ -53,9 +61,11 @@ EM_JS(void, robotablas_speech_voice_field, (int i, int field, char* buf, int siz
   }
   stringToUTF8(text, buf, size);
 });
+// clang-format on
 
 // The utterances are kept until they end: a browser may otherwise collect
 // one mid-sentence and never tell that it ended.
+// clang-format off
 EM_JS(int, robotablas_speech_say, (double id, const char* text, const char* voiceName, const char* lang, float rate,
                                    float pitch), {
   var name = UTF8ToString(voiceName);
@@ -81,10 +91,15 @@ EM_JS(int, robotablas_speech_say, (double id, const char* text, const char* voic
   speechSynthesis.speak(u);
   return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, robotablas_speech_cancel, (), { speechSynthesis.cancel(); });
+// clang-format on
 
+// clang-format off
 EM_JS(int, robotablas_speech_active, (), { return (speechSynthesis.speaking || speechSynthesis.pending) ? 1 : 0; });
+// clang-format on
 
 struct State {
   uint64_t nextId = 1;
@@ -106,8 +121,10 @@ bool Supported() {
   State& s = S();
   if (s.supported < 0) {
     s.supported = robotablas_speech_supported();
-    if (s.supported) robotablas_speech_watch();
-    else Log::Info("SpeechSynth: this browser has no speech synthesis");
+    if (s.supported)
+      robotablas_speech_watch();
+    else
+      Log::Info("SpeechSynth: this browser has no speech synthesis");
   }
   return s.supported == 1;
 }
@@ -130,8 +147,7 @@ void RefreshVoices() {
   if (!s.voicesDirty && current && !current->empty()) return;
   std::vector<SpeechVoices::DeviceVoice> voices;
   const int n = robotablas_speech_voice_count();
-  for (int i = 0; i < n; ++i)
-    voices.push_back({Field(i, 0), Field(i, 1), Field(i, 2) == "1", Field(i, 3) == "1"});
+  for (int i = 0; i < n; ++i) voices.push_back({Field(i, 0), Field(i, 1), Field(i, 2) == "1", Field(i, 3) == "1"});
   if (s.voicesDirty || !current || current->size() != voices.size())
     Log::Info("SpeechSynth: " + std::to_string(voices.size()) + " voices on this device");
   s.voicesDirty = false;

@@ -12,8 +12,8 @@ namespace SpeechVoices {
 
 struct DeviceVoice {
   std::string name;
-  std::string lang;          // as the device writes it: "en-US", "de_DE", "ru"
-  bool onDevice = false;     // works offline (not a voice from a server)
+  std::string lang;       // as the device writes it: "en-US", "de_DE", "ru"
+  bool onDevice = false;  // works offline (not a voice from a server)
   bool deviceDefault = false;
 };
 

@@ -154,7 +154,7 @@ class Sender {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "POST");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     attr.requestHeaders = kHeaders;
     attr.requestData = post->body.data();
     attr.requestDataSize = post->body.size();
@@ -172,9 +172,10 @@ class Sender {
 
   static void OnDone(emscripten_fetch_t* f) {
     auto* post = static_cast<Post*>(f->userData);
+    if (!post) return;  // the close below, telling of itself
+    f->userData = nullptr;
     const bool ok = f->status >= 200 && f->status < 300;
     emscripten_fetch_close(f);
-    if (!post) return;
     if (!ok) WarnNotSent(post->count);
     if (g_sender && post->generation == g_sender->generation_) {
       g_sender->inFlight_ = false;

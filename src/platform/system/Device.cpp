@@ -118,6 +118,8 @@ bool Device::IsOpenableURL(const std::string& url) {
 // A new tab that cannot reach back into the game's page (noopener), and only
 // for a web address as the browser itself reads it. A blocked pop-up gives
 // no answer either way: noopener makes window.open return null always.
+// (The formatter is kept off the JavaScript: it would split its "===".)
+// clang-format off
 EM_JS(int, robotablas_open_tab, (const char* url), {
   try {
     var u = new URL(UTF8ToString(url));
@@ -128,6 +130,7 @@ EM_JS(int, robotablas_open_tab, (const char* url), {
     return 0;
   }
 });
+// clang-format on
 #endif
 
 bool Device::OpenURL(const std::string& url) {

@@ -10,6 +10,17 @@
 #include "platform/system/Http.h"
 #include "platform/system/HttpRules.h"
 
+// Closing a fetch frees it but leaves its request running, whose handlers
+// would then write into the freed memory: a request still running is
+// stopped first.
+// (The formatter is kept off the JavaScript: it would split its "===".)
+// clang-format off
+EM_JS(void, robotablas_fetch_abort, (unsigned id), {
+  var xhr = (typeof Fetch !== "undefined" && Fetch.xhrs) ? Fetch.xhrs[id - 1] : null;
+  if (xhr) xhr.abort();
+});
+// clang-format on
+
 struct HttpWebFetch {
   static HttpRequest* Owner(emscripten_fetch_t* f) { return static_cast<HttpRequest*>(f->userData); }
 
@@ -20,6 +31,7 @@ struct HttpWebFetch {
     if (!f) return;
     r->fetch_ = nullptr;
     f->userData = nullptr;
+    if (f->readyState != 4) robotablas_fetch_abort(f->id);
     emscripten_fetch_close(f);  // calls OnError at once when still running: ignored, no owner
   }
 
@@ -92,7 +104,9 @@ std::unique_ptr<HttpRequest> HttpRequest::Get(const std::string& url, const Http
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  // REPLACE: never an answer kept from before, and no cache lookup first
+  // (during which the request could not be stopped).
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
   // The browser has no separate connect time-out; the whole transfer's
   // holds both.
   attr.timeoutMSecs = options.timeoutMs > 0 ? unsigned(options.timeoutMs) : 0;

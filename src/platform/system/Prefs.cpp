@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/Log.h"
+#include "platform/system/Persist.h"
 #include "platform/system/SafeFile.h"
 
 // Sections: state; catching up with a busy store; opening (and moving a bad
@@ -166,7 +167,10 @@ bool LandAll(sqlite3* db, const std::map<std::string, CatchUp::Entry>& batch) {
   }
   sqlite3_finalize(upsert);
   sqlite3_finalize(erase);
-  if (ok && Exec(db, "COMMIT")) return true;
+  if (ok && Exec(db, "COMMIT")) {
+    Persist::Changed();
+    return true;
+  }
   Exec(db, "ROLLBACK");
   return false;
 }
@@ -204,6 +208,7 @@ bool LandPending(CatchUp& c, sqlite3*& db, std::unique_lock<std::mutex>& lk, int
   return ok;
 }
 
+#ifndef __EMSCRIPTEN__
 void CatchUpLoop(std::shared_ptr<CatchUp> c) {
   sqlite3* db = nullptr;
   std::unique_lock lk(c->mu);
@@ -217,8 +222,7 @@ void CatchUpLoop(std::shared_ptr<CatchUp> c) {
   c->cv.notify_all();
   if (db) sqlite3_close(db);
 }
-
-#ifdef __EMSCRIPTEN__
+#else
 // The browser has no threads: there a catch-up tries once, without waiting,
 // whenever the store is written or asked whether it still catches up.
 void CatchUpTry(CatchUp& c) {
@@ -514,7 +518,9 @@ int WriteKey(const std::string& key) {
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
   else
     BindValue(st, key, it->second);
-  return StepOnce(st);
+  const int rc = StepOnce(st);
+  if (rc == SQLITE_DONE && !s.inTransaction) Persist::Changed();  // (a batch: once it commits)
+  return rc;
 }
 
 void NoteWriteFailure(const std::string& key) {
@@ -801,7 +807,10 @@ Prefs::Batch::~Batch() {
     committed = rc == SQLITE_OK;
     if (!committed) s.failCause = sqlite3_errmsg(s.db);
   }
-  if (committed) NoteWritten();
+  if (committed) {
+    NoteWritten();
+    Persist::Changed();
+  }
   if (!committed) {
     if (s.db) Exec(s.db, "ROLLBACK");  // (its own message never replaces the cause)
     std::set<std::string> keys;
