@@ -59,13 +59,13 @@ async function tap(page, name) {
   const c = await where(page, name);
   await page.touchscreen.tap(c.x, c.y);
 }
-// A card is tappable before the selector's intro lets taps through: a child
-// taps again.
+// A card shows before the selector's intro lets taps through: a child whose
+// tap did nothing taps again (once the curtains have had time to close).
 async function tapUntilScene(page, name, sceneName) {
-  for (let i = 0; i < 8; i++) {
+  for (let i = 0; i < 3; i++) {
     await tap(page, name);
     try {
-      return await waitScene(page, sceneName, 4000);
+      return await waitScene(page, sceneName, 12000);
     } catch {
       /* again */
     }
@@ -142,7 +142,8 @@ try {
       await sleep(3000);
       await page.screenshot({ path: path.join(shots, "experience.png") });
       const end = page.logLines.find((l) => l.includes("event_activity_End_TABLE_PRACTICE_V0"));
-      expect(end && end.includes("aciertos=2"), `the game counted ${end || "no end of the activity"}, not 2 right answers`);
+      // Two right answers in a row score 10 + 20: the event carries 30 / 10.
+      expect(end && end.includes("aciertos=3"), `the game ended with ${end || "no end of the activity"}, not a score of 30`);
     });
     if (practised)
       await checks.run("(c) the experience is saved, and is still there after a reload and a browser restart", async () => {
@@ -197,7 +198,7 @@ try {
         const file = path.join(shots, name);
         expect(existsSync(file), `no ${name}`);
         const n = await colours(page, file);
-        expect(n >= 500, `${name} has only ${n} colours`);
+        expect(n >= 2000, `${name} has only ${n} colours`);
       }
     });
 
