@@ -26,14 +26,20 @@ const FIRST_CARD = "Canvas/Strip/Viewport/Cards/Holder1/Card/PlayButton";
 const EXP_MENU = "Canvas/ExpCanvas/Tray/MenuTray/MenuButton";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const scene = (page) => page.evaluate(() => Module.ccall("robotablas_scene", "string", [], []));
+// The game's answers are malloc'd strings: read, then freed.
+const ASK = `(fn, arg) => {
+  if (!window.Module || !Module.calledRun) return null;
+  const p = arg === undefined ? Module.ccall(fn, "number", [], []) : Module.ccall(fn, "number", ["string"], [arg]);
+  if (!p) return null;
+  const text = Module.UTF8ToString(p);
+  Module._free(p);
+  return text;
+}`;
+const ask = (page, fn, arg) => page.evaluate(`(${ASK})(${JSON.stringify(fn)}, ${JSON.stringify(arg)})`);
+const scene = (page) => ask(page, "robotablas_scene");
 async function waitScene(page, name, timeout = 60000) {
   await page
-    .waitForFunction(
-      (n) => window.Module && Module.calledRun && Module.ccall("robotablas_scene", "string", [], []) === n,
-      { timeout, polling: 100 },
-      name
-    )
+    .waitForFunction(`(${ASK})("robotablas_scene") === ${JSON.stringify(name)}`, { timeout, polling: 100 })
     .catch(async () => {
       const now = await scene(page).catch(() => "(no game)");
       throw new Error(`scene "${name}" not reached in ${timeout / 1000} s (scene "${now}")`);
@@ -42,7 +48,7 @@ async function waitScene(page, name, timeout = 60000) {
 // The centre of a tappable object in CSS pixels, waiting until it is there.
 async function where(page, name, timeout = 15000) {
   const handle = await page
-    .waitForFunction((n) => Module.ccall("robotablas_where", "string", ["string"], [n]) || false, { timeout, polling: 100 }, name)
+    .waitForFunction(`(${ASK})("robotablas_where", ${JSON.stringify(name)}) || false`, { timeout, polling: 100 })
     .catch(() => {
       throw new Error(`${name} is not on screen`);
     });
@@ -53,13 +59,13 @@ async function tap(page, name) {
   const c = await where(page, name);
   await page.touchscreen.tap(c.x, c.y);
 }
-// A card is tappable before the selector's intro lets taps through: a child
-// taps again.
+// A card shows before the selector's intro lets taps through: a child whose
+// tap did nothing taps again (once the curtains have had time to close).
 async function tapUntilScene(page, name, sceneName) {
-  for (let i = 0; i < 8; i++) {
+  for (let i = 0; i < 3; i++) {
     await tap(page, name);
     try {
-      return await waitScene(page, sceneName, 4000);
+      return await waitScene(page, sceneName, 12000);
     } catch {
       /* again */
     }
@@ -136,7 +142,8 @@ try {
       await sleep(3000);
       await page.screenshot({ path: path.join(shots, "experience.png") });
       const end = page.logLines.find((l) => l.includes("event_activity_End_TABLE_PRACTICE_V0"));
-      expect(end && end.includes("aciertos=2"), `the game counted ${end || "no end of the activity"}, not 2 right answers`);
+      // Two right answers in a row score 10 + 20: the event carries 30 / 10.
+      expect(end && end.includes("aciertos=3"), `the game ended with ${end || "no end of the activity"}, not a score of 30`);
     });
     if (practised)
       await checks.run("(c) the experience is saved, and is still there after a reload and a browser restart", async () => {
@@ -191,7 +198,7 @@ try {
         const file = path.join(shots, name);
         expect(existsSync(file), `no ${name}`);
         const n = await colours(page, file);
-        expect(n >= 500, `${name} has only ${n} colours`);
+        expect(n >= 2000, `${name} has only ${n} colours`);
       }
     });
 
