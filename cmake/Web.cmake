@@ -26,14 +26,11 @@ foreach(f ${ROBOTABLAS_WEB_FONTS})
 endforeach()
 # The fonts are most of the download: cut to the letters of the game's eight
 # languages (Latin with its extensions, Cyrillic, the combining accents the
-# text may be decomposed into) and the punctuation, arrows and signs around
-# them. Their hinting stays: the letters are drawn as on the desktop.
-find_program(ROBOTABLAS_PYFTSUBSET pyftsubset)
-if(NOT ROBOTABLAS_PYFTSUBSET)
-  message(FATAL_ERROR "pyftsubset is missing (apt-get install fonttools)")
-endif()
+# text may be decomposed into), punctuation, currency signs and the few
+# symbols the texts use. Every character of the assets is inside. Their
+# hinting stays: the letters are drawn as on the desktop.
 set(ROBOTABLAS_WEB_FONT_LETTERS
-    "U+0020-007E,U+00A0-024F,U+0300-036F,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+FFFD")
+    "U+0020-007E,U+00A0-024F,U+0300-036F,U+0400-04FF,U+2000-206F,U+20A0-20CF,U+2122,U+2190-2193,U+2212,U+FFFD")
 
 # Nothing of the desktop's test, benchmark or package set is built for the web.
 set(ROBOTABLAS_TESTS OFF CACHE BOOL "" FORCE)
