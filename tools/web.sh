@@ -31,16 +31,8 @@ out=$repo/build/web
 tree=$repo/build/web-cmake
 
 log() { echo "web.sh: $*" >&2; }
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    sudo "$@"
-  else
-    log "needs root for: $*"
-    exit 1
-  fi
-}
+# shellcheck source=tools/apt-need.sh
+. "$repo/tools/apt-need.sh"
 
 # --- Debian packages -----------------------------------------------------------
 # The fonts are packed into the data bundle from Debian's files; fonttools cuts
@@ -48,15 +40,7 @@ as_root() {
 need=(emscripten fonts-sil-andika fonts-dejavu-core fonttools cmake)
 command -v node >/dev/null 2>&1 || need+=(nodejs)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  log "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+apt_need "${need[@]}"
 
 prefix=$(bash "$repo/tools/web-deps.sh" | tail -n 1)
 

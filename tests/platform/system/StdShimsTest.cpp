@@ -14,25 +14,24 @@
 // only if both write every value alike. Here the desktop's library is the
 // judge.
 namespace {
-std::string Real(float v) {
+// The text one of the writers puts in a buffer.
+template <class Write>
+std::string Text(Write write) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = write(buf, buf + sizeof buf);
   return std::string(buf, r.ptr);
 }
-std::string RealGeneral(float v, int precision) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
-  return std::string(buf, r.ptr);
+std::string Real(float v) {
+  return Text([v](char* f, char* l) { return std::to_chars(f, l, v); });
+}
+std::string RealGeneral(float v, int p) {
+  return Text([v, p](char* f, char* l) { return std::to_chars(f, l, v, std::chars_format::general, p); });
 }
 std::string Shim(float v) {
-  char buf[64];
-  auto r = stdshims::Shortest(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return Text([v](char* f, char* l) { return stdshims::Shortest(f, l, v); });
 }
-std::string ShimGeneral(float v, int precision) {
-  char buf[64];
-  auto r = stdshims::General(buf, buf + sizeof buf, v, precision);
-  return std::string(buf, r.ptr);
+std::string ShimGeneral(float v, int p) {
+  return Text([v, p](char* f, char* l) { return stdshims::General(f, l, v, p); });
 }
 }  // namespace
 
