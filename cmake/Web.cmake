@@ -64,7 +64,13 @@ target_compile_definitions(robotablas_web_libs INTERFACE ROBOTABLAS_DEFAULT_DATA
 # settings' JSON is refused where it is read, as on the desktop (without
 # catching, a throw would stop the game at every start). About a fifth more
 # download; docs/web.md has the figures.
-target_compile_options(robotablas_web_libs INTERFACE -sUSE_SDL=0 -sUSE_PTHREADS=0 -fexceptions
+option(ROBOTABLAS_WEB_EXCEPTIONS "Catch C++ exceptions in the browser build (off only to measure)" ON)
+if(ROBOTABLAS_WEB_EXCEPTIONS)
+  set(ROBOTABLAS_WEB_EH -fexceptions)
+else()
+  set(ROBOTABLAS_WEB_EH -fignore-exceptions)
+endif()
+target_compile_options(robotablas_web_libs INTERFACE -sUSE_SDL=0 -sUSE_PTHREADS=0 ${ROBOTABLAS_WEB_EH}
                        -Wno-deprecated-experimental-coroutine)
 
 function(robotablas_web_program target)
@@ -74,7 +80,7 @@ function(robotablas_web_program target)
   set(_keep "${CMAKE_BINARY_DIR}/web-library-funcs.json")
   file(WRITE "${_keep}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set(_opts
-      -sUSE_SDL=0 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+      -sUSE_SDL=0 ${ROBOTABLAS_WEB_EH} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
       -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sFETCH=1 -lidbfs.js
       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_keep}"
       "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_robotablas_where,_robotablas_scene,_robotablas_web_file_arrived]"

@@ -454,9 +454,7 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
   Display& display = *run->display;
-  script.screenshot = [&display](const std::string& file, std::string& why) {
-    return display.Screenshot(file, why);
-  };
+  script.screenshot = [&display](const std::string& file, std::string& why) { return display.Screenshot(file, why); };
 
   Scenes::Load(start);
   if (!options.headless) SDL_AddEventWatch(WatchEvents, nullptr);

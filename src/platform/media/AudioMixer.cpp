@@ -46,9 +46,11 @@ MixerState& M() {
 // ALSA's library prints every step of a failed probe (eight lines on a
 // machine without a sound card) straight to the terminal; the game reports
 // the outcome in one line of its own. ROBOTABLAS_SOUND_DEBUG=1 lets them through.
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-void QuietAlsaProbe() {
 #ifndef __EMSCRIPTEN__  // the browser's sound is Web Audio, not ALSA
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+void QuietAlsaProbe() {
+#ifndef __EMSCRIPTEN__
   static std::once_flag once;
   std::call_once(once, [] {
     if (const char* v = SDL_getenv("ROBOTABLAS_SOUND_DEBUG"); v && *v && std::string_view(v) != "0") return;

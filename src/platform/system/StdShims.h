@@ -39,19 +39,19 @@ class stop_token {
 
  private:
   friend class stop_source;
-  explicit stop_token(std::shared_ptr<std::atomic<bool>> f) : flag_(std::move(f)) {}
-  std::shared_ptr<std::atomic<bool>> flag_;
+  explicit stop_token(std::shared_ptr<std::atomic<bool> > f) : flag_(std::move(f)) {}
+  std::shared_ptr<std::atomic<bool> > flag_;
 };
 
 class stop_source {
  public:
-  stop_source() : flag_(std::make_shared<std::atomic<bool>>(false)) {}
+  stop_source() : flag_(std::make_shared<std::atomic<bool> >(false)) {}
   stop_token get_token() const noexcept { return stop_token(flag_); }
   bool request_stop() noexcept { return flag_ && !flag_->exchange(true); }
   bool stop_requested() const noexcept { return flag_ && flag_->load(); }
 
  private:
-  std::shared_ptr<std::atomic<bool>> flag_;
+  std::shared_ptr<std::atomic<bool> > flag_;
 };
 
 // A thread that asks itself to stop and joins when it goes.
@@ -59,8 +59,7 @@ class jthread {
  public:
   jthread() noexcept = default;
   template <class F, class... Args>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, jthread>)
-  explicit jthread(F&& f, Args&&... args) {
+  requires(!std::is_same_v<std::remove_cvref_t<F>, jthread>) explicit jthread(F&& f, Args&&... args) {
     if constexpr (std::is_invocable_v<std::decay_t<F>, stop_token, std::decay_t<Args>...>)
       thread_ = std::thread(std::forward<F>(f), source_.get_token(), std::forward<Args>(args)...);
     else
@@ -144,9 +143,14 @@ std::to_chars_result Shortest(char* first, char* last, T v) {
   std::string fixed;
   if (exp10 < 0)
     fixed = "0." + std::string(size_t(-exp10 - 1), '0') + sig;
-  else if (exp10 + 1 >= n)
-    fixed = sig + std::string(size_t(exp10 + 1 - n), '0');
-  else
+  else if (exp10 + 1 == n)
+    fixed = sig;
+  else if (exp10 + 1 > n) {
+    // Beyond its shortest digits a whole number is written out exactly, as
+    // the library does, not padded with zeros.
+    snprintf(buf, sizeof buf, "%.0f", std::fabs(double(v)));
+    fixed = buf;
+  } else
     fixed = sig.substr(0, size_t(exp10 + 1)) + "." + sig.substr(size_t(exp10 + 1));
   return Put(first, last, (negative ? "-" : "") + (fixed.size() <= sci.size() ? fixed : sci));
 }

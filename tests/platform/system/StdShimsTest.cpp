@@ -37,10 +37,32 @@ std::string ShimGeneral(float v, int precision) {
 }  // namespace
 
 TEST(StdShims, FloatTextMatchesTheLibrary) {
-  const float cases[] = {0.0f, -0.0f, 1.0f, -1.5f, 0.1f, 0.3f, 2.5e-5f, 1e-4f, 1e-5f, 123456.0f, 1234567.0f,
-                         1e6f, 1e7f, 1e20f, 3.4028235e38f, 1.17549435e-38f, 1.4e-45f, 100.0f, 1010.0f, 0.05f,
-                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                         1.0f / 3.0f, 16777216.0f, 9.999999e-5f, 12.25f};
+  const float cases[] = {0.0f,
+                         -0.0f,
+                         1.0f,
+                         -1.5f,
+                         0.1f,
+                         0.3f,
+                         2.5e-5f,
+                         1e-4f,
+                         1e-5f,
+                         123456.0f,
+                         1234567.0f,
+                         1e6f,
+                         1e7f,
+                         1e20f,
+                         3.4028235e38f,
+                         1.17549435e-38f,
+                         1.4e-45f,
+                         100.0f,
+                         1010.0f,
+                         0.05f,
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         1.0f / 3.0f,
+                         16777216.0f,
+                         9.999999e-5f,
+                         12.25f};
   for (float v : cases) {
     EXPECT_EQ(Shim(v), Real(v)) << v;
     for (int p : {1, 6, 7, 9}) EXPECT_EQ(ShimGeneral(v, p), RealGeneral(v, p)) << v << " at " << p;
