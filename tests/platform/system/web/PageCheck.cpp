@@ -133,7 +133,9 @@ int main() {
                      [] {
                        Report(!SpeechSynth::HasVoice("en-us"), "no English voice");
                        Report(!SpeechSynth::HasVoice("ru"), "no Russian voice");
-                       g_spoke = SpeechSynth::Speak("7 mal 8", "de");
+                       SpeechSynth::Voice how;
+                       how.volume = 0.5f;
+                       g_spoke = SpeechSynth::Speak("7 mal 8", "de", how);
                        Report(SpeechSynth::Busy(), "busy while speaking");
                      }});
   g_steps.push_back({[] {
@@ -146,9 +148,10 @@ int main() {
                        Report(EM_ASM_INT({
                                 var u = window.checkSaid[0];
                                 return u && u.text == '7 mal 8' && u.lang == 'de' && u.voice.name == 'Anna' &&
-                                       Math.abs(u.rate - 150 / 175) < 0.01 && Math.abs(u.pitch - 1.1) < 0.01;
+                                       Math.abs(u.rate - 150 / 175) < 0.01 && Math.abs(u.pitch - 1.1) < 0.01 &&
+                                       u.volume == 0.5;
                               }),
-                              "the utterance: text, lang, voice, rate, pitch");
+                              "the utterance: text, lang, voice, rate, pitch, volume");
                      }});
   g_steps.push_back({[] { return !SpeechSynth::Busy(); },
                      [] {
