@@ -56,6 +56,8 @@ struct Req {
   HttpOptions o;
   HttpRequest::Result want;
   std::string wantBody;
+  std::string wantError;  // how it begins: the desktop's words
+  long wantCode;
   std::unique_ptr<HttpRequest> r;
 };
 std::vector<Req> g_reqs;
@@ -89,13 +91,18 @@ int main() {
   HttpOptions quick;
   quick.timeoutMs = 500;
   HttpOptions def;
-  g_reqs.push_back({"ok", "/ok", def, HttpRequest::Result::Success, "hello", nullptr});
-  g_reqs.push_back({"500", "/fail", def, HttpRequest::Result::ProtocolError, "", nullptr});
-  g_reqs.push_back({"big", "/big", small, HttpRequest::Result::ConnectionError, "", nullptr});
-  g_reqs.push_back({"bigchunked", "/bigchunked", small, HttpRequest::Result::ConnectionError, "", nullptr});
-  g_reqs.push_back({"slow", "/slow", quick, HttpRequest::Result::ConnectionError, "", nullptr});
-  g_reqs.push_back({"refused", "http://127.0.0.1:1/x", def, HttpRequest::Result::ConnectionError, "", nullptr});
-  g_reqs.push_back({"rules", "http://example.org/x", def, HttpRequest::Result::ConnectionError, "", nullptr});
+  g_reqs.push_back({"ok", "/ok", def, HttpRequest::Result::Success, "hello", "", 200, nullptr});
+  g_reqs.push_back({"500", "/fail", def, HttpRequest::Result::ProtocolError, "", "HTTP/1.1 500", 500, nullptr});
+  g_reqs.push_back({"big", "/big", small, HttpRequest::Result::ConnectionError, "",
+                    "Response too large (more than 1024 bytes)", 200, nullptr});
+  g_reqs.push_back({"bigchunked", "/bigchunked", small, HttpRequest::Result::ConnectionError, "",
+                    "Response too large (more than 1024 bytes)", 200, nullptr});
+  g_reqs.push_back(
+      {"slow", "/slow", quick, HttpRequest::Result::ConnectionError, "", "Timeout was reached", 0, nullptr});
+  g_reqs.push_back({"refused", "http://127.0.0.1:1/x", def, HttpRequest::Result::ConnectionError, "",
+                    "Couldn't connect to server", 0, nullptr});
+  g_reqs.push_back(
+      {"rules", "http://example.org/x", def, HttpRequest::Result::ConnectionError, "", "Refused address", 0, nullptr});
   for (auto& q : g_reqs) q.r = HttpRequest::Get(q.path[0] == '/' ? g_base + q.path : q.path, q.o);
   // Dropped in flight: no late callback into freed memory.
   { auto dropped = HttpRequest::Get(g_base + "/bigchunked"); }
@@ -125,7 +132,8 @@ int main() {
                      },
                      [] {
                        for (auto& q : g_reqs)
-                         Report(q.r->result() == q.want && q.r->body() == q.wantBody,
+                         Report(q.r->result() == q.want && q.r->body() == q.wantBody &&
+                                    q.r->error().rfind(q.wantError, 0) == 0 && q.r->responseCode() == q.wantCode,
                                 std::string("http ") + q.name + ": " + q.r->error() + " code " +
                                     std::to_string(q.r->responseCode()));
                      }});
