@@ -119,7 +119,11 @@ void Speech::Say(const std::string& text) {
   // The newest sentence is the one that matters: the old one stops at once.
   SpeechSynth::Cancel();
   if (source) source->Stop();
-  SpeechSynth::Speak(text, VoiceFor(LocalizationManager::Language()));
+  // A device that says it itself is told the effects' volume; the game's own
+  // samples get it where they play.
+  SpeechSynth::Voice how;
+  if (AudioManager* audio = AudioManager::Instance()) how.volume = audio->maxEffectsVolume;
+  SpeechSynth::Speak(text, VoiceFor(LocalizationManager::Language()), how);
 }
 
 std::string Speech::ExerciseSentence(const EjercicioMultiplicacion& e) {

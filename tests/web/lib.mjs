@@ -1,13 +1,23 @@
 // What the browser tests share: the build folder served by web/serve.mjs,
 // Debian's chromium driven by puppeteer-core, and one line per check.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+
+// The packages live where tests/web/install.sh put them (build/web-node, or
+// ROBOTABLAS_WEB_NODE), outside the source folders.
+const nodeDir = path.resolve(process.env.ROBOTABLAS_WEB_NODE || path.join(repo, "build/web-node"));
+if (!existsSync(path.join(nodeDir, "node_modules", "puppeteer-core"))) {
+  console.error(`puppeteer-core is not installed in ${nodeDir}: run bash tests/web/install.sh`);
+  process.exit(2);
+}
+const puppeteerPath = createRequire(path.join(nodeDir, "package.json")).resolve("puppeteer-core");
+const puppeteer = (await import(pathToFileURL(puppeteerPath).href)).default;
 export const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
 // Starts `node web/serve.mjs DIR PORT` (port 0 picks a free one, or the

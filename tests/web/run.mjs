@@ -93,6 +93,28 @@ async function colours(page, file) {
   }, data);
 }
 
+// The canvas fills the page and draws one pixel per device pixel.
+async function sharpCanvas(page, vp) {
+  await page
+    .waitForFunction(
+      (w, h, r) => {
+        const c = document.getElementById("canvas");
+        return c.clientWidth === w && c.clientHeight === h && Math.abs(c.width - w * r) <= 1 && Math.abs(c.height - h * r) <= 1;
+      },
+      { timeout: 5000, polling: 100 },
+      vp.width,
+      vp.height,
+      vp.dpr || 1
+    )
+    .catch(async () => {
+      const c = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return `${c.width}x${c.height} for ${c.clientWidth}x${c.clientHeight} CSS pixels`;
+      });
+      throw new Error(`the canvas draws ${c} on a ${vp.width}x${vp.height} page at ratio ${vp.dpr || 1}`);
+    });
+}
+
 async function savedTableXP(page, table) {
   await page.evaluate(() => Module.robotablasPersistIdle());
   const files = await page.evaluate(() => {
@@ -168,14 +190,7 @@ try {
       try {
         await phone.goto(server.url, { waitUntil: "load" });
         await waitScene(phone, "Menu");
-        const canvas = await phone.evaluate(() => {
-          const c = document.getElementById("canvas");
-          return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight, dpr: devicePixelRatio };
-        });
-        expect(
-          Math.abs(canvas.w - canvas.cw * canvas.dpr) <= 1 && Math.abs(canvas.h - canvas.ch * canvas.dpr) <= 1,
-          `canvas draws ${canvas.w}x${canvas.h} for ${canvas.cw}x${canvas.ch} CSS pixels at ratio ${canvas.dpr}`
-        );
+        await sharpCanvas(phone, portrait);
         await tap(phone, "TwoPlayersButton");
         await waitScene(phone, "ActivitySelector", 15000);
         await tapUntilScene(phone, FIRST_CARD, "1VS1");
@@ -188,6 +203,10 @@ try {
         await sleep(500);
         await phone.screenshot({ path: path.join(shots, "race-portrait.png") });
         expect((await scene(phone)) === "1VS1", "the race ended early");
+        // Turned on its side, the phone's canvas follows.
+        const turned = { width: portrait.height, height: portrait.width, dpr: portrait.dpr };
+        await phone.setViewport({ ...turned, hasTouch: true, isMobile: true, deviceScaleFactor: turned.dpr });
+        await sharpCanvas(phone, turned);
       } finally {
         await phone.close();
       }

@@ -46,6 +46,9 @@ class SpeechSynth {
   struct Voice {
     int wordsPerMinute = 150;  // a little slower than the synthesiser's default, for young listeners
     int pitch = 55;            // 0..100, 50 is the voice's own
+    // 0..1, for a device that speaks itself; the game's own samples are
+    // played at the effects' volume by whoever plays them.
+    float volume = 1;
   };
 
   // Queues a sentence (UTF-8) in a voice; the id is that of its Result.

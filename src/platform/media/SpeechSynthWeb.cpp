@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -67,7 +68,7 @@ EM_JS(void, robotablas_speech_voice_field, (int i, int field, char* buf, int siz
 // one mid-sentence and never tell that it ended.
 // clang-format off
 EM_JS(int, robotablas_speech_say, (double id, const char* text, const char* voiceName, const char* lang, float rate,
-                                   float pitch), {
+                                   float pitch, float volume), {
   var name = UTF8ToString(voiceName);
   var voice = speechSynthesis.getVoices().find(function(v) { return v.name === name; });
   if (!voice) return 0;
@@ -79,6 +80,7 @@ EM_JS(int, robotablas_speech_say, (double id, const char* text, const char* voic
   u.lang = UTF8ToString(lang);
   u.rate = rate;
   u.pitch = pitch;
+  u.volume = volume;
   var held = Module.robotablasUtterances || (Module.robotablasUtterances = new Set());
   held.add(u);
   u.onstart = function() { _robotablas_speech_event(id, 1, -1); };
@@ -202,7 +204,8 @@ uint64_t SpeechSynth::Speak(const std::string& text, const std::string& voice, c
   }
   const auto& v = voices[size_t(pick)];
   if (!robotablas_speech_say(double(id), text.c_str(), v.name.c_str(), SpeechVoices::LanguageTag(voice).c_str(),
-                             SpeechVoices::Rate(how.wordsPerMinute), SpeechVoices::Pitch(how.pitch))) {
+                             SpeechVoices::Rate(how.wordsPerMinute), SpeechVoices::Pitch(how.pitch),
+                             std::clamp(how.volume, 0.0f, 1.0f))) {
     s.voicesDirty = true;  // the voice went away since the list was read
     Fail(id, "no voice " + voice + " on this device");
     return id;

@@ -64,7 +64,7 @@ struct HttpWebFetch {
     } else if (status >= 100 && status < 600) {
       r->responseCode_ = status;
       r->Finish(HttpRequest::Result::ProtocolError, "HTTP/1.1 " + std::to_string(status));
-    } else if (emscripten_get_now() - r->startedMs_ >= double(r->timeoutMs_) * 0.95) {
+    } else if (r->timeoutMs_ > 0 && emscripten_get_now() - r->startedMs_ >= double(r->timeoutMs_) * 0.95) {
       r->Finish(HttpRequest::Result::ConnectionError, "Timeout was reached");
     } else {
       // The browser tells no more than this: refused, offline, a blocked
@@ -79,6 +79,7 @@ struct HttpWebFetch {
     if (!r) return;
     if (OverCap(r, f->totalBytes) || OverCap(r, f->dataOffset + f->numBytes)) {
       r->tooLarge_ = true;
+      r->responseCode_ = f->status;
       Release(r);
       r->body_.clear();
       r->Finish(HttpRequest::Result::ConnectionError,

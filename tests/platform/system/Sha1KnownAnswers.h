@@ -2,7 +2,7 @@
 // SHA-1 digests everyone agrees on (the standard's vectors and a few of the
 // game's own kinds of input), in Base64 as the saved data keeps them. One
 // table for the desktop's digest (CryptoTest) and the browser's
-// (CryptoWebCheck, run under node), so both give the same signatures.
+// (web/NodeCheck.cpp, run under node), so both give the same signatures.
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
 // The browser build's engine services where node can run them: the saved
 // data's digest (libmd) against the desktop's table of known answers, and
 // what speech and links do on a page without speech synthesis or windows.
-// Built and run with emcc and node (the desktop's test binary compiles it to
+// Built and run under node by check.sh (the desktop's test binary compiles it to
 // nothing); exits non-zero when a check fails.
 #ifdef __EMSCRIPTEN__
 
 #include <cstdio>
 #include <string>
 
-#include "Sha1KnownAnswers.h"
+#include "../Sha1KnownAnswers.h"
 #include "platform/media/SpeechSynth.h"
 #include "platform/system/Crypto.h"
 #include "platform/system/Device.h"
