@@ -305,7 +305,13 @@ class FrameLoop {
     const bool calm = NoteHands(now);
     if (scripted_ && !StepScript()) return false;
     World::Get().Tick(FrameDelta(frameStart));
+#ifdef __EMSCRIPTEN__
+    // A page cannot close its own tab: there the back key on the menu (or a
+    // closing page's last event) leaves the game as it is.
+    if (Device::quitRequested()) Device::ClearQuitRequest();
+#else
     if (Device::quitRequested()) return false;
+#endif
     if (!TakeDueScreenshot()) return false;
     const bool drawn = display_.Present();
     LogFirstFrame(drawn);
