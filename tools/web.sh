@@ -36,8 +36,9 @@ log() { echo "web.sh: $*" >&2; }
 
 # --- Debian packages -----------------------------------------------------------
 # The fonts are packed into the data bundle from Debian's files; fonttools cuts
-# them down to the letters the game's languages use.
-need=(emscripten fonts-sil-andika fonts-dejavu-core fonttools cmake)
+# them down to the letters the game's languages use. The icons are rendered by
+# the game's icon program, built for this machine (web/icons.sh).
+need=(emscripten fonts-sil-andika fonts-dejavu-core fonttools cmake g++ pkg-config libsdl2-dev libsdl2-image-dev)
 command -v node >/dev/null 2>&1 || need+=(nodejs)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 apt_need "${need[@]}"
