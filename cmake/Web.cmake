@@ -29,6 +29,10 @@ endforeach()
 # text may be decomposed into), punctuation, currency signs and the few
 # symbols the texts use. Every character of the assets is inside. Their
 # hinting stays: the letters are drawn as on the desktop.
+find_program(ROBOTABLAS_PYFTSUBSET pyftsubset)
+if(NOT ROBOTABLAS_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset is missing (apt-get install fonttools)")
+endif()
 set(ROBOTABLAS_WEB_FONT_LETTERS
     "U+0020-007E,U+00A0-024F,U+0300-036F,U+0400-04FF,U+2000-206F,U+20A0-20CF,U+2122,U+2190-2193,U+2212,U+FFFD")
 
