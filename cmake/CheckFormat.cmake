@@ -9,6 +9,8 @@ foreach(dir src tests bench fuzz tools)
   file(GLOB_RECURSE found ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.c)
   list(APPEND files ${found})
 endforeach()
+# Packages a browser test installs (tests/web/node_modules) are not the game's.
+list(FILTER files EXCLUDE REGEX "/node_modules/")
 list(SORT files)
 # One run over every file; what it reports names each file and line.
 execute_process(COMMAND ${CLANG_FORMAT} --style=file --dry-run --Werror ${files}

@@ -19,28 +19,11 @@ SOURCES=(libsdl2 freetype harfbuzz libsdl2-ttf libsdl2-image sqlite3 pugixml utf
 HOST_TOOLS=(emscripten dpkg-dev tcl cmake make)
 
 log() { echo "web-deps: $*" >&2; }
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    sudo "$@"
-  else
-    log "needs root for: $*"
-    exit 1
-  fi
-}
+# shellcheck source=tools/apt-need.sh
+. "$(dirname "$0")/apt-need.sh"
 
 # --- host tools --------------------------------------------------------------
-missing=()
-for p in "${HOST_TOOLS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  log "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+apt_need "${HOST_TOOLS[@]}"
 
 # --- source entries ----------------------------------------------------------
 # apt-get source needs deb-src lines. They are made from the archives the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "access/AccessOptions.h"
+#include "access/Speech.h"
 #include "audio/AudioManager.h"
 #include "localization/Localizator.h"
 #include "look/SceneKit.h"
@@ -61,6 +62,7 @@ AccessSettings* AccessSettings::Build(SceneObject* card, SceneObject* mainPage) 
   r.largerText = Row(page, "LargerText", "Larger text", 2, &AccessOptions::LargerText, &AccessOptions::SetLargerText,
                      "settings_largerText");
   r.speech = Row(page, "Speech", "Read aloud", 3, &AccessOptions::Speech, &AccessOptions::SetSpeech, "settings_speech");
+  r.speech->SetActive(Speech::Available());
   r.shapeFeedback->AddComponent<FocusFirst>();  // the keyboard lands on the first option, not on "back"
 
   Ref<AccessSettings> ref(self);
@@ -92,3 +94,11 @@ void AccessSettings::ShowMainPage() {
 }
 
 void AccessSettings::OnEnable() { ShowMainPage(); }
+
+void AccessSettings::OnUpdate() {
+  // A browser's voices arrive a little after the page, and the language may
+  // change: the reading-aloud row follows them while the page is open.
+  if (!rows.speech || !IsOpen()) return;
+  const bool show = Speech::Available();
+  if (rows.speech->activeSelf() != show) rows.speech->SetActive(show);
+}

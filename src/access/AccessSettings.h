@@ -4,7 +4,8 @@
 // main page while it is open (the main page has an "Access" button for it);
 // the back button, Escape and the device back key return to the main page,
 // and the card always opens on its main page. Each row toggles and stores its
-// option at once.
+// option at once. The reading-aloud row shows only where a voice for the
+// game's language exists (Speech::Available).
 
 #include "platform/core/Component.h"
 
@@ -34,4 +35,5 @@ class AccessSettings : public Component {
 
  protected:
   void OnEnable() override;
+  void OnUpdate() override;
 };

@@ -50,7 +50,7 @@ SceneObject* Speech::Build(SceneObject* parent, SceneObject* exercisePanel) {
   auto* src = o->AddComponent<AudioSource>();
   auto* speech = o->AddComponent<Speech>();
   speech->source = src;
-  if (exercisePanel && AccessOptions::Speech()) {
+  if (exercisePanel && AccessOptions::Speech() && Available()) {
     // Above the panel's left end: clear of the bubbles (above its middle),
     // the answers and keys (beside and under it) in every layout.
     auto b = UIKit::AnimatedRoundButton(exercisePanel, "HearAgain", "icon_speaker", {0, 1}, {70, 95}, 130,
@@ -98,6 +98,10 @@ void Speech::OnUpdate() {
       WarnOnce(r.error);
       continue;
     }
+    if (r.spoken) {  // the device says it itself
+      DuckMusic(true);
+      continue;
+    }
     if (!source) continue;
     Normalise(r.samples);
     AudioClipRef clip = AudioClip::FromSamples("speech", r.frequency, 1, std::move(r.samples));
@@ -115,7 +119,11 @@ void Speech::Say(const std::string& text) {
   // The newest sentence is the one that matters: the old one stops at once.
   SpeechSynth::Cancel();
   if (source) source->Stop();
-  SpeechSynth::Speak(text, VoiceFor(LocalizationManager::Language()));
+  // A device that says it itself is told the effects' volume; the game's own
+  // samples get it where they play.
+  SpeechSynth::Voice how;
+  if (AudioManager* audio = AudioManager::Instance()) how.volume = audio->maxEffectsVolume;
+  SpeechSynth::Speak(text, VoiceFor(LocalizationManager::Language()), how);
 }
 
 std::string Speech::ExerciseSentence(const EjercicioMultiplicacion& e) {
@@ -125,6 +133,8 @@ std::string Speech::ExerciseSentence(const EjercicioMultiplicacion& e) {
   return Fill(Fill(pattern, "{0}", std::to_string(e.mult1)), "{1}",
               std::to_string(missingFactor ? e.mult1 * e.mult2 : e.mult2));
 }
+
+bool Speech::Available() { return SpeechSynth::HasVoice(VoiceFor(LocalizationManager::Language())); }
 
 std::string Speech::VoiceFor(const std::string& language) {
   static const std::map<std::string, std::string> voices = {
@@ -136,7 +146,7 @@ std::string Speech::VoiceFor(const std::string& language) {
 
 void Speech::ExerciseShown(const EjercicioMultiplicacion& e) {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   s->exerciseSentence = ExerciseSentence(e);
   s->Say(s->exerciseSentence);
   if (s->hearAgainGO) s->hearAgainGO->SetActive(true);
@@ -150,13 +160,13 @@ void Speech::HearAgain() {
 
 void Speech::AnswerRight() {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   s->Say(LocalizationManager::LocalizeString("Well done!"));
 }
 
 void Speech::AnswerWrong() {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   std::string text = LocalizationManager::LocalizeString("Try again!");
   // On the keypad the same exercise waits for another answer: a child who
   // cannot read hears it again. With two options the next one comes anyway.
@@ -168,7 +178,7 @@ void Speech::AnswerWrong() {
 
 void Speech::AnswerShown(int answer) {
   Speech* s = Instance();
-  if (!s || !AccessOptions::Speech()) return;
+  if (!s || !AccessOptions::Speech() || !Available()) return;
   s->Say(LocalizationManager::LocalizeString("Here's the answer!") + " " + std::to_string(answer));
 }
 

@@ -44,6 +44,9 @@ class Speech : public Component {
   static std::string ExerciseSentence(const EjercicioMultiplicacion& e);
   // The synthesiser's voice for a game language code.
   static std::string VoiceFor(const std::string& language);
+  // Reading aloud can be had in the game's language here (a browser on a
+  // device without a voice for it cannot): the option shows only then.
+  static bool Available();
 
   void Say(const std::string& text);
 

@@ -12,6 +12,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/AppBoot.h"
 #include "app/FramePacer.h"
@@ -38,6 +41,9 @@
 namespace fs = std::filesystem;
 
 std::string DefaultDataDir() {
+#ifdef ROBOTABLAS_DEFAULT_DATA_DIR
+  return ROBOTABLAS_DEFAULT_DATA_DIR;  // the browser's: the folder kept in its storage
+#endif
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/robotablas";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/robotablas";
   return "robotablas-data";
@@ -345,7 +351,13 @@ class FrameLoop {
     const bool calm = NoteHands(now);
     if (scripted_ && !StepScript()) return false;
     World::Get().Tick(FrameDelta(frameStart));
+#ifdef __EMSCRIPTEN__
+    // A page cannot close its own tab: there the back key on the menu (or a
+    // closing page's last event) leaves the game as it is.
+    if (Device::quitRequested()) Device::ClearQuitRequest();
+#else
     if (Device::quitRequested()) return false;
+#endif
     if (!TakeDueScreenshot()) return false;
     const bool drawn = display_.Present();
     LogFirstFrame(drawn);
@@ -432,6 +444,40 @@ class FrameLoop {
   FramePacer pacer_;
 };
 
+// What a run holds from its boot to its end.
+struct Run {
+  AppOptions options;
+  std::string dataDir;
+  ScriptRunner script;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<FrameLoop> loop;
+};
+
+int EndRun(Run& run) {
+  if (!run.options.headless) SDL_DelEventWatch(WatchEvents, nullptr);
+  IdleMotion::SetCalm(false);
+
+  if (!run.options.headless) KeepWindowSize(*run.display, run.dataDir);
+  Log::Info("Robotablas stopping");
+  World::Get().Reset();
+  AudioMixer::Shutdown();  // before the window's subsystems stop
+  run.display.reset();
+  ShutdownGameServices();
+  return run.loop->failed() ? 1 : 0;
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser calls for each frame; the run lives as long as the page.
+void BrowserFrame(void* arg) {
+  Run& run = *static_cast<Run*>(arg);
+  if (run.loop->Frame()) return;
+  emscripten_cancel_main_loop();
+  const int status = EndRun(run);
+  delete &run;
+  emscripten_force_exit(status);
+}
+#endif
+
 }  // namespace
 
 int RunApp(const AppOptions& options) {
@@ -441,7 +487,11 @@ int RunApp(const AppOptions& options) {
 
   RegisterGameScenes();
   const std::string start = options.startScene.empty() ? DefaultStartScene() : options.startScene;
-  ScriptRunner script;
+  // On the heap: in the browser the run outlives this function.
+  auto run = std::make_unique<Run>();
+  run->options = options;
+  run->dataDir = dataDir;
+  ScriptRunner& script = run->script;
   if (const std::string refused = RefuseBeforeBoot(options, start, script); !refused.empty()) {
     Log::Error(refused);
     return 1;
@@ -449,27 +499,26 @@ int RunApp(const AppOptions& options) {
 
   Boot(options, dataDir);
   std::string err;
-  std::unique_ptr<Display> display = OpenDisplay(options, dataDir, err);
-  if (!display) {
+  run->display = OpenDisplay(options, dataDir, err);
+  if (!run->display) {
     Log::Error(err);
     ShutdownGameServices();
     return 1;
   }
-  script.screenshot = [&](const std::string& file, std::string& why) { return display->Screenshot(file, why); };
+  Display& display = *run->display;
+  script.screenshot = [&display](const std::string& file, std::string& why) { return display.Screenshot(file, why); };
 
   Scenes::Load(start);
   if (!options.headless) SDL_AddEventWatch(WatchEvents, nullptr);
-  FrameLoop loop(options, *display, script, startTicks);
-  while (loop.Frame()) {
+  run->loop = std::make_unique<FrameLoop>(run->options, display, script, startTicks);
+#ifdef __EMSCRIPTEN__
+  // The browser draws when it asks for a frame (and paces the frames); this
+  // function returns to it at once and the run goes on in its callback.
+  emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, false);
+  return 0;
+#else
+  while (run->loop->Frame()) {
   }
-  if (!options.headless) SDL_DelEventWatch(WatchEvents, nullptr);
-  IdleMotion::SetCalm(false);
-
-  if (!options.headless) KeepWindowSize(*display, dataDir);
-  Log::Info("Robotablas stopping");
-  World::Get().Reset();
-  AudioMixer::Shutdown();  // before the window's subsystems stop
-  display.reset();
-  ShutdownGameServices();
-  return loop.failed() ? 1 : 0;
+  return EndRun(*run);
+#endif
 }

@@ -11,6 +11,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/Random.h"
+#include "platform/system/StdShims.h"
 
 static_assert(sizeof(ROBOTABLAS_INTEGRITY_SALT) == 3, "the integrity salt is two ASCII characters");
 

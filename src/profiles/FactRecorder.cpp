@@ -12,6 +12,7 @@
 
 #include "model/EjercicioMultiplicacion.h"
 #include "platform/system/Log.h"
+#include "platform/system/Persist.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/Time.h"
 
@@ -88,6 +89,7 @@ int Insert(sqlite3* db, sqlite3_stmt* insert, const std::vector<FactAnswer>& ans
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) Persist::Changed();
   return rc;
 }
 
@@ -293,7 +295,12 @@ bool FactRecorder::Open(const std::string& path) {
     if (rows > 0 && rows <= kUpgradeAtOpen) BringUpToDate();
   }
   s.checker = std::make_shared<Checker>();
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser; a child's record there is read at once.
+  CheckAnswers(path, s.checker);
+#else
   s.checking = std::thread([path, c = s.checker] { CheckAnswers(path, c); });
+#endif
   return true;
 }
 
@@ -425,6 +432,7 @@ bool FactRecorder::BringUpToDate() {
   if (sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) == SQLITE_OK &&
       sqlite3_exec(s.db, kFigures, nullptr, nullptr, &err) == SQLITE_OK &&
       sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, &err) == SQLITE_OK) {
+    Persist::Changed();
     s.upToDate = true;
     if (rows > 0) Log::Info("Facts: the parents' view figures of " + s.path + " are now kept by the record");
     return true;

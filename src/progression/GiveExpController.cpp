@@ -8,6 +8,7 @@
 #include "model/DataManager.h"
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
+#include "platform/system/StdShims.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"

@@ -13,6 +13,7 @@
 #include "look/SceneKit.h"
 #include "look/UIKit.h"
 #include "platform/core/Scenes.h"
+#include "platform/system/WebFiles.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -367,7 +368,13 @@ void BuildParentsView() {
       return;
     }
     AudioManager::PlayButtonForwardEffect();
-    savedRef->SetText(L("Saved in the game's folder:") + "\n" + path.substr(path.find_last_of('/') + 1));
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    // A browser's game folder is out of a parent's reach: there the file comes as a download.
+    if (WebFiles::OfferDownload(path, name, "text/csv")) {
+      savedRef->SetText(L("Downloaded as:") + "\n" + name);
+      return;
+    }
+    savedRef->SetText(L("Saved in the game's folder:") + "\n" + name);
   });
 }
 }  // namespace

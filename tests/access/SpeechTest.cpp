@@ -1,7 +1,8 @@
 // Spoken exercises: what the activity asks the synthesiser to say (recorded,
 // as in every headless run) for table practice and the missing factor, with
 // right, wrong and skipped answers, in two languages; nothing without the
-// option, in the race or after the time is over; the settings row; and, with
+// option, in the race or after the time is over; the settings row and its
+// absence where the device has no voice for the language; and, with
 // the real synthesiser, a new sentence cutting off the one being said.
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "model/GameStatus.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/SpeechSynth.h"
+#include "platform/media/SpeechVoices.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -250,6 +252,48 @@ TEST(SpeechTest, SettingsRowStoresTheOption) {
   ASSERT_TRUE(game.Tap("Settings/Panel/Card/AccessPage/Speech"));
   EXPECT_FALSE(AccessOptions::Speech());
   EXPECT_FALSE(check->enabled());
+}
+
+TEST(SpeechTest, WithoutAVoiceForTheLanguageReadingAloudIsLeftOut) {
+  // A device that speaks itself (a browser) with a German voice only, the
+  // English one arriving later, as a page's voices do.
+  struct DeviceVoices {
+    DeviceVoices() { SpeechVoices::SetDeviceVoices(std::vector<SpeechVoices::DeviceVoice>{{"Anna", "de-DE", true}}); }
+    ~DeviceVoices() { SpeechVoices::SetDeviceVoices(std::nullopt); }
+  } device;
+  const std::string row = "Settings/Panel/Card/AccessPage/Speech";
+  {
+    GameHarness game;
+    LocalizationManager::SetLanguage("en");
+    ASSERT_TRUE(game.LoadScene("Menu"));
+    ASSERT_TRUE(game.Tap("SettingsButton"));
+    game.Advance(1);
+    ASSERT_TRUE(game.Tap("AccessButton"));
+    game.Advance(0.5f);
+    ASSERT_NE(game.Object(row), nullptr);
+    EXPECT_FALSE(game.Object(row)->activeInHierarchy()) << "no English voice: no reading aloud";
+    LocalizationManager::SetLanguage("de");
+    game.Advance(0.1f);
+    EXPECT_TRUE(game.Object(row)->activeInHierarchy()) << "German has a voice";
+    LocalizationManager::SetLanguage("en");
+    game.Advance(0.1f);
+    EXPECT_FALSE(game.Object(row)->activeInHierarchy());
+    SpeechVoices::SetDeviceVoices(
+        std::vector<SpeechVoices::DeviceVoice>{{"Anna", "de-DE", true}, {"Sam", "en-GB", true}});
+    game.Advance(0.1f);
+    EXPECT_TRUE(game.Object(row)->activeInHierarchy()) << "the English voice came";
+    LocalizationManager::SetLanguage("en");
+  }
+  // The option left on from before (or from another device) says nothing
+  // where there is no voice, and offers no "hear again".
+  SpeechVoices::SetDeviceVoices(std::vector<SpeechVoices::DeviceVoice>{{"Anna", "de-DE", true}});
+  Activity a;
+  a.Start(ActivityKind::TABLE_PRACTICE, 0, 3, true, "en");
+  a.Go();
+  a.Type(a.Current().sol + 1);
+  a.game.Advance(1.1f);
+  EXPECT_TRUE(Said().empty());
+  EXPECT_EQ(a.game.Object("HearAgain"), nullptr);
 }
 
 TEST(SpeechTest, EveryLanguageHasAVoiceThatReadsItsSentence) {

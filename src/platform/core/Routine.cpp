@@ -7,9 +7,13 @@
 #include "platform/system/Log.h"
 #include "platform/system/Time.h"
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+RoutineTransfer Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+#ifdef ROBOTABLAS_ROUTINES_RESUME_INLINE
+  if (auto c = h.promise().continuation) c.resume();
+#else
   if (auto c = h.promise().continuation) return c;
   return std::noop_coroutine();
+#endif
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -42,9 +46,13 @@ void Routine::WaitAwaiter::await_suspend(Handle h) {
   s->suspendFrame = Time::frameCount();
 }
 
-std::coroutine_handle<> RoutineChildAwaiter::await_suspend(Routine::Handle parent) {
+RoutineTransfer RoutineChildAwaiter::await_suspend(Routine::Handle parent) {
   auto& p = child.handle_.promise();
   p.state = parent.promise().state;
   p.continuation = parent;
+#ifdef ROBOTABLAS_ROUTINES_RESUME_INLINE
+  child.handle_.resume();
+#else
   return child.handle_;
+#endif
 }

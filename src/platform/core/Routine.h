@@ -19,11 +19,23 @@
 // its end. Stopping a routine destroys its frame (and those of the routines it
 // awaits), so RAII cleans up. Only these awaitables can be awaited.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/system/StdShims.h"  // coroutines where the library keeps them aside
+
+// Control passes from a routine to the one it awaits, and back when that one
+// ends, by a symmetric transfer: a tail call. WebAssembly without tail calls
+// (browsers before 2023) resumes the other routine from inside instead, one
+// stack level per routine awaited.
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+#define ROBOTABLAS_ROUTINES_RESUME_INLINE 1
+using RoutineTransfer = void;
+#else
+using RoutineTransfer = std::coroutine_handle<>;
+#endif
 
 using RoutineId = uint64_t;
 struct RoutineState;
@@ -46,7 +58,7 @@ class [[nodiscard]] Routine {
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    RoutineTransfer await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
@@ -103,6 +115,6 @@ class [[nodiscard]] Routine {
 struct RoutineChildAwaiter {
   Routine child;
   bool await_ready() { return !child.handle_ || child.handle_.done(); }
-  std::coroutine_handle<> await_suspend(Routine::Handle parent);
+  RoutineTransfer await_suspend(Routine::Handle parent);
   void await_resume() {}
 };

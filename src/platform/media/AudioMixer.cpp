@@ -1,14 +1,15 @@
 #include "platform/media/AudioMixer.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "platform/core/World.h"
 #include "platform/system/Device.h"
@@ -45,8 +46,11 @@ MixerState& M() {
 // ALSA's library prints every step of a failed probe (eight lines on a
 // machine without a sound card) straight to the terminal; the game reports
 // the outcome in one line of its own. ROBOTABLAS_SOUND_DEBUG=1 lets them through.
+#ifndef __EMSCRIPTEN__  // the browser's sound is Web Audio, not ALSA
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void QuietAlsaProbe() {
+#ifndef __EMSCRIPTEN__
   static std::once_flag once;
   std::call_once(once, [] {
     if (const char* v = SDL_getenv("ROBOTABLAS_SOUND_DEBUG"); v && *v && std::string_view(v) != "0") return;
@@ -57,6 +61,7 @@ void QuietAlsaProbe() {
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
       set(&IgnoreAlsaMessage);
   });
+#endif
 }
 
 // The audio subsystem starts and stops with the device, on the thread that
@@ -352,37 +357,53 @@ void AudioMixer::SetDeviceBackend(const DeviceBackend* backend) {
   m.backend = backend ? *backend : DeviceBackend{};
 }
 
+namespace {
+// Opens the device and reports how (the log line waits for the main thread).
+void OpenNow(std::stop_token stop) {
+  MixerState& m = M();
+  std::string why;
+  int rate = m.backend.open(stop, why);
+  if (rate > 0 && stop.stop_requested()) {
+    // Shut down meanwhile: nobody would close it after this.
+    m.backend.close();
+    rate = 0;
+    why = "the game stopped while it opened";
+  }
+  {
+    std::lock_guard lk(m.mu);
+    if (rate > 0) {
+      m.rate = rate;
+      m.live = true;
+      m.openingLog = "Audio: sound device open at " + std::to_string(rate) + " Hz";
+    } else {
+      m.openingLog = "Audio: no sound device, playing silently (" + why + ")";
+    }
+  }
+  if (rate > 0) m.backend.start();
+}
+}  // namespace
+
 void AudioMixer::OpenDevice() {
   MixerState& m = M();
   if (m.opening || hasDevice()) return;
   if (m.opener.joinable()) m.opener.join();  // an earlier opening that found no device
   if (!m.backend.open) m.backend = SdlBackend(&AudioMixer::DeviceCallback);
   m.opening = true;
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser, where opening makes an audio context and
+  // returns at once: done here, on the main thread. The context waits for a
+  // child's first tap to sound (SDL resumes it then).
+  OpenNow({});
+  m.opening = false;
+  FlushOpeningLog();
+#else
   m.opener = std::jthread([](std::stop_token stop) {
-    MixerState& m = M();
-    std::string why;
-    int rate = m.backend.open(stop, why);
-    if (rate > 0 && stop.stop_requested()) {
-      // Shut down meanwhile: nobody would close it after this.
-      m.backend.close();
-      rate = 0;
-      why = "the game stopped while it opened";
-    }
-    {
-      std::lock_guard lk(m.mu);
-      if (rate > 0) {
-        m.rate = rate;
-        m.live = true;
-        m.openingLog = "Audio: sound device open at " + std::to_string(rate) + " Hz";
-      } else {
-        m.openingLog = "Audio: no sound device, playing silently (" + why + ")";
-      }
-    }
-    if (rate > 0) m.backend.start();
+    OpenNow(stop);
     // SDL keeps per-thread data (its error text) for threads it did not make.
     SDL_TLSCleanup();
-    m.opening = false;
+    M().opening = false;
   });
+#endif
 }
 
 bool AudioMixer::WaitForDevice() {

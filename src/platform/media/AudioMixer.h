@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "platform/media/AudioClip.h"
+#include "platform/system/StdShims.h"  // std::stop_token
 
 class AudioStreamCursor;
 

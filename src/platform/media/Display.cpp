@@ -517,6 +517,9 @@ bool Display::PresentRedrawn() {
 }
 
 void Display::Pace(uint64_t frameStart, double interval) {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser calls for each frame when the screen wants one
+#endif
   if (headless_) return;
   const uint64_t freq = SDL_GetPerformanceFrequency();
   const uint64_t target = frameStart + uint64_t(interval * double(freq));

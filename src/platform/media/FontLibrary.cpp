@@ -1,15 +1,18 @@
 #include "platform/media/FontLibrary.h"
 
+#ifndef ROBOTABLAS_FONT_FILES_DIR
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <thread>
 
 #include "platform/system/Log.h"
+#include "platform/system/StdShims.h"
 
 namespace {
 constexpr const char* kFallbackFamily = "DejaVu Sans";
@@ -18,6 +21,44 @@ std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
+
+#ifdef ROBOTABLAS_FONT_FILES_DIR
+// A build without fontconfig (the browser's) carries the game's font files
+// in one folder, under the names Debian gives them.
+struct KnownFont {
+  const char* family;  // lower case
+  bool bold;
+  const char* file;
+};
+constexpr KnownFont kKnownFonts[] = {
+    {"andika", false, "Andika-Regular.ttf"},
+    {"andika", true, "Andika-Bold.ttf"},
+    {"dejavu sans", false, "DejaVuSans.ttf"},
+    {"dejavu sans", true, "DejaVuSans-Bold.ttf"},
+};
+
+void StartLookup() {}
+
+// The file of a family there; a non-exact match takes DejaVu Sans (the
+// sans font of the set) when the family is not there.
+std::string Match(const std::string& family, bool bold, bool exact) {
+  const std::string want = Lower(family);
+  for (const std::string& f : {want, exact ? want : std::string(kFallbackFamily)})
+    for (const KnownFont& k : kKnownFonts) {
+      const std::string file = std::string(ROBOTABLAS_FONT_FILES_DIR) + "/" + k.file;
+      std::error_code ec;
+      if (Lower(f) == k.family && k.bold == bold && std::filesystem::is_regular_file(file, ec)) return file;
+    }
+  return {};
+}
+
+bool FileIsBold(const std::string& file) {
+  for (const KnownFont& k : kKnownFonts)
+    if (k.bold && file == std::string(ROBOTABLAS_FONT_FILES_DIR) + "/" + k.file) return true;
+  return false;
+}
+#else
+void StartLookup() { FcInit(); }
 
 // Asks fontconfig for a family; returns the file only when the match really is
 // that family (fontconfig always answers with something).
@@ -54,6 +95,7 @@ bool FileIsBold(const std::string& file) {
   FcPatternDestroy(p);
   return bold;
 }
+#endif
 
 // What the warm-up thread found: exact matches of the game's families and
 // the weights of their files. Written by that thread only, read after it
@@ -72,21 +114,28 @@ WarmUpState& Warm() {
   static WarmUpState w;
   return w;
 }
+
+void FindGameFonts(WarmAnswers& a) {
+  StartLookup();
+  for (const char* family : {"Andika", kFallbackFamily})
+    for (const bool bold : {false, true}) {
+      const std::string file = Match(family, bold, true);
+      a.exact[{Lower(family), bold}] = file;
+      if (bold && !file.empty()) a.bold[file] = FileIsBold(file);
+    }
+}
 }  // namespace
 
 void FontLibrary::WarmUp() {
   WarmUpState& w = Warm();
   if (w.started || w.libraryMade) return;
   w.started = true;
-  w.thread = std::jthread([&a = w.answers] {
-    FcInit();
-    for (const char* family : {"Andika", kFallbackFamily})
-      for (const bool bold : {false, true}) {
-        const std::string file = Match(family, bold, true);
-        a.exact[{Lower(family), bold}] = file;
-        if (bold && !file.empty()) a.bold[file] = FileIsBold(file);
-      }
-  });
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser; there the files are found by path at once.
+  FindGameFonts(w.answers);
+#else
+  w.thread = std::jthread([&a = w.answers] { FindGameFonts(a); });
+#endif
 }
 
 void FontLibrary::FinishWarmUp() {
@@ -101,7 +150,7 @@ FontLibrary& FontLibrary::Get() {
 FontLibrary::FontLibrary() {
   Warm().libraryMade = true;
   FinishWarmUp();
-  FcInit();
+  StartLookup();
   ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
   if (!ttfReady_) Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
   assets_["Andika SDF"] = "Andika";

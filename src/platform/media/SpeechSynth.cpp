@@ -1,3 +1,7 @@
+// The desktop's speech: espeak-ng on a worker thread; the browser's is
+// SpeechSynthWeb.cpp.
+#ifndef __EMSCRIPTEN__
+
 #include "platform/media/SpeechSynth.h"
 
 #include <espeak-ng/espeak_ng.h>
@@ -9,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/media/SpeechVoices.h"
 #include "platform/system/Log.h"
 
 namespace {
@@ -192,6 +197,8 @@ bool SpeechSynth::WaitIdle(int maxMs) {
   return s.idle.wait_for(lock, std::chrono::milliseconds(maxMs), [&] { return !s.working && s.queue.empty(); });
 }
 
+bool SpeechSynth::HasVoice(const std::string& voice) { return SpeechVoices::Available(voice); }
+
 void SpeechSynth::SetRecording(bool on) {
   State& s = S();
   std::lock_guard lock(s.m);
@@ -232,3 +239,5 @@ void SpeechSynth::Shutdown() {
   std::lock_guard lock(s.m);
   s.stop = false;
 }
+
+#endif  // !__EMSCRIPTEN__

@@ -10,7 +10,9 @@
 // https link (plain http only to this machine, so events never cross a
 // network in the clear). Events are then also posted in batches, as a JSON array
 // of {"name", "param", "value"}, from a background thread that never blocks a
-// frame; a failed post is dropped after one log line.
+// frame (in the browser: a timer and the page's fetch, between frames); a
+// failed post is dropped after one log line. platform/system/AnalyticsQueue.h
+// holds the batching rules both share.
 //
 // Names reach the file and the endpoint exactly as given.
 

@@ -1,7 +1,11 @@
 #include "platform/system/Crypto.h"
 
-#include <openssl/evp.h>
 #include <utf8proc.h>
+#ifdef __EMSCRIPTEN__
+#include <sha1.h>  // libmd: the browser build has no libcrypto
+#else
+#include <openssl/evp.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 // ---------------------------------------------------------------- SHA-1 and Base64
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // Fetching the algorithm is the slow part of a digest under OpenSSL 3; do it
 // once and keep one context per thread.
 const EVP_MD* Sha1Md() {
@@ -25,6 +30,7 @@ EVP_MD_CTX* ThreadCtx() {
   thread_local std::unique_ptr<EVP_MD_CTX, CtxDeleter> ctx(EVP_MD_CTX_new());
   return ctx.get();
 }
+#endif
 
 constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -40,6 +46,13 @@ int B64Value(char c) {
 
 Crypto::Sha1Digest Crypto::Sha1(std::string_view bytes) {
   Sha1Digest out{};
+#ifdef __EMSCRIPTEN__
+  static_assert(SHA1_DIGEST_LENGTH == std::tuple_size_v<Sha1Digest>);
+  SHA1_CTX ctx;
+  SHA1Init(&ctx);
+  SHA1Update(&ctx, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  SHA1Final(out.data(), &ctx);
+#else
   EVP_MD_CTX* ctx = ThreadCtx();
   unsigned int len = 0;
   const bool ok = ctx && Sha1Md() && EVP_DigestInit_ex(ctx, Sha1Md(), nullptr) == 1 &&
@@ -49,6 +62,7 @@ Crypto::Sha1Digest Crypto::Sha1(std::string_view bytes) {
     // Only a broken libcrypto gets here; the one-shot call is the last resort.
     EVP_Digest(bytes.data(), bytes.size(), out.data(), &len, EVP_sha1(), nullptr);
   }
+#endif
   return out;
 }
 

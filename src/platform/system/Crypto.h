@@ -1,7 +1,8 @@
 #pragma once
-// General text facilities: SHA-1 and Base64 (OpenSSL's libcrypto), UTF-8
-// helpers and Unicode normalisation (utf8proc). HTML colour texts are in
-// core/HtmlColor.h, beside the colour they make.
+// General text facilities: SHA-1 (OpenSSL's libcrypto; libmd in the browser,
+// same digests) and Base64, UTF-8 helpers and Unicode normalisation
+// (utf8proc). HTML colour texts are in core/HtmlColor.h, beside the colour
+// they make.
 //
 //   Crypto     SHA-1 digests, Base64 encoding and decoding
 //   Utf8       validity, code points, NFD / NFC, non-spacing marks

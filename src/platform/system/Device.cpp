@@ -1,9 +1,13 @@
 #include "platform/system/Device.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -110,6 +114,25 @@ bool Device::IsOpenableURL(const std::string& url) {
   return h != '/' && h != '?' && h != '#' && h != '@' && h != ':';
 }
 
+#ifdef __EMSCRIPTEN__
+// A new tab that cannot reach back into the game's page (noopener), and only
+// for a web address as the browser itself reads it. A blocked pop-up gives
+// no answer either way: noopener makes window.open return null always.
+// (The formatter is kept off the JavaScript: it would split its "===".)
+// clang-format off
+EM_JS(int, robotablas_open_tab, (const char* url), {
+  try {
+    var u = new URL(UTF8ToString(url));
+    if (u.protocol !== 'http:' && u.protocol !== 'https:') return 0;
+    window.open(u.href, '_blank', 'noopener');
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+// clang-format on
+#endif
+
 bool Device::OpenURL(const std::string& url) {
   if (!IsOpenableURL(url)) {
     Log::Warning("Device: refusing to open link: " + url);
@@ -122,10 +145,18 @@ bool Device::OpenURL(const std::string& url) {
     return true;
   }
   std::string why;
+#ifdef __EMSCRIPTEN__
+  if (!robotablas_open_tab(url.c_str())) {
+    Log::Error("Device: could not open link " + url);
+    return false;
+  }
+  Log::Info("Device: link opened in a new tab: " + url);
+#else
   if (!LaunchDetached({s.urlOpener, url}, why)) {
     Log::Error("Device: could not open link " + url + ": " + why);
     return false;
   }
+#endif
   s.opened.push_back(url);
   return true;
 }
@@ -135,6 +166,10 @@ bool Device::LaunchDetached(const std::vector<std::string>& argv, std::string& e
     error = "no program";
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  error = "a page cannot start programs";
+  return false;
+#else
   // The argument vector is built before forking: the child only calls
   // async-signal-safe functions.
   std::vector<std::string> copy = argv;
@@ -192,6 +227,7 @@ bool Device::LaunchDetached(const std::vector<std::string>& argv, std::string& e
     return false;
   }
   return true;
+#endif
 }
 
 void Device::SetURLOpener(const std::string& program) { St().urlOpener = program.empty() ? "xdg-open" : program; }

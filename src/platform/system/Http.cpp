@@ -1,3 +1,6 @@
+// The desktop's HttpRequest (libcurl); the browser's is HttpWeb.cpp.
+#ifndef __EMSCRIPTEN__
+
 #include "platform/system/Http.h"
 
 #include <curl/curl.h>
@@ -176,3 +179,5 @@ HttpRequest::~HttpRequest() {
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
   }
 }
+
+#endif  // !__EMSCRIPTEN__

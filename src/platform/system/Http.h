@@ -1,7 +1,9 @@
 #pragma once
 // One HTTP GET at a time per request object, non-blocking: libcurl's multi
 // interface, advanced by Poll() (at most once per frame from a routine's wait,
-// or explicitly). Safe by default: https only (plain http is accepted for
+// or explicitly). In the browser the page's own fetch carries it and reports
+// between frames; Poll() there only tells whether it has ended (the browser
+// checks certificates and follows its own redirect rules). Safe by default: https only (plain http is accepted for
 // loopback hosts, which tests use), certificates verified, no redirects, a
 // time-out and a cap on the body size. Destroying the request (or abandoning
 // the routine that holds it) cancels the transfer and frees everything.
@@ -58,6 +60,11 @@ class HttpRequest {
   HttpRequest() = default;
   void Finish(Result r, std::string error);
   static size_t OnData(char* data, size_t size, size_t n, void* self);
+  friend struct HttpWebFetch;  // the browser's callbacks
+
+  void* fetch_ = nullptr;  // emscripten_fetch_t*, in the browser
+  long timeoutMs_ = 0;
+  double startedMs_ = 0;
 
   void* multi_ = nullptr;  // CURLM*
   void* easy_ = nullptr;   // CURL*

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/Log.h"
+#include "platform/system/Persist.h"
 #include "platform/system/SafeFile.h"
 
 // Sections: state; catching up with a busy store; opening (and moving a bad
@@ -47,10 +48,11 @@ struct CatchUp {
   std::condition_variable cv;
   std::map<std::string, Entry> pending;
   uint64_t versions = 0;
-  bool giveUp = false;    // at exit, after a bounded wait
-  bool done = false;      // the thread has ended
-  bool landed = false;    // ...with every pending write on the disk
-  std::string lastError;  // of its last try
+  bool giveUp = false;      // at exit, after a bounded wait
+  bool landedOnce = false;  // a write transaction of ours went through
+  bool done = false;        // the thread has ended
+  bool landed = false;      // ...with every pending write on the disk
+  std::string lastError;    // of its last try
   std::thread thread;
 };
 
@@ -166,50 +168,77 @@ bool LandAll(sqlite3* db, const std::map<std::string, CatchUp::Entry>& batch) {
   }
   sqlite3_finalize(upsert);
   sqlite3_finalize(erase);
-  if (ok && Exec(db, "COMMIT")) return true;
+  if (ok && Exec(db, "COMMIT")) {
+    Persist::Changed();
+    return true;
+  }
   Exec(db, "ROLLBACK");
   return false;
 }
 
+// At least one landing, even of nothing: the store is free only once a
+// write transaction of ours has gone through.
+bool CaughtUp(const CatchUp& c) { return (c.landedOnce && c.pending.empty()) || c.giveUp; }
+
+// One try at landing what is pending, `lk` held before and after. False
+// when the store is still busy (or cannot be opened).
+bool LandPending(CatchUp& c, sqlite3*& db, std::unique_lock<std::mutex>& lk, int busyMs) {
+  const auto batch = c.pending;
+  lk.unlock();
+  if (!db) {
+    if (sqlite3_open_v2(c.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      db = nullptr;
+    }
+    if (db) {
+      sqlite3_busy_timeout(db, busyMs);
+      Exec(db, "PRAGMA synchronous=NORMAL");
+    }
+  }
+  const bool ok = db && LandAll(db, batch);
+  const std::string error = ok ? "" : db ? sqlite3_errmsg(db) : "cannot open it";
+  lk.lock();
+  c.lastError = error;
+  if (ok) {
+    c.landedOnce = true;
+    for (const auto& [key, e] : batch) {
+      auto it = c.pending.find(key);
+      if (it != c.pending.end() && it->second.version == e.version) c.pending.erase(it);
+    }
+  }
+  return ok;
+}
+
+#ifndef __EMSCRIPTEN__
 void CatchUpLoop(std::shared_ptr<CatchUp> c) {
   sqlite3* db = nullptr;
   std::unique_lock lk(c->mu);
-  // At least one landing, even of nothing: the store is free only once a
-  // write transaction of ours has gone through.
-  bool landedOnce = false;
-  while ((!landedOnce || !c->pending.empty()) && !c->giveUp) {
-    const auto batch = c->pending;
-    lk.unlock();
-    if (!db) {
-      if (sqlite3_open_v2(c->path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-      }
-      if (db) {
-        sqlite3_busy_timeout(db, 200);  // this thread may wait; a frame never does
-        Exec(db, "PRAGMA synchronous=NORMAL");
-      }
-    }
-    const bool ok = db && LandAll(db, batch);
-    const std::string error = ok ? "" : db ? sqlite3_errmsg(db) : "cannot open it";
-    lk.lock();
-    c->lastError = error;
-    if (ok) {
-      landedOnce = true;
-      for (const auto& [key, e] : batch) {
-        auto it = c->pending.find(key);
-        if (it != c->pending.end() && it->second.version == e.version) c->pending.erase(it);
-      }
-      continue;
-    }
+  while (!CaughtUp(*c)) {
+    if (LandPending(*c, db, lk, 200)) continue;  // this thread may wait; a frame never does
     c->cv.wait_for(lk, std::chrono::milliseconds(250), [&] { return c->giveUp; });
   }
-  c->landed = landedOnce && c->pending.empty();
+  c->landed = c->landedOnce && c->pending.empty();
   c->done = true;
   lk.unlock();
   c->cv.notify_all();
   if (db) sqlite3_close(db);
 }
+#else
+// The browser has no threads: there a catch-up tries once, without waiting,
+// whenever the store is written or asked whether it still catches up.
+void CatchUpTry(CatchUp& c) {
+  sqlite3* db = nullptr;
+  std::unique_lock lk(c.mu);
+  if (c.done) return;
+  if (!CaughtUp(c)) LandPending(c, db, lk, 0);
+  if (CaughtUp(c)) {
+    c.landed = c.landedOnce && c.pending.empty();
+    c.done = true;
+  }
+  lk.unlock();
+  if (db) sqlite3_close(db);
+}
+#endif
 
 // A finished catch-up: its thread joined, what it did said once.
 void Reap(const std::shared_ptr<CatchUp>& c) {
@@ -231,6 +260,9 @@ bool CatchingUp() {
   Store& s = S();
   if (!s.catchUp) return false;
   const std::shared_ptr<CatchUp> c = s.catchUp;
+#ifdef __EMSCRIPTEN__
+  CatchUpTry(*c);
+#endif
   {
     std::lock_guard lk(c->mu);
     if (!c->done) return true;
@@ -280,7 +312,11 @@ void StartCatchUp(std::set<std::string> keys) {
   CatchUps().byPath[s.path] = c;
   s.catchUp = c;
   HandOver(keys);
+#ifdef __EMSCRIPTEN__
+  CatchUpTry(*c);
+#else
   c->thread = std::thread(CatchUpLoop, c);
+#endif
 }
 
 // ---------------------------------------------------------------- opening
@@ -482,7 +518,9 @@ int WriteKey(const std::string& key) {
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
   else
     BindValue(st, key, it->second);
-  return StepOnce(st);
+  const int rc = StepOnce(st);
+  if (rc == SQLITE_DONE && !s.inTransaction) Persist::Changed();  // (a batch: once it commits)
+  return rc;
 }
 
 void NoteWriteFailure(const std::string& key) {
@@ -674,16 +712,26 @@ void Prefs::Close() {
 }
 
 bool Prefs::WaitForPendingWrites(double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  [[maybe_unused]] const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::vector<std::shared_ptr<CatchUp>> all;
   for (const auto& [path, c] : CatchUps().byPath) all.push_back(c);
   bool landed = true;
   for (const auto& c : all) {
+#ifdef __EMSCRIPTEN__
+    // One last try: nothing would land them while the main thread waited.
+    CatchUpTry(*c);
+    {
+      std::lock_guard lk(c->mu);
+      c->giveUp = true;
+    }
+    CatchUpTry(*c);
+#else
     {
       std::unique_lock lk(c->mu);
       c->cv.wait_until(lk, until, [&] { return c->done; });
       c->giveUp = true;
     }
+#endif
     c->cv.notify_all();
     if (c->thread.joinable()) c->thread.join();
     landed = landed && c->landed;
@@ -759,7 +807,10 @@ Prefs::Batch::~Batch() {
     committed = rc == SQLITE_OK;
     if (!committed) s.failCause = sqlite3_errmsg(s.db);
   }
-  if (committed) NoteWritten();
+  if (committed) {
+    NoteWritten();
+    Persist::Changed();
+  }
   if (!committed) {
     if (s.db) Exec(s.db, "ROLLBACK");  // (its own message never replaces the cause)
     std::set<std::string> keys;

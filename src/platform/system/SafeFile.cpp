@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/system/Persist.h"
+
 namespace {
 std::string Reason() { return std::strerror(errno); }
 
@@ -192,5 +194,6 @@ SafeFile::Outcome SafeFile::WriteAtomically(const std::string& path,
     }
   }
   out.status = Status::Ok;
+  Persist::Changed();
   return out;
 }

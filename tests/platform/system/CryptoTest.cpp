@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Sha1KnownAnswers.h"
 #include "platform/core/HtmlColor.h"
 #include "platform/system/Crypto.h"
 
@@ -14,16 +15,8 @@ std::string Bytes(std::initializer_list<int> b) {
 }  // namespace
 
 TEST(Crypto, Sha1OfKnownTextsInBase64) {
-  struct Case {
-    std::string text, base64;
-  } cases[] = {
-      {"", "2jmj7l5rSw0yVb/vlWAYkK/YBwk="},
-      {"abc", "qZk+NkcGgWq6PiVxeFDCbJzQ2J0="},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "hJg+RBw70m66rkqh+VEp5eVGcPE="},
-      {"12345678", "fCIvspJ9goryL1khNOiTJIBjfA0="},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Crypto::Sha1Base64(c.text), c.base64) << c.text;
+  for (const Sha1KnownAnswer& c : Sha1KnownAnswers()) {
+    EXPECT_EQ(Crypto::Sha1Base64(c.text), c.base64) << c.text.substr(0, 64);
     EXPECT_EQ(Crypto::Sha1Base64(c.text).size(), 28u);
   }
   const auto d = Crypto::Sha1("abc");

@@ -4,6 +4,7 @@
 
 #include "HttpTestServer.h"
 #include "platform/system/Http.h"
+#include "platform/system/HttpRules.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ TEST(HttpTest, BodiesOverTheCapAreRefusedWithOrWithoutALength) {
   EXPECT_EQ(ok->body().size(), 64u * 1024u);
 }
 
+// One table for both address checks: libcurl's parser on the desktop and the
+// game's own, which the browser build uses.
 TEST(HttpTest, OnlyHttpsOrLoopbackHttpIsRequested) {
   struct Case {
     const char* url;
@@ -100,14 +103,26 @@ TEST(HttpTest, OnlyHttpsOrLoopbackHttpIsRequested) {
   };
   const Case cases[] = {
       {"https://settings.example.org/robotablas.json", true},
+      {"HTTPS://Settings.Example.org/x", true},
       {"http://127.0.0.1:8080/x", true},
       {"http://localhost/x", true},
+      {"http://LOCALHOST:80/x", true},
       {"http://[::1]:9/x", true},
       {"http://127.0.0.2:8080/x", true},
       {"http://settings.example.org/x", false},   // plain http off this machine
       {"http://127.0.0.1.example.org/x", false},  // a name, not the loopback address
       {"http://127.1/x", true},                   // the short form of 127.0.0.1
+      {"http://0x7f.0.0.1/x", true},              // and its hex form
+      {"http://2130706433/x", true},              // and its one-number form
+      {"http://128.0.0.1/x", false},
       {"http://localhost.example.org/x", false},
+      {"http://127.0.0.1@settings.example.org/x", false},  // the host is after the "@"
+      {"http://someone@127.0.0.1/x", true},
+      {"http://[::2]/x", false},
+      {"http://127.0.0.1:99999/x", false},
+      {"http:///x", false},
+      {"https://", false},
+      {"http://127.0.0.1 /x", false},
       {"ftp://127.0.0.1/x", false},
       {"file:///etc/passwd", false},
       {"not a url", false},
@@ -115,11 +130,26 @@ TEST(HttpTest, OnlyHttpsOrLoopbackHttpIsRequested) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HttpRequest::IsAllowedURL(c.url), c.allowed) << c.url;
+    EXPECT_EQ(HttpRules::IsAllowedURL(c.url), c.allowed) << "own parser: " << c.url;
     if (!c.allowed) {
       auto r = HttpRequest::Get(c.url);
       EXPECT_TRUE(r->done()) << c.url;  // refused before any connection
       EXPECT_EQ(r->result(), HttpRequest::Result::ConnectionError) << c.url;
     }
+  }
+}
+
+TEST(HttpTest, QueryValuesArePercentEncodedAlikeByBothEncoders) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"abcXYZ019-._~", "abcXYZ019-._~"},
+      {"a b&c=d/e?f#g+h%", "a%20b%26c%3Dd%2Fe%3Ff%23g%2Bh%25"},
+      {"ni\xC3\xB1o", "ni%C3%B1o"},
+      {std::string("\0\x7F", 2), "%00%7F"},
+      {"", ""},
+  };
+  for (const auto& [plain, encoded] : cases) {
+    EXPECT_EQ(HttpRequest::Escape(plain), encoded);
+    EXPECT_EQ(HttpRules::Escape(plain), encoded);
   }
 }
 
