@@ -16,17 +16,11 @@
 #include "model/DataManager.h"
 #include "platform/system/Crypto.h"
 #include "platform/system/Log.h"
+#include "platform/system/Persist.h"
 #include "platform/system/Prefs.h"
 #include "platform/system/SafeFile.h"
 #include "profiles/FactRecorder.h"
 #include "profiles/ProfileStore.h"
-
-// The browser keeps the data folder in its own storage and writes it back
-// when told that saved data changed (the desktop's files are the store).
-#if __has_include("platform/system/Persist.h")
-#include "platform/system/Persist.h"
-#define ROBOTABLAS_PERSIST 1
-#endif
 
 // Sections: values and their texts; export; reading a file; import; the folder.
 
@@ -35,11 +29,9 @@ using json = nlohmann::json;
 
 namespace {
 
-void SavedDataChanged() {
-#ifdef ROBOTABLAS_PERSIST
-  Persist::Changed();
-#endif
-}
+// The browser keeps the data folder in its own storage and writes it back
+// when told (the desktop's files are the store).
+void SavedDataChanged() { Persist::Changed(); }
 
 // ---------------------------------------------------------------- values and their texts
 

@@ -28,13 +28,6 @@
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
 
-// The browser's download and file picker, from the engine layer where it has
-// them (the desktop keeps its own way: the data folder).
-#if __has_include("platform/system/WebFiles.h")
-#include "platform/system/WebFiles.h"
-#define ROBOTABLAS_WEB_FILES 1
-#endif
-
 namespace {
 Text* Loc(Text* t) {
   Localizator::Add(t);
@@ -175,33 +168,18 @@ Ref<Text>& ImportResultLabel() {
   return label;
 }
 
+// The browser's download and picker; on the desktop these say no and the data folder serves.
 bool OfferDownload(const std::string& path, const std::string& name) {
-#ifdef ROBOTABLAS_WEB_FILES
   return WebFiles::OfferDownload(path, name, ChildTransfer::kMimeType);
-#else
-  (void)path;
-  (void)name;
-  return false;
-#endif
 }
 
 // The browser's picker: the picked file comes back later, and is imported.
 bool PickFile() {
-#ifdef ROBOTABLAS_WEB_FILES
   return WebFiles::PickFile("/tmp", ChildTransfer::kExtension,
                             [](std::string path) { ParentsViewScene::FileArrived(path); });
-#else
-  return false;
-#endif
 }
 
-bool InBrowser() {
-#ifdef ROBOTABLAS_WEB_FILES
-  return WebFiles::InBrowser();
-#else
-  return false;
-#endif
-}
+bool InBrowser() { return WebFiles::InBrowser(); }
 
 std::string ImportResultText(const ChildTransfer::Imported& r) {
   const std::string text = L(ChildTransfer::MessageKey(r.refusal));

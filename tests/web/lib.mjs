@@ -37,7 +37,8 @@ export function serve(dir, port = 0) {
           port: Number(m[1]),
           stop: () =>
             new Promise((done) => {
-              if (child.exitCode !== null) return done();
+              // A server ended by a signal has no exit code, only its signal.
+              if (child.exitCode !== null || child.signalCode !== null) return done();
               child.once("exit", done);
               child.kill();
             }),
