@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the test suite with AddressSanitizer and UBSan and runs every test.
+# Builds the test suite with AddressSanitizer and UBSan and runs every test,
+# then builds the game for the browser and runs the browser tests.
 # Pass --long for the long reliability campaign.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ "${1:-}" = "--long" ]; then export ROBOTABLAS_LONG_TESTS=1; fi
 rm -f build/asan/reliability-figures.txt
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
+# The browser build, played in Debian's headless chromium.
+bash tools/web-test.sh
 # The long campaign also fuzzes every parser for a bounded time (clang + libclang-rt-14-dev).
 if [ "${1:-}" = "--long" ]; then
   if ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
