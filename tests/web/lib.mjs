@@ -56,8 +56,9 @@ export function removeDir(dir) {
 }
 
 // A headless chromium with software WebGL on its own profile folder; the same
-// folder again is the same browser after a restart.
-export async function launch(userDataDir, viewport = { width: 1280, height: 720 }) {
+// folder again is the same browser after a restart. With `soundAfterTap` the
+// page may start sound only after a gesture, as phones and tablets do.
+export async function launch(userDataDir, viewport = { width: 1280, height: 720 }, soundAfterTap = false) {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -67,7 +68,7 @@ export async function launch(userDataDir, viewport = { width: 1280, height: 720 
       "--no-sandbox",
       "--use-angle=swiftshader",
       "--enable-unsafe-swiftshader",
-      "--autoplay-policy=no-user-gesture-required",
+      soundAfterTap ? "--autoplay-policy=document-user-activation-required" : "--autoplay-policy=no-user-gesture-required",
       "--no-first-run",
       "--no-default-browser-check",
       `--window-size=${viewport.width},${viewport.height}`,

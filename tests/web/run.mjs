@@ -221,7 +221,28 @@ try {
       }
     });
 
-    await checks.run("(f) offline after the first visit: with the server stopped a reload reaches the menu", async () => {
+    // A page opened by the test driver already counts as touched by its user,
+    // so the waiting sound itself cannot be seen here: what can be is that the
+    // first tap, under a phone's sound policy, still presses its button and
+    // leaves the sound playing.
+    await checks.run("(f) under a phone's sound policy the first tap presses its button and the sound plays", async () => {
+      const strict = await launch(path.join(scratch, "gesture"), landscape, true);
+      try {
+        const tab = await openPage(strict, landscape);
+        await tab.goto(server.url, { waitUntil: "load" });
+        await waitScene(tab, "Menu");
+        await tap(tab, "OnePlayerButton");
+        await waitScene(tab, "ActivitySelector", 15000);
+        const sound = () => tab.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+        await tab.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext.state === "running", { timeout: 5000 }).catch(async () => {
+          throw new Error(`after the first tap the sound is "${await sound()}"`);
+        });
+      } finally {
+        await strict.close();
+      }
+    });
+
+    await checks.run("(g) offline after the first visit: with the server stopped a reload reaches the menu", async () => {
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
       await server.stop();
       await page.reload({ waitUntil: "load" });
