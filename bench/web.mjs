@@ -3,7 +3,8 @@
 // after `bash tools/web.sh --build-only` and `bash tests/web/install.sh`.
 //   - the first visit's download: each file gzipped at level 9, as web/serve.mjs sends it;
 //   - navigation to the first drawn frame (the game's log line), on a fresh profile (cold)
-//     and on a reload, median of RUNS, with when main() began;
+//     and on a reload, median of RUNS, with when main() began (the server's compressed
+//     copies made before the first run);
 //   - main-thread time of a frame (each animation-frame callback of the page timed) on the
 //     menu and in the first seconds of a practice: median, 95th percentile, worst;
 //   - the module's memory and the page's JavaScript heap after the practice.
@@ -83,6 +84,12 @@ const d = download();
 console.log(`download: ${d.gz} bytes gzipped (${(d.gz / 1e6).toFixed(2)} MB), ${(d.raw / 1e6).toFixed(2)} MB raw`);
 
 const server = await serve(dir);
+// The server compresses each file on its first request and keeps it, as a
+// static server or CDN with compressed copies does: asked once here, so
+// every run is timed the same way, and the game's own start is what is timed.
+for (const name of readdirSync(dir))
+  if (statSync(path.join(dir, name)).isFile())
+    await (await fetch(server.url + name, { headers: { "Accept-Encoding": "gzip" } })).arrayBuffer();
 const cold = [];
 const warm = [];
 let lastRun = null;

@@ -2,8 +2,8 @@
 # Builds the game's libraries as static WebAssembly libraries, from Debian 12's
 # own source packages, with Debian 12's emscripten. Nothing is written into the
 # clone: everything lives in a cache keyed by the emscripten version and every
-# source package version, so a second run is a no-op and a version bump builds
-# a fresh prefix beside the old one.
+# source package version (and the patches in tools/web-patches/), so a second
+# run is a no-op and a version bump builds a fresh prefix beside the old one.
 #
 #   bash tools/web-deps.sh            prints the prefix (include/, lib/) on the last line
 #
@@ -16,7 +16,9 @@ JOBS=${JOBS:-8}
 # Debian 12 source package names, in build order (later ones link earlier ones).
 SOURCES=(libsdl2 freetype harfbuzz libsdl2-ttf libsdl2-image sqlite3 pugixml utf8proc
          libogg libvorbis nlohmann-json3 libmd)
-HOST_TOOLS=(emscripten dpkg-dev tcl cmake make)
+HOST_TOOLS=(emscripten dpkg-dev tcl cmake make patch)
+# <source package>-*.patch here is applied to that package's unpacked source.
+PATCHES=$(cd "$(dirname "$0")" && pwd)/web-patches
 
 log() { echo "web-deps: $*" >&2; }
 # shellcheck source=tools/apt-need.sh
@@ -77,6 +79,9 @@ for s in "${SOURCES[@]}"; do
   fi
   VERSION[$s]=$v
   key_text+=$'\n'"$s $v"
+  for p in "$PATCHES/$s"-*.patch; do
+    if [ -f "$p" ]; then key_text+=$'\n'"patch $(basename "$p") $(sha256sum <"$p" | cut -c1-16)"; fi
+  done
 done
 KEY=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 ROOT=$CACHE/$KEY
@@ -109,6 +114,10 @@ fetch() { # source package -> prints its unpacked directory
     (cd "$dir" && apt-get source -qq --only-source "$s=$v" >&2)
     local unpacked
     unpacked=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    for p in "$PATCHES/$s"-*.patch; do
+      [ -f "$p" ] || continue
+      patch -s -p1 -d "$unpacked" <"$p" >&2 || { log "$(basename "$p") does not apply"; rm -rf "$dir"; return 1; }
+    done
     mv "$unpacked" "$dir/tree"
   fi
   echo "$dir/tree"
@@ -195,7 +204,7 @@ build_one() {
   local s=$1 start=$SECONDS tree
   [ -f "$ROOT/stamps/$s" ] && return 0
   log "building $s ${VERSION[$s]}"
-  tree=$(fetch "$s")
+  tree=$(fetch "$s") || return 1
   "build_$s" "$tree" || {
     log "$s failed to build (log: $ROOT/build/$s.log)"
     return 1

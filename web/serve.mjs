@@ -2,7 +2,8 @@
 // Loopback only; a request never reaches a file outside DIR.
 import { createServer } from "node:http";
 import { createReadStream, promises as fs } from "node:fs";
-import { createGzip } from "node:zlib";
+import { gzip as gzipAsync } from "node:zlib";
+import { promisify } from "node:util";
 import path from "node:path";
 
 const TYPES = {
@@ -23,6 +24,21 @@ const NO_GZIP = new Set([".png"]);
 // The page and the worker must be asked for every time, or a new build's
 // worker is never seen; the rest is versioned by the worker's cache.
 const ALWAYS_REVALIDATE = new Set(["index.html", "sw.js"]);
+
+// Each file is compressed once per version of it (path, size and time):
+// compressing the .wasm afresh on every visit costs more than the rest of
+// the visit's serving.
+const gzipOnce = promisify(gzipAsync);
+const compressed = new Map();
+function compressedBody(file, st) {
+  const stamp = `${st.size}:${st.mtimeMs}`;
+  const held = compressed.get(file);
+  if (held && held.stamp === stamp) return held.body;
+  const body = fs.readFile(file).then((bytes) => gzipOnce(bytes, { level: 6 }));
+  compressed.set(file, { stamp, body });
+  body.catch(() => compressed.get(file)?.body === body && compressed.delete(file));
+  return body;
+}
 
 export function resolveInside(root, urlPath) {
   let decoded;
@@ -75,8 +91,21 @@ export function startServer(dir, port, host = "127.0.0.1") {
       Vary: "Accept-Encoding",
     };
     const gzip = !NO_GZIP.has(ext) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
-    if (gzip) headers["Content-Encoding"] = "gzip";
-    else headers["Content-Length"] = st.size;
+    if (gzip) {
+      let packed;
+      try {
+        packed = await compressedBody(file, st);
+      } catch {
+        res.writeHead(500, { "Content-Type": "text/plain" }).end("cannot read\n");
+        return;
+      }
+      headers["Content-Encoding"] = "gzip";
+      headers["Content-Length"] = packed.length;
+      res.writeHead(200, headers);
+      res.end(req.method === "HEAD" ? undefined : packed);
+      return;
+    }
+    headers["Content-Length"] = st.size;
     res.writeHead(200, headers);
     if (req.method === "HEAD") {
       res.end();
@@ -84,7 +113,7 @@ export function startServer(dir, port, host = "127.0.0.1") {
     }
     const body = createReadStream(file);
     body.on("error", () => res.destroy());
-    (gzip ? body.pipe(createGzip({ level: 6 })) : body).pipe(res);
+    body.pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
