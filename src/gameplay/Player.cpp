@@ -27,6 +27,7 @@ void RecordFact(const Player& p, FactOutcome outcome) {
   const int variant = gs && gs->activity_selected ? gs->activity_selected->variant : 0;
   ActivitySignals::answered(p.multiplicacion.get(), p.multiplicacion->current_ejercicio, outcome, variant,
                             gs && gs->multiplayerMode ? 2 : 1);
+  if (p.multiplicationManager) p.multiplicationManager->Answered(outcome);  // a miss comes back soon
 }
 }  // namespace
 

@@ -147,8 +147,8 @@ int TrickyFacts::InBox(int box) const {
 }
 
 int TrickyFacts::Mastered() const {
-  return int(std::count_if(grid_.begin(), grid_.end(),
-                           [](const TrickyFact& f) { return f.tried && f.box >= kMasteredBox; }));
+  return int(
+      std::count_if(grid_.begin(), grid_.end(), [](const TrickyFact& f) { return f.tried && f.box >= kMasteredBox; }));
 }
 
 bool TrickyFacts::Due(int a, int b) const {

@@ -48,13 +48,13 @@ class TrickyFacts {
   static constexpr int kMasteredBox = 4;
   static constexpr int kTables = 9;
   static constexpr int kFactors = 10;
-  static constexpr int kFewFacts = 10;         // fewer answered facts than this: no record yet
-  static constexpr int kMedianOf = 31;         // latest right answers the median is taken from
-  static constexpr int kMedianAtLeast = 5;     // fewer right answers: nothing is slow yet
-  static constexpr double kSlowFactor = 2.0;   // slow: above this many times the median
-  static constexpr int kCheckEvery = 5;        // one check from boxes 4-5 in this many
-  static constexpr int kApart = 3;             // no fact twice within this many exercises
-  static constexpr int kBatch = 40;            // more than a minute of play uses
+  static constexpr int kFewFacts = 10;        // fewer answered facts than this: no record yet
+  static constexpr int kMedianOf = 31;        // latest right answers the median is taken from
+  static constexpr int kMedianAtLeast = 5;    // fewer right answers: nothing is slow yet
+  static constexpr double kSlowFactor = 2.0;  // slow: above this many times the median
+  static constexpr int kCheckEvery = 5;       // one check from boxes 4-5 in this many
+  static constexpr int kApart = 3;            // no fact twice within this many exercises
+  static constexpr int kBatch = 40;           // more than a minute of play uses
   // Days between answers of a fact in box 1..5.
   static constexpr std::array<int, kBoxes + 1> kIntervalDays = {0, 0, 1, 3, 7, 21};
   // The facts children miss most.

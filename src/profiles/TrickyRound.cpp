@@ -10,9 +10,7 @@ TrickyRound::TrickyRound(std::vector<FactPair> batch) : batch_(std::move(batch))
 
 void TrickyRound::Refill() { queue_.insert(queue_.end(), batch_.begin(), batch_.end()); }
 
-bool TrickyRound::Recent(FactPair p) const {
-  return std::find(shown_.begin(), shown_.end(), p) != shown_.end();
-}
+bool TrickyRound::Recent(FactPair p) const { return std::find(shown_.begin(), shown_.end(), p) != shown_.end(); }
 
 FactPair TrickyRound::Next() {
   if (queue_.size() < size_t(TrickyFacts::kApart)) Refill();

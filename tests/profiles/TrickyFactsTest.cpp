@@ -66,10 +66,10 @@ TEST(TrickyFacts, BoxesDueDaysAndTheTrendFromTheAnswers) {
   std::vector<FactAnswer> v;
   // A child whose right answers take about a second.
   for (int i = 0; i < 8; ++i) v.push_back(A(1, i + 1, R, 1.0, "2026-11-01"));
-  v.push_back(A(2, 2, R, 1.0, "2026-12-01"));                                        // box 2, 19 days: due
-  v.push_back(A(2, 3, R, 1.0, "2026-12-20"));                                        // box 2 today: not due
+  v.push_back(A(2, 2, R, 1.0, "2026-12-01"));  // box 2, 19 days: due
+  v.push_back(A(2, 3, R, 1.0, "2026-12-20"));  // box 2 today: not due
   for (int i = 0; i < 3; ++i) v.push_back(A(4, 4, R, 1.0, "2026-12-1" + std::to_string(i + 5)));  // box 4
-  v.push_back(A(4, 4, R, 5.0, "2026-12-19"));  // slow: stays
+  v.push_back(A(4, 4, R, 5.0, "2026-12-19"));                                                     // slow: stays
   v.push_back(A(5, 5, R, 1.0, "2026-12-18"));
   v.push_back(A(5, 5, W, 1.0, "2026-12-19"));  // back to box 1
   const TrickyFacts t = TrickyFacts::FromAnswers(v, kToday);
@@ -204,9 +204,9 @@ TEST_F(TrickyRecordTest, TheRecordReadThroughItsIndexGivesTheBoxesOfEveryRow) {
     std::vector<FactAnswer> all;
     for (int i = 0; i < 6000; ++i) {
       const int days = 60 - i / 100;
-      FactAnswer f = A(1 + int(rng() % 3), 1 + int(rng() % 4),
-                       rng() % unsigned(c.missOneIn) == 0 ? (rng() % 2 ? W : S) : R,
-                       rng() % 6 == 0 ? 4.0 : 1.0 + double(rng() % 30) / 100.0, FactStats::DayBefore(kToday, days));
+      FactAnswer f =
+          A(1 + int(rng() % 3), 1 + int(rng() % 4), rng() % unsigned(c.missOneIn) == 0 ? (rng() % 2 ? W : S) : R,
+            rng() % 6 == 0 ? 4.0 : 1.0 + double(rng() % 30) / 100.0, FactStats::DayBefore(kToday, days));
       all.push_back(f);
       ASSERT_TRUE(FactRecorder::Record(f));
     }
