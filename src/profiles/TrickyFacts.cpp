@@ -51,6 +51,11 @@ double TrickyFacts::Median(std::vector<double> s) {
   return (upper + *std::max_element(s.begin(), s.begin() + long(mid))) / 2;
 }
 
+double TrickyFacts::RecordMedian() {
+  const std::vector<double> right = FactRecorder::RecentRightSeconds(kMedianOf);
+  return int(right.size()) >= kMedianAtLeast ? Median(right) : 0;
+}
+
 int TrickyFacts::DaysBetween(const std::string& from, const std::string& to) {
   const int64_t f = DayNumber(from), t = DayNumber(to);
   if (f == INT64_MIN || t == INT64_MIN) return 0;
@@ -127,8 +132,7 @@ TrickyFacts TrickyFacts::FromAnswers(const std::vector<FactAnswer>& oldestFirst,
 TrickyFacts TrickyFacts::FromRecord(const std::string& today) {
   TrickyFacts t;
   t.today_ = today;
-  const std::vector<double> right = FactRecorder::RecentRightSeconds(kMedianOf);
-  t.median_ = int(right.size()) >= kMedianAtLeast ? Median(right) : 0;
+  t.median_ = RecordMedian();
   for (TrickyFact& f : t.grid_) {
     Walk w(f, t);
     bool done = false;

@@ -65,6 +65,8 @@ class TrickyFacts {
   // Slow for this child: only right answers are judged.
   static bool Slow(double seconds, double median);
   static double Median(std::vector<double> seconds);
+  // The open record's median of the latest right answers (0: too few yet).
+  static double RecordMedian();
 
   // The open record, seen on `today` ("YYYY-MM-DD").
   static TrickyFacts FromRecord(const std::string& today);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/system/Log.h"
@@ -234,6 +235,33 @@ TEST_F(TrickyRecordTest, TwoChildrenOnOneDeviceGetBatchesFromTheirOwnRecords) {
   EXPECT_EQ(ana.front(), FactPair(9, 7));
   EXPECT_EQ(ben.front(), FactPair(4, 6));
   EXPECT_EQ(IndexOf(ana, {4, 6}), ana.size()) << "the other child's miss is not in it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrickyRecordTest, TheExportCarriesEachFactsBoxAfterEveryAnswer) {
+  Open("prefs.sqlite3");
+  struct Row {
+    int a, b;
+    FactOutcome outcome;
+    const char* box;  // the last column of its line
+  } rows[] = {{7, 8, W, "1"}, {7, 8, R, "2"}, {3, 4, R, "2"}, {7, 8, R, "3"},
+              {3, 4, S, "1"}, {7, 8, W, "1"}, {10, 3, R, "0"}};
+  for (const Row& r : rows) ASSERT_TRUE(FactRecorder::Record(A(r.a, r.b, r.outcome, 1.0, kToday)));
+  const std::string path = FactStats::ExportCsv(dir.string(), 1, kToday);
+  ASSERT_FALSE(path.empty());
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "day,time,a,b,outcome,seconds,variant,players,box") << "the older columns first";
+  for (const Row& r : rows) {
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line.substr(line.rfind(',') + 1), r.box) << line;
+  }
+  // A file exported before the box column still reads.
+  EXPECT_TRUE(FactStats::FromCsv("day,time,a,b,outcome,seconds,variant,players\n2026-12-20,1,7,8,right,1.0,0,1\n"));
 }
 
 }  // namespace
