@@ -135,12 +135,27 @@ std::shared_ptr<EjercicioMultiplicacion> MultiplicationManager::NextTricky() {
   auto e = multiplication->GenerateMultiplicacionTabla(fact.first, fact.second, VariantOf(gameStatusSO));
   e->te = ActivityKind::TABLE_TRICKY;
   trickyShown_ = e;
+  trickyBest_ = FactRecorder::BestRightSeconds(fact.first, fact.second);
   return e;
 }
 
 void MultiplicationManager::Answered(FactOutcome outcome) {
   if (!trickyRound_ || !trickyShown_) return;
-  trickyRound_->Answered({trickyShown_->mult1, trickyShown_->mult2}, outcome == FactOutcome::Right);
+  const int a = trickyShown_->mult1, b = trickyShown_->mult2;
+  trickyRound_->Answered({a, b}, outcome == FactOutcome::Right);
+  if (outcome != FactOutcome::Right) return;
+  // The answer is the record's newest row of the fact (none while the store is busy).
+  const auto latest = FactRecorder::Latest(a, b, 1);
+  const bool quicker = trickyBest_ && !latest.empty() && latest.front().outcome == FactOutcome::Right &&
+                       latest.front().seconds > 0 && latest.front().seconds < *trickyBest_;
+  if (quicker) trickyBest_ = latest.front().seconds;
+  newRecord_ = quicker;
+}
+
+bool MultiplicationManager::TakeNewRecord() {
+  const bool r = newRecord_;
+  newRecord_ = false;
+  return r;
 }
 
 void MultiplicationManager::ShowNewMultiplication() {

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/EjercicioMultiplicacion.h"
@@ -57,6 +58,8 @@ class MultiplicationManager : public Component {
   std::shared_ptr<EjercicioMultiplicacion> GetNextEjercicio();
   // The player answered the exercise on screen.
   void Answered(FactOutcome outcome);
+  // True once after a right answer quicker than this child's best for the fact.
+  bool TakeNewRecord();
 
  protected:
   void OnCreate() override { SetMultiplicationGUI(); }
@@ -66,4 +69,6 @@ class MultiplicationManager : public Component {
   std::shared_ptr<EjercicioMultiplicacion> NextTricky();
   std::shared_ptr<TrickyRound> trickyRound_;
   std::shared_ptr<EjercicioMultiplicacion> trickyShown_;
+  std::optional<double> trickyBest_;  // the shown fact's best before this answer
+  bool newRecord_ = false;
 };
