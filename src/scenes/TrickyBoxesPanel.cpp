@@ -77,8 +77,9 @@ void BuildDue(SceneObject* card, const TrickyFacts& facts) {
 }  // namespace
 
 void TrickyBoxesPanel::AddButton(SceneObject* card) {
-  // Beside the hardest facts' title: both are about what still needs practice.
-  auto open = UIKit::AnimatedButton(card, "BoxesButton", "Boxes", "", {1, 1}, {-110, -196}, {180, 64}, Palette::Pink);
+  // Left of the hardest facts' title, clear of it with larger text too: both
+  // are about what still needs practice.
+  auto open = UIKit::AnimatedButton(card, "BoxesButton", "Boxes", "", {1, 1}, {-790, -170}, {230, 56}, Palette::Pink);
   if (open.label) Fit(open.label, 18);
   Localizator::Add(open.label);
   open.animated->OnClickFunction.AddListener([] {
