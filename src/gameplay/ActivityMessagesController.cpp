@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "exercises/ActivitySignals.h"
+#include "localization/LocalizationManager.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 
@@ -53,7 +54,21 @@ void ActivityMessagesController::ShowMessageWrongAnswerShown(int answer) {
   ActivitySignals::bubbleAnswerShown(answer);
 }
 
+void ActivityMessagesController::ShowMessageRecord(const std::string& fact) {
+  PlaySound(rightFractionSound);
+  DeactivateAllMessages();
+  if (recordText) {
+    std::string text = LocalizationManager::LocalizeString("New record for {0}!");
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, fact);
+    recordText->SetText(text);
+  }
+  Play("FadeIn");
+  Show(recordMessageGO, true);
+  ActivitySignals::bubbleRight();
+}
+
 void ActivityMessagesController::DeactivateAllMessages() {
+  Show(recordMessageGO, false);
   Show(rightMessageGO, false);
   Show(rightMessageWithScoreGO, false);
   Show(wrongMessageGO, false);

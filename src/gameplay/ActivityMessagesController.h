@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // One player's feedback bubbles: right (plain, or with the points and the
 // combo factor) and wrong, with their sounds. The bubbles fade in and out
 // through the animator's "FadeIn" and "FadeOut" states. A wrong pick of the
@@ -20,6 +22,8 @@ class ActivityMessagesController : public Component {
   Ref<SceneObject> wrongMessageGO;
   Ref<SceneObject> wrongMessageWithTimeGO;
   Ref<SceneObject> wrongAnswerShownMessageGO;  // "Here's the answer!"
+  Ref<SceneObject> recordMessageGO;            // a fact answered faster than ever
+  Ref<Text> recordText;
   Ref<Text> timeText;
   Ref<Text> scoreBaseText;
   Ref<Text> comboCountText;
@@ -32,6 +36,8 @@ class ActivityMessagesController : public Component {
   // A wrong pick that ends the exercise: the wrong sound and the bubble that
   // points at the answer written into the slot.
   void ShowMessageWrongAnswerShown(int answer);
+  // A right answer quicker than any before for this fact ("7 × 8").
+  void ShowMessageRecord(const std::string& fact);
   void DeactivateAllMessages();
   void HideMessages();
 

@@ -95,6 +95,7 @@ float ExerciseManager::GetMaxTime() const {
     case ActivityKind::TABLE_PRACTICE:
       return gameSettingsSO->timeTabla;
     case ActivityKind::TABLE_RANDOM:
+    case ActivityKind::TABLE_TRICKY:  // the random activity's minute
       return gameSettingsSO->timeTablaRandom;
     case ActivityKind::TABLE_CLEAR_X:
       return gameSettingsSO->timeTablaMul2;

@@ -1,5 +1,7 @@
 #include "gameplay/MultiplicationManager.h"
 
+#include <ctime>
+
 #include "answers/NumberSelection.h"
 #include "exercises/Multiplicacion.h"
 #include "gameplay/ExerciseManager1vs1.h"
@@ -9,7 +11,10 @@
 #include "model/GameSettingsSO.h"
 #include "model/GameStatus.h"
 #include "platform/system/Log.h"
+#include "platform/system/Random.h"
 #include "platform/ui/Text.h"
+#include "profiles/TrickyFacts.h"
+#include "profiles/TrickyRound.h"
 
 std::vector<int> MultiplicationManager::tablasActivas = [] {
   std::vector<int> v;
@@ -105,11 +110,52 @@ std::shared_ptr<EjercicioMultiplicacion> MultiplicationManager::GetNextEjercicio
     const int index = player ? player->nextExerciseIndex : 0;
     return list[size_t(index) % list.size()];
   }
+  if (KindOf(gameStatusSO) == ActivityKind::TABLE_TRICKY) return NextTricky();
   if (ejercicios.empty()) SetExercises();
   if (ejercicios.empty()) return nullptr;
   auto next = ejercicios.front();
   ejercicios.pop_front();
   return next;
+}
+
+std::shared_ptr<EjercicioMultiplicacion> MultiplicationManager::NextTricky() {
+  if (!multiplication) return nullptr;
+  if (!trickyRound_) {
+    UpdateTablasActivas();
+    const int64_t now = FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr));
+    // The round is drawn through the game's own random numbers, so a scripted
+    // run plays the same round every time.
+    const TrickyFacts facts = TrickyFacts::FromRecord(FactRecorder::DayOf(now));
+    trickyRound_ = std::make_shared<TrickyRound>(
+        facts.Batch(tablasActivas, TrickyFacts::kBatch, uint32_t(Random::Range(0, 1 << 30))));
+    Log::Info("Tricky facts: " + std::to_string(facts.Answered()) + " facts answered, " +
+              std::to_string(facts.DueToday().size()) + " due, " + std::to_string(facts.Mastered()) + " mastered");
+  }
+  const FactPair fact = trickyRound_->Next();
+  auto e = multiplication->GenerateMultiplicacionTabla(fact.first, fact.second, VariantOf(gameStatusSO));
+  e->te = ActivityKind::TABLE_TRICKY;
+  trickyShown_ = e;
+  trickyBest_ = FactRecorder::BestRightSeconds(fact.first, fact.second);
+  return e;
+}
+
+void MultiplicationManager::Answered(FactOutcome outcome) {
+  if (!trickyRound_ || !trickyShown_) return;
+  const int a = trickyShown_->mult1, b = trickyShown_->mult2;
+  trickyRound_->Answered({a, b}, outcome == FactOutcome::Right);
+  if (outcome != FactOutcome::Right) return;
+  // The answer is the record's newest row of the fact (none while the store is busy).
+  const auto latest = FactRecorder::Latest(a, b, 1);
+  const bool quicker = trickyBest_ && !latest.empty() && latest.front().outcome == FactOutcome::Right &&
+                       latest.front().seconds > 0 && latest.front().seconds < *trickyBest_;
+  if (quicker) trickyBest_ = latest.front().seconds;
+  newRecord_ = quicker;
+}
+
+bool MultiplicationManager::TakeNewRecord() {
+  const bool r = newRecord_;
+  newRecord_ = false;
+  return r;
 }
 
 void MultiplicationManager::ShowNewMultiplication() {

@@ -3,15 +3,18 @@
 // batches (practice: the chosen table x1..x10; random kinds: nEjercicios +
 // maxSkips exercises cycling through the chosen tables), refilled when it
 // runs dry. Two players: both walk the one shared list of the two-player
-// controller, each with its own index. Also owns the two layouts of an
+// controller, each with its own index. "My tricky facts" plays one round made
+// from the child's own fact record, where a missed fact comes back soon. Also owns the two layouts of an
 // exercise (normal and missing factor) and the colour of their numbers.
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/EjercicioMultiplicacion.h"
 #include "platform/core/Component.h"
+#include "profiles/FactRecorder.h"
 
 class GameSettingsSO;
 class GameStatus;
@@ -19,6 +22,7 @@ class Multiplicacion;
 class NumberSelection;
 class Player;
 class Text;
+class TrickyRound;
 
 class MultiplicationManager : public Component {
  public:
@@ -52,10 +56,19 @@ class MultiplicationManager : public Component {
   void GenerateTablaExercises();
   void GenerateRandomExercises();
   std::shared_ptr<EjercicioMultiplicacion> GetNextEjercicio();
+  // The player answered the exercise on screen.
+  void Answered(FactOutcome outcome);
+  // True once after a right answer quicker than this child's best for the fact.
+  bool TakeNewRecord();
 
  protected:
   void OnCreate() override { SetMultiplicationGUI(); }
 
  private:
   void SetNumberColors(Color c);
+  std::shared_ptr<EjercicioMultiplicacion> NextTricky();
+  std::shared_ptr<TrickyRound> trickyRound_;
+  std::shared_ptr<EjercicioMultiplicacion> trickyShown_;
+  std::optional<double> trickyBest_;  // the shown fact's best before this answer
+  bool newRecord_ = false;
 };

@@ -27,6 +27,17 @@ void RecordFact(const Player& p, FactOutcome outcome) {
   const int variant = gs && gs->activity_selected ? gs->activity_selected->variant : 0;
   ActivitySignals::answered(p.multiplicacion.get(), p.multiplicacion->current_ejercicio, outcome, variant,
                             gs && gs->multiplayerMode ? 2 : 1);
+  if (p.multiplicationManager) p.multiplicationManager->Answered(outcome);  // a miss comes back soon
+}
+
+// A fact answered quicker than ever: said instead of the points.
+bool PraiseRecord(const Player& p) {
+  if (!p.multiplicationManager || !p.multiplicationManager->TakeNewRecord() || !p.activityMessagesController ||
+      !p.multiplicacion || !p.multiplicacion->current_ejercicio)
+    return false;
+  const auto& e = *p.multiplicacion->current_ejercicio;
+  p.activityMessagesController->ShowMessageRecord(std::to_string(e.mult1) + " × " + std::to_string(e.mult2));
+  return true;
 }
 }  // namespace
 
@@ -106,7 +117,7 @@ void Player::CheckCallback() {
       if (gameStatusSO) gameStatusSO->AddSolvedExercised(multiplicacion->current_ejercicio);
       if (single->robotAnimatorController) single->robotAnimatorController->PlayRandomRightAnim();
       single->AddScore(comboCounter * pointsPerRight);
-      if (activityMessagesController)
+      if (activityMessagesController && !PraiseRecord(*this))
         activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
       comboCounter += 1;
     } else if (activityMessagesController) {
@@ -155,7 +166,8 @@ void Player::OptionCallback(Option* op) {
     }
     nExercisesSolved += 1;
     StartRoutine(StartNewMultiplicationWithAnimation(true, found));
-    if (activityMessagesController) activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
+    if (activityMessagesController && !PraiseRecord(*this))
+      activityMessagesController->ShowMessageRightWithScore(pointsPerRight, comboCounter);
     comboCounter += 1;
     return;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The three activity kinds. The numbers are stored in the data assets and the
+// The activity kinds. The numbers are stored in the data assets and the
 // names are used as text (analytics event names), so neither may change.
 
 #include <cstdint>
@@ -10,9 +10,10 @@ enum class ActivityKind : int32_t {
   TABLE_PRACTICE = 0,  // one table in order, x 1 to x 10
   TABLE_RANDOM = 1,    // random exercises from the chosen tables; answer the product
   TABLE_CLEAR_X = 2,   // the product is shown; answer the missing second factor
+  TABLE_TRICKY = 3,    // "My tricky facts": the facts this child still needs, from their own answers
 };
 
-// "TABLE_PRACTICE", "TABLE_RANDOM", "TABLE_CLEAR_X"; "" for any other value.
+// "TABLE_PRACTICE", "TABLE_RANDOM", "TABLE_CLEAR_X", "TABLE_TRICKY"; "" for any other value.
 std::string_view ActivityKindName(ActivityKind kind);
 // Inverse of ActivityKindName (exact spelling).
 std::optional<ActivityKind> ActivityKindFromName(std::string_view name);

@@ -273,6 +273,8 @@ std::string DataManager::GetActivityIdFromKind(ActivityKind te) {
       return TABLAS_ALEATORIAS;
     case ActivityKind::TABLE_CLEAR_X:
       return MULT_2_INCOGNITA;
+    case ActivityKind::TABLE_TRICKY:
+      return DATOS_DIFICILES;
   }
   return "";
 }

@@ -64,6 +64,7 @@ class DataManager {
   static constexpr const char* TABLAS_MULTIPLICAR_ORDEN = "TABLAS_ORDEN";
   static constexpr const char* TABLAS_ALEATORIAS = "TABLAS_ALEATORIAS";
   static constexpr const char* MULT_2_INCOGNITA = "MULT_2_INCOGNITA";
+  static constexpr const char* DATOS_DIFICILES = "DATOS_DIFICILES";
   // The experience screen's award, saved before its pour, that the screen has
   // still to show: "table:from+award" entries, empty once shown.
   static constexpr const char* EXP_AWARD_TO_SHOW = "EXP_AWARD_TO_SHOW";
@@ -151,7 +152,7 @@ class DataManager {
   static std::string LanguageCodeForDevice();
 
   // ------------------------------------------------------------ keyed operations
-  // "TABLAS_ORDEN", "TABLAS_ALEATORIAS", "MULT_2_INCOGNITA"; "" for any other value.
+  // "TABLAS_ORDEN", "TABLAS_ALEATORIAS", "MULT_2_INCOGNITA", "DATOS_DIFICILES"; "" for any other value.
   static std::string GetActivityIdFromKind(ActivityKind te);
 
   // Tables 2 and 3 start selected, the others not.

@@ -37,6 +37,9 @@ struct State {
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* latest = nullptr;
+  sqlite3_stmt* recentRight = nullptr;
+  sqlite3_stmt* eachLatest = nullptr;
+  sqlite3_stmt* bestRight = nullptr;
   std::string path;
   bool failedOnce = false;
   std::vector<FactAnswer> pending;  // not on the disk yet (a busy or full store)
@@ -314,6 +317,10 @@ void FactRecorder::Close() {
   s.pending.clear();
   sqlite3_finalize(s.insert);
   sqlite3_finalize(s.latest);
+  sqlite3_finalize(s.recentRight);
+  sqlite3_finalize(s.bestRight);
+  sqlite3_finalize(s.eachLatest);
+  s.recentRight = s.bestRight = s.eachLatest = nullptr;
   if (s.db) sqlite3_close(s.db);
   s.insert = s.latest = nullptr;
   s.db = nullptr;
@@ -511,6 +518,61 @@ std::vector<FactAnswer> FactRecorder::Latest(int a, int b, int count) {
   while (sqlite3_step(s.latest) == SQLITE_ROW) out.push_back(ReadRow(s.latest));
   sqlite3_reset(s.latest);
   return out;
+}
+
+void FactRecorder::EachLatest(int a, int b, const std::function<bool(const FactAnswer&)>& each) {
+  State& s = S();
+  if (!s.db) return;
+  if (!s.eachLatest && sqlite3_prepare_v2(s.db,
+                                          "SELECT day, outcome, seconds FROM fact_answers"
+                                          " WHERE a = ?1 AND b = ?2 ORDER BY id DESC",
+                                          -1, &s.eachLatest, nullptr) != SQLITE_OK)
+    return;
+  sqlite3_bind_int(s.eachLatest, 1, a);
+  sqlite3_bind_int(s.eachLatest, 2, b);
+  FactAnswer f;
+  f.a = a;
+  f.b = b;
+  while (sqlite3_step(s.eachLatest) == SQLITE_ROW) {
+    const unsigned char* day = sqlite3_column_text(s.eachLatest, 0);
+    f.day.assign(day ? reinterpret_cast<const char*>(day) : "");
+    f.outcome = FactOutcome(std::clamp(sqlite3_column_int(s.eachLatest, 1), 0, 2));
+    f.seconds = sqlite3_column_double(s.eachLatest, 2);
+    if (!each(f)) break;
+  }
+  sqlite3_reset(s.eachLatest);
+}
+
+std::vector<double> FactRecorder::RecentRightSeconds(int count) {
+  State& s = S();
+  std::vector<double> out;
+  if (!s.db) return out;
+  if (!s.recentRight &&
+      sqlite3_prepare_v2(s.db, "SELECT seconds FROM fact_answers WHERE outcome = 0 ORDER BY id DESC LIMIT ?1", -1,
+                         &s.recentRight, nullptr) != SQLITE_OK)
+    return out;
+  sqlite3_bind_int(s.recentRight, 1, count);
+  while (sqlite3_step(s.recentRight) == SQLITE_ROW) out.push_back(sqlite3_column_double(s.recentRight, 0));
+  sqlite3_reset(s.recentRight);
+  return out;
+}
+
+std::optional<double> FactRecorder::BestRightSeconds(int a, int b) {
+  State& s = S();
+  if (!s.db) return std::nullopt;
+  // The fact's own rows through the index by fact, never the whole record.
+  if (!s.bestRight && sqlite3_prepare_v2(s.db,
+                                         "SELECT MIN(seconds) FROM fact_answers INDEXED BY fact_answers_by_fact"
+                                         " WHERE a = ?1 AND b = ?2 AND outcome = 0 AND seconds > 0",
+                                         -1, &s.bestRight, nullptr) != SQLITE_OK)
+    return std::nullopt;
+  sqlite3_bind_int(s.bestRight, 1, a);
+  sqlite3_bind_int(s.bestRight, 2, b);
+  std::optional<double> best;
+  if (sqlite3_step(s.bestRight) == SQLITE_ROW && sqlite3_column_type(s.bestRight, 0) != SQLITE_NULL)
+    best = sqlite3_column_double(s.bestRight, 0);
+  sqlite3_reset(s.bestRight);
+  return best;
 }
 
 // ---------------------------------------------------------------- a store made elsewhere

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,13 @@ class FactRecorder {
                                                                   const std::string& lastDay);
   // The latest `count` answers of fact a x b, newest first.
   static std::vector<FactAnswer> Latest(int a, int b, int count);
+  // The answers of fact a x b newest first, one at a time, while `each` says
+  // to go on (only their day, outcome and seconds are read).
+  static void EachLatest(int a, int b, const std::function<bool(const FactAnswer&)>& each);
+  // Seconds of the latest `count` right answers of any fact, newest first.
+  static std::vector<double> RecentRightSeconds(int count);
+  // The quickest right answer of fact a x b on the disk; none before its first.
+  static std::optional<double> BestRightSeconds(int a, int b);
 
   // Waits for the check of the answers that Open started: true when the
   // pages are sound (also when it was stopped or never ran).

@@ -9,9 +9,13 @@
 
 #include "platform/system/Log.h"
 #include "platform/system/SafeFile.h"
+#include "profiles/TrickyFacts.h"
 
 namespace {
-const char* kHeader = "day,time,a,b,outcome,seconds,variant,players";
+// The box of "My tricky facts" came last, so a reader of the older columns
+// still finds them where they were.
+const char* kHeader = "day,time,a,b,outcome,seconds,variant,players,box";
+const char* kHeaderBeforeBoxes = "day,time,a,b,outcome,seconds,variant,players";
 const char* OutcomeName(FactOutcome o) {
   switch (o) {
     case FactOutcome::Right:
@@ -132,11 +136,11 @@ std::vector<double> FactStats::SecondsPerDay(const std::string& today, int days)
 
 const char* FactStats::CsvHeader() { return kHeader; }
 
-void FactStats::AppendCsvLine(std::string& out, const FactAnswer& f) {
+void FactStats::AppendCsvLine(std::string& out, const FactAnswer& f, int box) {
   // The day is text of any length; the rest fits a small line whatever it holds.
   char rest[128];
-  const int n = std::snprintf(rest, sizeof rest, ",%lld,%d,%d,%s,%.3f,%d,%d\n", static_cast<long long>(f.at), f.a, f.b,
-                              OutcomeName(f.outcome), f.seconds, f.variant, f.players);
+  const int n = std::snprintf(rest, sizeof rest, ",%lld,%d,%d,%s,%.3f,%d,%d,%d\n", static_cast<long long>(f.at), f.a,
+                              f.b, OutcomeName(f.outcome), f.seconds, f.variant, f.players, box);
   out += f.day;
   if (n > 0) out.append(rest, std::min(size_t(n), sizeof rest - 1));
 }
@@ -144,14 +148,15 @@ void FactStats::AppendCsvLine(std::string& out, const FactAnswer& f) {
 std::optional<std::vector<FactAnswer>> FactStats::FromCsv(const std::string& csv) {
   std::istringstream in(csv);
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
+  if (!std::getline(in, line) || (line != kHeader && line != kHeaderBeforeBoxes)) return std::nullopt;
+  const size_t columns = line == kHeader ? 9 : 8;  // the box is worked out again, never read
   std::vector<FactAnswer> out;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::vector<std::string> cells;
     std::stringstream ls(line);
     for (std::string c; std::getline(ls, c, ',');) cells.push_back(c);
-    if (cells.size() != 8) return std::nullopt;
+    if (cells.size() != columns) return std::nullopt;
     FactAnswer f;
     try {
       f.day = cells[0];
@@ -192,8 +197,17 @@ std::string FactStats::ExportCsv(const std::string& dataDir, int childId, const 
         std::string block = std::string(kHeader) + "\n";
         block.reserve(kBlock + 256);
         bool ok = true;
+        // Each fact's box after the answer, as the boxes are worked out for play.
+        const double median = TrickyFacts::RecordMedian();
+        std::array<int, kTables * kFactors> boxes;
+        boxes.fill(1);
         read = FactRecorder::ForEach([&](const FactAnswer& f) {
-          AppendCsvLine(block, f);
+          int box = 0;
+          if (InGrid(f.a, f.b)) {
+            int& b = boxes[size_t((f.a - 1) * kFactors + (f.b - 1))];
+            box = b = TrickyFacts::Next(b, f.outcome, f.seconds, median);
+          }
+          AppendCsvLine(block, f, box);
           ++rows;
           if (ok && block.size() >= kBlock) {
             ok = write(block);

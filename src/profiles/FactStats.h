@@ -57,9 +57,11 @@ class FactStats {
 
   static Fluency Classify(const std::vector<FactAnswer>& latestFirst);
 
-  // "day,time,a,b,outcome,seconds,variant,players" then one line per answer.
+  // "day,time,a,b,outcome,seconds,variant,players,box" then one line per
+  // answer; box: the fact's box of "My tricky facts" after the answer (0 for
+  // a fact outside the grid). A file without the box column reads too.
   static const char* CsvHeader();
-  static void AppendCsvLine(std::string& out, const FactAnswer& answer);
+  static void AppendCsvLine(std::string& out, const FactAnswer& answer, int box);
   static std::optional<std::vector<FactAnswer>> FromCsv(const std::string& csv);
   // Writes the open record to <dataDir>/facts-child<id>-<day>.csv (the id,
   // never the typed name, goes into the file name), row by row as the

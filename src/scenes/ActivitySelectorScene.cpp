@@ -7,8 +7,10 @@
 // the start-button display, the level dropdown, the scene.
 
 #include <cmath>
+#include <ctime>
 
 #include "audio/AudioEffects.h"
+#include "localization/LocalizationManager.h"
 #include "localization/Localizator.h"
 #include "look/SceneKit.h"
 #include "look/UIKit.h"
@@ -25,6 +27,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextSizeGroup.h"
+#include "profiles/FactRecorder.h"
+#include "profiles/TrickyFacts.h"
 #include "progression/TableLevelViewer.h"
 #include "scenes/PersistentServices.h"
 #include "selector/ActivityInMenu.h"
@@ -62,6 +66,8 @@ Color KindColor(ActivityKind k) {
       return Palette::Blue;
     case ActivityKind::TABLE_CLEAR_X:
       return Palette::Green;
+    case ActivityKind::TABLE_TRICKY:
+      return Palette::Pink;
   }
   return Palette::Orange;
 }
@@ -75,6 +81,8 @@ const char* KindSample(ActivityKind k) {
       return "4 × 8 = ?";
     case ActivityKind::TABLE_CLEAR_X:
       return "6 × ? = 42";
+    case ActivityKind::TABLE_TRICKY:
+      return "7 × 8 = ?";
   }
   return "";
 }
@@ -187,8 +195,10 @@ void CardExercise(ActivityInMenu* card) {
   SceneObject* block = SceneObject::CreateUI("Exercise", card->owner());
   block->transform().SetFixed({0.5f, 0.5f}, {0, 36}, {372, 228});
   SlicedImage(block, SceneKit::UiSprite("panel"), Palette::Cream);
-  Text* sample = SceneKit::Label(block, "Sample", KindSample(card->activitySO->activity_type), 48, {0, 0.5f}, {128, 0},
-                                 {230, 214}, Palette::Night);
+  const bool tricky = card->activitySO->activity_type == ActivityKind::TABLE_TRICKY;
+  if (tricky) Sprite(block, "Picture", "sprites/selector/tricky_facts.svg", {0, 0.5f}, {128, 22}, {182, 165});
+  Text* sample = SceneKit::Label(block, "Sample", tricky ? "" : KindSample(card->activitySO->activity_type), 48,
+                                 {0, 0.5f}, {128, 0}, {230, 214}, Palette::Night);
   sample->bold = true;
   sample->wrap = false;  // a sum is one line: it shrinks rather than break after "="
   sample->autoSize = true;
@@ -220,6 +230,22 @@ void CardBestScore(ActivityInMenu* card) {
   score->raycastTarget = false;
   card->maxScoreText = score;
   card->highScoreGO = best;
+}
+
+// How many of the 90 facts this child is sure of, from their own record.
+void CardMastered(ActivityInMenu* card) {
+  const int64_t now = FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr));
+  const int mastered = TrickyFacts::FromRecord(FactRecorder::DayOf(now)).Mastered();
+  std::string text = LocalizationManager::LocalizeString("Mastered: {0} of 90");
+  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(mastered));
+  // Under the picture, beside the way of answering.
+  Text* label =
+      SceneKit::Label(card->exercesiceUIGO.get(), "Mastered", text, 28, {0, 0}, {128, 26}, {236, 40}, Palette::Night);
+  label->bold = true;
+  label->wrap = false;
+  label->autoSize = true;
+  label->minFontSize = 18;
+  label->raycastTarget = false;
 }
 
 // The start glow, lit while the big start button would start this card
@@ -281,6 +307,7 @@ ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& 
   CardBand(card, index, multiplayer);
   CardExercise(card);
   CardBestScore(card);
+  if (activity->activity_type == ActivityKind::TABLE_TRICKY && !multiplayer) CardMastered(card);
   CardGlowAndLanding(card);
   CardPlayButton(card, multiplayer);
   if (multiplayer) CardTwoPlayerMark(card);

@@ -24,6 +24,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/PersistentServices.h"
 #include "scenes/ProfilePickerScene.h"
+#include "scenes/TrickyBoxesPanel.h"
 #include "shell/CurtainsManager.h"
 #include "shell/ParentalGate.h"
 #include "uikit/ButtonAnimated.h"
@@ -305,6 +306,7 @@ void BuildParentsView() {
   BuildLegend(card);
   BuildHardest(card, stats);
   BuildDays(card, stats, today);
+  TrickyBoxesPanel::AddButton(card);
 
   auto back = UIKit::AnimatedRoundButton(card, "BackButton", "icon_back", {0, 1}, {90, -75}, 120, Palette::Blue);
   back.animated->OnClickFunction.AddListener([] {

@@ -212,7 +212,7 @@ TEST(KeyboardFocus, TheOpenLevelListKeepsTheScreenOutOfReachUntilTheBackKeyClose
   PlayAs(ActivityKind::TABLE_PRACTICE, 0, false);
   GameHarness game;
   ASSERT_TRUE(game.LoadScene("ActivitySelector"));
-  game.Advance(3);
+  game.Advance(3.6f);  // the first visit's intro: one step per card
   ASSERT_TRUE(game.Tap("LevelsButton"));
   game.Advance(1);
   EXPECT_TRUE(PressableByPointer().empty());

@@ -189,6 +189,48 @@ TEST(ActividadFlow, PlayFromGoToTimeOver) {
   ASSERT_TRUE(a.game.AdvanceUntil([] { return Scenes::ActiveSceneName() == "ActivitySelector"; }, 5));
 }
 
+// "My tricky facts" plays like the random activity, from its own round: a
+// missed fact comes back after two others, each right answer's experience
+// goes to its own table, and the result has its own event and best score.
+TEST(ActividadFlow, TrickyFactsBringAMissBackAndScoreOnTheirOwn) {
+  Activity a;
+  Events events;
+  a.Start(ActivityKind::TABLE_TRICKY, 0, {6});
+  a.GoAndWaitForPlay();
+  std::vector<std::pair<int, int>> shown;
+  for (int i = 0; i < 6; ++i) {
+    shown.push_back({a.Current()->mult1, a.Current()->mult2});
+    if (i == 0) {  // missed first, then put right
+      a.KeyNumber(a.Current()->Answer() + 1);
+      a.game.Key("Return");
+      a.game.Advance(1.5f);
+    }
+    a.KeyNumber(a.Current()->Answer());
+    a.game.Key("Return");
+    a.game.Advance(1.1f);
+  }
+  EXPECT_EQ(shown[0], std::make_pair(6, 8)) << "a new child starts with what children miss most";
+  EXPECT_EQ(shown[3], shown[0]) << "the miss is back after two others";
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]);
+
+  a.game.Advance(60);
+  ASSERT_TRUE(a.manager->PlayEnded());
+  const Events::E* end = events.Find("event_activity_End_TABLE_TRICKY_V0");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(*end->param, "aciertos");
+  EXPECT_EQ(end->value, GameStatus::Get().currentScore / GameSettingsSO::Game().pointsPerRight);
+  EXPECT_EQ(DataManager::GetActivityScore(ActivityKind::TABLE_TRICKY, 0), GameStatus::Get().currentScore);
+  EXPECT_EQ(DataManager::GetActivityScore(ActivityKind::TABLE_RANDOM, 0), 0) << "the random card's best stays";
+
+  GiveExpController* exp = a.game.Find<GiveExpController>(true);
+  ASSERT_NE(exp, nullptr);
+  ASSERT_TRUE(a.game.AdvanceUntil([&] { return exp->sequenceDone(); }, 20));
+  const int perAnswer = GameSettingsSO::Game().levelingSystem->expPerMultiplication;
+  int rightByTable[10] = {};
+  for (auto& e : GameStatus::Get().GetSolvedExecersicesList()) ++rightByTable[e->tabla];
+  for (int t = 1; t <= 9; ++t) EXPECT_EQ(DataManager::GetTableXP(t), rightByTable[t] * perAnswer) << "table " << t;
+}
+
 TEST(ActividadFlow, TheCountdownShowsMinutesAndSeconds) {
   struct Case {
     float t;

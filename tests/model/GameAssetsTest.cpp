@@ -28,18 +28,22 @@ TEST(GameAssets, ShippedFilesLoadWithoutAnError) {
   for (const auto& line : log.lines()) ADD_FAILURE() << line.text;
 }
 
-TEST(GameAssets, SixCardsThreeKindsTwoVariants) {
+// The three kinds, then "My tricky facts", each with both variants.
+TEST(GameAssets, EightCardsFourKindsTwoVariants) {
   const ActivitySO::List& cards = ActivitySO::GameList();
-  ASSERT_EQ(cards.size(), 6u);
+  ASSERT_EQ(cards.size(), 8u);
   std::set<std::pair<int, int>> seen;
   for (const auto& c : cards) {
     seen.insert({int(c->activity_type), c->variant});
     EXPECT_FALSE(c->nameInMenu.empty());
     EXPECT_FALSE(c->nameInActivity.empty());
-    // The two-options path records no race progress: those cards stay out of two-player play.
-    EXPECT_EQ(c->canBePlayedInMultiplayer, c->variant == kVariantKeypad);
+    // The two-options path records no race progress: those cards stay out of
+    // two-player play; so does a round drawn from one child's own answers.
+    EXPECT_EQ(c->canBePlayedInMultiplayer,
+              c->variant == kVariantKeypad && c->activity_type != ActivityKind::TABLE_TRICKY);
   }
-  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen.size(), 8u);
+  EXPECT_EQ(cards.back()->activity_type, ActivityKind::TABLE_TRICKY) << "after the existing cards";
   EXPECT_EQ(&ActivitySO::GameList(), &cards);
   EXPECT_EQ(ActivitySO::Find(ActivityKind::TABLE_CLEAR_X, 1)->activity_type, ActivityKind::TABLE_CLEAR_X);
 }

@@ -103,8 +103,11 @@ TEST(ActivityKindNames, NamesAreTheTextsOfTheKinds) {
   EXPECT_EQ(ActivityKindName(ActivityKind::TABLE_PRACTICE), "TABLE_PRACTICE");
   EXPECT_EQ(ActivityKindName(ActivityKind::TABLE_RANDOM), "TABLE_RANDOM");
   EXPECT_EQ(ActivityKindName(ActivityKind::TABLE_CLEAR_X), "TABLE_CLEAR_X");
-  EXPECT_EQ(ActivityKindName(ActivityKind(3)), "");
+  EXPECT_EQ(ActivityKindName(ActivityKind::TABLE_TRICKY), "TABLE_TRICKY");
+  EXPECT_EQ(ActivityKindName(ActivityKind(4)), "");
+  EXPECT_EQ(ActivityKindFromName("TABLE_TRICKY"), ActivityKind::TABLE_TRICKY);
   EXPECT_EQ(ActivityKindFromName("TABLE_CLEAR_X"), ActivityKind::TABLE_CLEAR_X);
   EXPECT_FALSE(ActivityKindFromName("table_random").has_value());
   EXPECT_EQ(int(ActivityKind::TABLE_CLEAR_X), 2);
+  EXPECT_EQ(int(ActivityKind::TABLE_TRICKY), 3);
 }
