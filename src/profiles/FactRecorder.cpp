@@ -68,11 +68,22 @@ const char* kTable =
     "CREATE TABLE IF NOT EXISTS fact_answers(id INTEGER PRIMARY KEY, at INTEGER NOT NULL, day TEXT NOT NULL,"
     " a INTEGER NOT NULL, b INTEGER NOT NULL, outcome INTEGER NOT NULL, seconds REAL NOT NULL,"
     " variant INTEGER NOT NULL, players INTEGER NOT NULL)";
+// The walk of one fact's answers, newest first, reads this index alone and
+// never the rows themselves. SQLite keeps it with every answer and builds it
+// once for a record from before it existed, at its open (about a tenth of a
+// second for 100,000 answers).
+const char* kWalkIndex =
+    "CREATE INDEX IF NOT EXISTS fact_answers_walk ON fact_answers(a, b, id, outcome, seconds, day)";
 const std::string kSetup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kTable;
 const char* kInsert =
     "INSERT INTO fact_answers(at, day, a, b, outcome, seconds, variant, players) VALUES(?,?,?,?,?,?,?,?)";
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Only once there are answers (a child who never plays adds nothing to the
+// store), and only quicker reads: a store too full for it still records
+// every answer.
+void AddWalkIndex(sqlite3* db) { sqlite3_exec(db, kWalkIndex, nullptr, nullptr, nullptr); }
 
 // The table made and the insert prepared; SQLITE_OK, or why not.
 int Prepare(sqlite3* db, sqlite3_stmt** insert) {
@@ -293,10 +304,9 @@ bool FactRecorder::Open(const std::string& path) {
   s.upToDate = HasFigures(s.db);
   // A record with no answers yet gets its figures with its first answer: a
   // child who never plays adds nothing to the store.
-  if (!s.upToDate) {
-    const int64_t rows = LastId(s.db);
-    if (rows > 0 && rows <= kUpgradeAtOpen) BringUpToDate();
-  }
+  const int64_t rows = LastId(s.db);
+  if (!s.upToDate && rows > 0 && rows <= kUpgradeAtOpen) BringUpToDate();
+  if (rows > 0) AddWalkIndex(s.db);
   s.checker = std::make_shared<Checker>();
 #ifdef __EMSCRIPTEN__
   // No threads in the browser; a child's record there is read at once.
@@ -441,6 +451,7 @@ bool FactRecorder::BringUpToDate() {
       sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, &err) == SQLITE_OK) {
     Persist::Changed();
     s.upToDate = true;
+    AddWalkIndex(s.db);
     if (rows > 0) Log::Info("Facts: the parents' view figures of " + s.path + " are now kept by the record");
     return true;
   }

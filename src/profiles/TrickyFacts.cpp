@@ -15,9 +15,24 @@ namespace {
 // parents' view, so its answers need not be read back that far.
 constexpr int kTrendDays = 14;
 bool InGrid(int a, int b) { return a >= 1 && a <= TrickyFacts::kTables && b >= 1 && b <= TrickyFacts::kFactors; }
+// Every answer read goes through here: the recorder's own "YYYY-MM-DD" is
+// read by hand, anything else the slow way.
+bool ReadDay(const std::string& day, int& y, int& m, int& d) {
+  auto digits = [&](size_t from, size_t n, int& v) {
+    v = 0;
+    for (size_t i = from; i < from + n; ++i) {
+      if (day[i] < '0' || day[i] > '9') return false;
+      v = v * 10 + (day[i] - '0');
+    }
+    return true;
+  };
+  if (day.size() == 10 && day[4] == '-' && day[7] == '-' && digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d))
+    return true;
+  return std::sscanf(day.c_str(), "%d-%d-%d", &y, &m, &d) == 3;
+}
 int64_t DayNumber(const std::string& day) {
   int y = 0, m = 0, d = 0;
-  if (std::sscanf(day.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return INT64_MIN;
+  if (!ReadDay(day, y, m, d)) return INT64_MIN;
   // days from the civil calendar, independent of the time zone
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -73,7 +88,7 @@ TrickyFacts::TrickyFacts() {
 // One fact's answers newest first, as far back as its box needs.
 class TrickyFacts::Walk {
  public:
-  Walk(TrickyFact& f, const TrickyFacts& t) : f_(f), t_(t) {}
+  Walk(TrickyFact& f, const TrickyFacts& t) : f_(f), t_(t), today_(DayNumber(t.today_)) {}
   // True once the box is known: older answers change nothing shown.
   bool Add(const FactAnswer& x) {
     if (!f_.tried) {
@@ -84,7 +99,8 @@ class TrickyFacts::Walk {
     if (x.outcome != FactOutcome::Right) return Settle(), true;  // since the last miss it only went up
     if (Slow(x.seconds, t_.median_)) return false;
     quickDays_.push_back(x.day);
-    if (DaysBetween(x.day, t_.today_) >= kTrendDays) ++beyondTrend_;
+    const int64_t day = DayNumber(x.day);
+    if (today_ != INT64_MIN && day != INT64_MIN && today_ - day >= kTrendDays) ++beyondTrend_;
     // Box 5 for sure, and it got to box 4 before the trend's days.
     if (int(quickDays_.size()) >= kBoxes - 1 && beyondTrend_ >= kMasteredBox - 1) return Settle(), true;
     return false;
@@ -102,6 +118,7 @@ class TrickyFacts::Walk {
  private:
   TrickyFact& f_;
   const TrickyFacts& t_;
+  const int64_t today_;
   std::vector<std::string> quickDays_;  // newest first
   int beyondTrend_ = 0;
   double sum_ = 0;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "audio/AudioEffects.h"
 #include "localization/LocalizationManager.h"
@@ -232,10 +233,14 @@ void CardBestScore(ActivityInMenu* card) {
   card->highScoreGO = best;
 }
 
-// How many of the 90 facts this child is sure of, from their own record.
-void CardMastered(ActivityInMenu* card) {
-  const int64_t now = FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr));
-  const int mastered = TrickyFacts::FromRecord(FactRecorder::DayOf(now)).Mastered();
+// How many of the 90 facts this child is sure of, from their own record:
+// read once for the screen, however many cards show it.
+void CardMastered(ActivityInMenu* card, std::optional<int>& masteredOnce) {
+  if (!masteredOnce) {
+    const int64_t now = FactRecorder::clock ? FactRecorder::clock() : int64_t(std::time(nullptr));
+    masteredOnce = TrickyFacts::FromRecord(FactRecorder::DayOf(now)).Mastered();
+  }
+  const int mastered = *masteredOnce;
   std::string text = LocalizationManager::LocalizeString("Mastered: {0} of 90");
   if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(mastered));
   // Under the picture, beside the way of answering.
@@ -302,12 +307,13 @@ void CardTwoPlayerMark(ActivityInMenu* card) {
   });
 }
 
-ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& activity, bool multiplayer) {
+ActivityInMenu* BuildCard(SceneObject* strip, int index, const ActivitySO::Ref& activity, bool multiplayer,
+                          std::optional<int>& mastered) {
   ActivityInMenu* card = CardFrame(strip, index, activity, multiplayer);
   CardBand(card, index, multiplayer);
   CardExercise(card);
   CardBestScore(card);
-  if (activity->activity_type == ActivityKind::TABLE_TRICKY && !multiplayer) CardMastered(card);
+  if (activity->activity_type == ActivityKind::TABLE_TRICKY && !multiplayer) CardMastered(card, mastered);
   CardGlowAndLanding(card);
   CardPlayButton(card, multiplayer);
   if (multiplayer) CardTwoPlayerMark(card);
@@ -361,8 +367,9 @@ void BuildStrip(SceneObject* root, ActivitySelectorManager* manager, bool multip
   // The cards' titles share one size, and so do their sums: neighbours never jump.
   auto* titleSize = content->AddComponent<TextSizeGroup>();
   auto* sampleSize = content->AddComponent<TextSizeGroup>();
+  std::optional<int> mastered;
   for (size_t i = 0; i < activities.size(); ++i) {
-    ActivityInMenu* card = BuildCard(content, int(i), activities[i], multiplayer);
+    ActivityInMenu* card = BuildCard(content, int(i), activities[i], multiplayer, mastered);
     titleSize->Add(card->titleText.get());
     if (SceneObject* sample = card->owner()->Find("Exercise/Sample")) sampleSize->Add(sample->GetComponent<Text>());
   }

@@ -2,6 +2,7 @@
 // round they make, and the record read through its index giving the same
 // boxes as every row read in order.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -221,6 +222,50 @@ TEST_F(TrickyRecordTest, TheRecordReadThroughItsIndexGivesTheBoxesOfEveryRow) {
       }
     EXPECT_EQ(got.ReachedMasteredWithin(14), want.ReachedMasteredWithin(14)) << c.what;
   }
+}
+
+TEST_F(TrickyRecordTest, ARecordFromBeforeTheWalkIndexGetsItAtOpenAndTheSameBoxes) {
+  // A store written before the index existed (as an older game or an import
+  // leaves it): the answers' table alone.
+  const std::string path = (dir / "old.sqlite3").string();
+  std::vector<FactAnswer> all;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_TRUE(FactRecorder::MakeTable(db));
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, FactRecorder::InsertSql(), -1, &insert, nullptr), SQLITE_OK);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 900; ++i) {
+      all.push_back(A(1 + int(rng() % 9), 1 + int(rng() % 10), rng() % 9 == 0 ? W : R, 1.0 + double(rng() % 40) / 100.0,
+                      FactStats::DayBefore(kToday, 40 - i / 25)));
+      EXPECT_EQ(FactRecorder::InsertRow(insert, all.back()), SQLITE_OK);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  ASSERT_TRUE(FactRecorder::Open(path));
+  const TrickyFacts want = TrickyFacts::FromAnswers(all, kToday), got = TrickyFacts::FromRecord(kToday);
+  for (int a = 1; a <= 9; ++a)
+    for (int b = 1; b <= 10; ++b) {
+      EXPECT_EQ(got.At(a, b).box, want.At(a, b).box) << a << "x" << b;
+      EXPECT_EQ(got.At(a, b).reachedDay, want.At(a, b).reachedDay) << a << "x" << b;
+    }
+  FactRecorder::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "EXPLAIN QUERY PLAN SELECT day, outcome, seconds FROM fact_answers"
+                               " WHERE a = 7 AND b = 8 ORDER BY id DESC",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  std::string plan;
+  while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  EXPECT_NE(plan.find("COVERING INDEX fact_answers_walk"), std::string::npos)
+      << "a fact's answers are read from the index alone: " << plan;
 }
 
 TEST_F(TrickyRecordTest, TwoChildrenOnOneDeviceGetBatchesFromTheirOwnRecords) {
