@@ -36,7 +36,8 @@ bool PraiseRecord(const Player& p) {
       !p.multiplicacion || !p.multiplicacion->current_ejercicio)
     return false;
   const auto& e = *p.multiplicacion->current_ejercicio;
-  p.activityMessagesController->ShowMessageRecord(std::to_string(e.mult1) + " × " + std::to_string(e.mult2));
+  // No-break spaces: the bubble may wrap its words, never the fact.
+  p.activityMessagesController->ShowMessageRecord(std::to_string(e.mult1) + "\u00A0×\u00A0" + std::to_string(e.mult2));
   return true;
 }
 }  // namespace

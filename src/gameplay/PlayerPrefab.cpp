@@ -297,7 +297,7 @@ void BuildBubbles(PlayerPrefab::Parts& p, const PlayerPrefab::Layout& L) {
   SceneObject* wrongTime = Bubble(bubbles, "WrongWithTime", "sprites/gameplay/bubble_wrong.svg");
   Text* timeText = BubbleText(wrongTime, "Time", "", 60, textCentre, textBox);
   SceneObject* record = Bubble(bubbles, "Record", "sprites/gameplay/bubble_right.svg");
-  p.messages->recordText = BubbleText(record, "Text", "", 44, textCentre, textBox);
+  p.messages->recordText = BubbleText(record, "Text", "", 60, textCentre, textBox, true);
   p.messages->recordMessageGO = record;
   p.messages->rightMessageGO = right;
   p.messages->rightMessageWithScoreGO = rightScore;

@@ -53,7 +53,7 @@ TEST(TrickyFactsFlow, AQuickerThanEverAnswerIsPraisedAndItsBoxMoveIsOnTheDisk) {
   ActivityMessagesController* messages = player->activityMessagesController;
   ASSERT_TRUE(messages && messages->recordMessageGO);
   EXPECT_TRUE(messages->recordMessageGO->activeSelf());
-  EXPECT_NE(messages->recordText->text().find("6 × 8"), std::string::npos) << messages->recordText->text();
+  EXPECT_NE(messages->recordText->text().find("6\u00A0×\u00A08"), std::string::npos) << messages->recordText->text();
 
   // Another connection reads the move already: the row is the record.
   const auto rows = FactRecorder::ReadFile(ProfileStore::PrefsPathFor(ProfileStore::ActiveId()));
