@@ -320,6 +320,12 @@ std::unique_ptr<Display> OpenDisplay(const AppOptions& options, const std::strin
   dopt.width = options.windowWidth;
   dopt.height = options.windowHeight;
   dopt.fullscreen = options.fullscreen;
+#ifdef __EMSCRIPTEN__
+  // The browser's first graphics context waits for its graphics process to
+  // start (half a second on a cold start): the first scene is built and
+  // ticked before the renderer is asked for, in that wait's shadow.
+  dopt.drawLater = true;
+#endif
   // A window without --window / --fullscreen opens as the last run left it.
   const bool rememberWindow = !options.headless && options.windowWidth <= 0 && !options.fullscreen;
   if (rememberWindow)
@@ -358,7 +364,7 @@ class FrameLoop {
 #else
     if (Device::quitRequested()) return false;
 #endif
-    if (!TakeDueScreenshot()) return false;
+    if (!TakeDueScreenshot() || !StartDrawing()) return false;
     const bool drawn = display_.Present();
     LogFirstFrame(drawn);
     // The sound device opens on its own thread once the first frame is up
@@ -403,6 +409,15 @@ class FrameLoop {
     if (script_.quit()) return false;
     // A finished script ends a headless run; in a window the game goes on.
     return !(script_.finished() && options_.headless && screenshotTaken_);
+  }
+
+  // A window opened to draw later gets its renderer at its first frame.
+  bool StartDrawing() {
+    if (options_.headless || display_.drawing()) return true;
+    std::string err;
+    if (display_.StartDrawing(err)) return true;
+    Fail(err);
+    return false;
   }
 
   float FrameDelta(uint64_t frameStart) {

@@ -208,6 +208,18 @@ bool Display::OpenWindow(const DisplayOptions& o, std::string& error) {
   fullscreen_ = o.fullscreen;
   windowed_ =
       Screen::orientation() == ScreenOrientation::Portrait ? Vec2{float(h), float(w)} : Vec2{float(w), float(h)};
+  Log::Info(std::string("Display: window ") + std::to_string(cw) + "x" + std::to_string(ch) +
+            (o.fullscreen ? " (full screen)" : ""));
+  if (o.drawLater) {
+    Resized();
+    return true;
+  }
+  return StartDrawing(error);
+}
+
+bool Display::StartDrawing(std::string& error) {
+  if (renderer_) return true;
+  if (headless_) return EnsureOffscreen();
   sdl_ = MakeRenderer(window_);
   if (!sdl_) {
     error = std::string("no renderer: ") + SDL_GetError();
@@ -216,8 +228,7 @@ bool Display::OpenWindow(const DisplayOptions& o, std::string& error) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_, &info) == 0) {
     softwareWindow_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Log::Info(std::string("Display: window ") + std::to_string(cw) + "x" + std::to_string(ch) +
-              (o.fullscreen ? " (full screen)" : "") + ", renderer " + info.name);
+    Log::Info(std::string("Display: renderer ") + info.name);
   }
   renderer_ = std::make_unique<Renderer>(sdl_);
   Resized();
@@ -236,7 +247,10 @@ Display::~Display() {
 Vec2 Display::size() const {
   if (headless_) return headlessSize_;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (sdl_)
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+  else
+    SDL_GetWindowSizeInPixels(window_, &w, &h);  // what the renderer will draw
   return {float(w), float(h)};
 }
 
@@ -356,7 +370,7 @@ void Display::OnWindowEvent(const SDL_WindowEvent& w) {
       Resized();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      renderer_->Invalidate();
+      if (renderer_) renderer_->Invalidate();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       minimised_ = true;
@@ -489,7 +503,7 @@ void Display::PumpEvents() {
 // ---------------------------------------------------------------- drawing and pacing
 
 bool Display::Present() {
-  if (headless_ || minimised_) return false;
+  if (headless_ || minimised_ || !renderer_) return false;
   if (!renderer_->RenderFrame()) {
     ++framesSkipped_;
     return false;
@@ -558,6 +572,8 @@ SDL_Surface* Display::Capture() {
     SDL_RenderFlush(sdl_);
     return SDL_DuplicateSurface(offscreen_);
   }
+  std::string error;
+  if (!StartDrawing(error)) return nullptr;
   renderer_->RenderFrame(true);
   const Vec2 s = size();
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, int(s.x), int(s.y), 32, SDL_PIXELFORMAT_ARGB8888);

@@ -22,6 +22,10 @@ struct DisplayOptions {
   int width = 0, height = 0;  // 0: a size that fits the desktop (headless: the reference size)
   bool fullscreen = false;
   std::string title = "Robotablas";
+  // The window opens without its renderer; StartDrawing() makes it. A
+  // browser makes its graphics context in another process, and the first
+  // one can take half a second: the first scene is built meanwhile.
+  bool drawLater = false;
 };
 
 class Display {
@@ -38,6 +42,10 @@ class Display {
   bool headless() const { return headless_; }
   // Window events to engine input; call once per frame before World::Tick.
   void PumpEvents();
+  // Makes a window's renderer when it opened without one (drawLater);
+  // false, with `error` filled, when none can be made.
+  bool StartDrawing(std::string& error);
+  bool drawing() const { return renderer_ != nullptr; }
   // Draws and presents the frame when it changed (window only). True when drawn.
   bool Present();
   // Waits until `interval` seconds after the frame's start (a 60th by
@@ -94,10 +102,10 @@ class Display {
   bool headless_ = true;
   bool fullscreen_ = false;
   bool minimised_ = false;
-  SDL_Window* window_;
-  SDL_Renderer* sdl_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
   bool softwareWindow_ = false;  // sdl_ draws into the window's own surface
-  SDL_Surface* offscreen_;
+  SDL_Surface* offscreen_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   Vec2 headlessSize_{};
   std::map<SDL_FingerID, int> fingers_;

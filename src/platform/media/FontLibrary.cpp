@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/system/Log.h"
+#include "platform/system/Resources.h"
 #include "platform/system/StdShims.h"
 
 namespace {
@@ -226,7 +227,7 @@ TTF_Font* FontLibrary::OpenFile(const std::string& file, int px, int outline, bo
   auto bytes = bytes_.find(file);
   if (bytes == bytes_.end()) {
     std::vector<char> data;
-    if (std::ifstream in{file, std::ios::binary}) data.assign(std::istreambuf_iterator<char>(in), {});
+    if (auto whole = Resources::ReadWhole(file)) data.assign(whole->begin(), whole->end());
     bytes = bytes_.emplace(file, std::move(data)).first;
   }
   TTF_Font* f = bytes->second.empty()

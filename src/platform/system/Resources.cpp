@@ -66,9 +66,23 @@ std::string Resources::Find(const std::string& path, const std::vector<std::stri
 std::optional<std::string> Resources::LoadText(const std::string& path, const std::vector<std::string>& extensions) {
   const std::string full = Find(path, extensions);
   if (full.empty()) return std::nullopt;
-  std::ifstream in(full, std::ios::binary);
+  return ReadWhole(full);
+}
+
+std::optional<std::string> Resources::ReadWhole(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size >= 0) {
+    std::string text(size_t(size), '\0');
+    in.seekg(0);
+    if (in.read(text.data(), size) && in.peek() == std::char_traits<char>::eof()) return text;
+    in.clear();
+    in.seekg(0);
+  }
+  // Not a plain file (or it grew meanwhile): as a stream, to its end.
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
   return ss.str();
 }

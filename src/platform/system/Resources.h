@@ -18,6 +18,10 @@ class Resources {
   // Full path of an existing file, trying the given extensions when the path
   // has none. Empty when missing.
   static std::string Find(const std::string& path, const std::vector<std::string>& extensions = {});
+  // The whole of a file by its full path, read in one go (a stream copied
+  // letter by letter took a tenth of the browser build's start), or nullopt
+  // when it cannot be read.
+  static std::optional<std::string> ReadWhole(const std::string& file);
   // Whole text of a resource, or nullopt when it is missing.
   static std::optional<std::string> LoadText(const std::string& path,
                                              const std::vector<std::string>& extensions = {".txt", ".xml", ".json"});

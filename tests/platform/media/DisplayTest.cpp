@@ -182,6 +182,53 @@ TEST_F(WindowTest, TwoFingersInOneFrameAreTwoPointersInReferenceUnits) {
   EXPECT_EQ(pad->clicks, 2);
 }
 
+// A window opened to draw later (the browser builds its first scene while
+// its graphics context starts): sized and taking input before its renderer,
+// drawing nothing until StartDrawing, then drawing at the same size.
+TEST_F(WindowTest, AWindowOpenedToDrawLaterIsSizedBeforeItsRendererAndDrawsAfter) {
+  std::string err;
+  auto d = Display::Create({.width = 960, .height = 540, .drawLater = true}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  EXPECT_FALSE(d->drawing());
+  EXPECT_EQ(d->size(), Vec2(960, 540));
+  EXPECT_EQ(Screen::windowSize(), Vec2(960, 540));
+  Catcher* pad = FullScreenCatcher();
+  Tick();
+  Push(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+  Push(Window(SDL_WINDOWEVENT_EXPOSED));
+  d->PumpEvents();
+  Tick();
+  EXPECT_EQ(pad->downs, 1) << "a touch before the renderer still arrives";
+  EXPECT_FALSE(d->Present());
+  EXPECT_EQ(d->framesDrawn(), 0);
+  ASSERT_TRUE(d->StartDrawing(err)) << err;
+  ASSERT_TRUE(d->drawing());
+  EXPECT_TRUE(d->StartDrawing(err)) << "a second call keeps the renderer";
+  EXPECT_EQ(d->size(), Vec2(960, 540));
+  Tick();
+  EXPECT_TRUE(d->Present());
+  EXPECT_EQ(d->framesDrawn(), 1);
+  SDL_Surface* s = d->Capture();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[(s->h / 2) * (s->pitch / 4) + s->w / 2] & 0xFFFFFF, 0x3DBE5Au);
+  SDL_FreeSurface(s);
+}
+
+// A picture asked of a window that has no renderer yet makes it first.
+TEST_F(WindowTest, APictureOfAWindowNotYetDrawingIsStillDrawn) {
+  std::string err;
+  auto d = Display::Create({.width = 640, .height = 360, .drawLater = true}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  FullScreenCatcher();
+  Tick();
+  SDL_Surface* s = d->Capture();
+  ASSERT_NE(s, nullptr) << SDL_GetError();
+  EXPECT_EQ(s->w, 640);
+  EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[(s->h / 2) * (s->pitch / 4) + s->w / 2] & 0xFFFFFF, 0x3DBE5Au);
+  SDL_FreeSurface(s);
+  EXPECT_TRUE(d->drawing());
+}
+
 TEST_F(WindowTest, MinimiseAndRestorePauseAndResumeAndKeysArrive) {
   std::string err;
   auto d = Display::Create({.width = 640, .height = 360}, err);
