@@ -2,9 +2,11 @@
 //   node bench/web.mjs [BUILD_DIR] [RUNS]      (default build/web, 3 runs)
 // after `bash tools/web.sh --build-only` and `bash tests/web/install.sh`.
 //   - the first visit's download: each file gzipped at level 9, as web/serve.mjs sends it;
-//   - navigation to the first drawn frame (the game's log line), on a fresh profile (cold)
-//     and on a reload, median of RUNS, with when main() began (the server's compressed
-//     copies made before the first run);
+//   - navigation to the first drawn frame (the game's log line), median of RUNS, with when
+//     main() began: on a fresh profile in a browser started just before (cold), on a fresh
+//     profile in a browser already running for a while (a first visit: nothing cached, but
+//     the browser's graphics process up), and on a reload (the server's compressed copies
+//     made before the first run);
 //   - main-thread time of a frame (each animation-frame callback of the page timed) on the
 //     menu and in the first seconds of a practice: median, 95th percentile, worst;
 //   - the module's memory and the page's JavaScript heap after the practice.
@@ -38,10 +40,25 @@ function watchStart(page) {
     const warn = console.warn;
     console.warn = function (text) {
       const t = String(text);
-      if (t.includes("Robotablas") && t.includes("starting")) window.__main = performance.now();
       if (t.includes("First frame drawn")) window.__first = performance.now();
       return warn.apply(this, arguments);
     };
+    // main() runs right after the runtime is up: the page's Module gets a hook for that.
+    let module;
+    Object.defineProperty(window, "Module", {
+      configurable: true,
+      get: () => module,
+      set(m) {
+        module = m;
+        if (!m || m.__timed) return;
+        m.__timed = true;
+        const then = m.onRuntimeInitialized;
+        m.onRuntimeInitialized = function () {
+          window.__main = performance.now();
+          if (then) then.apply(this, arguments);
+        };
+      },
+    });
     const raf = window.requestAnimationFrame.bind(window);
     window.__frames = [];
     window.requestAnimationFrame = (cb) =>
@@ -91,6 +108,7 @@ for (const name of readdirSync(dir))
   if (statSync(path.join(dir, name)).isFile())
     await (await fetch(server.url + name, { headers: { "Accept-Encoding": "gzip" } })).arrayBuffer();
 const cold = [];
+const running = [];
 const warm = [];
 let lastRun = null;
 try {
@@ -124,11 +142,28 @@ try {
       removeDir(profile);
     }
   }
+  // A first visit in a browser that has been up for a while (its graphics process started).
+  for (let i = 0; i < runs; i++) {
+    const profile = tempDir("robotablas-bench-web-");
+    const browser = await launch(profile);
+    try {
+      const page = await openPage(browser, { width: 1280, height: 720 });
+      await watchStart(page);
+      await page.goto("about:blank");
+      await sleep(2000);
+      await page.goto(server.url);
+      running.push(await firstFrame(page));
+    } finally {
+      await browser.close();
+      removeDir(profile);
+    }
+  }
 } finally {
   await server.stop();
 }
 const ms = (a, k) => Math.round(median(a.map((x) => x[k])));
 console.log(`first frame, cold: ${ms(cold, "first")} ms (main() at ${ms(cold, "main")} ms), median of ${runs}`);
+console.log(`first frame, first visit in a running browser: ${ms(running, "first")} ms (main() at ${ms(running, "main")} ms), median of ${runs}`);
 console.log(`first frame, reload: ${ms(warm, "first")} ms (main() at ${ms(warm, "main")} ms), median of ${runs}`);
 console.log(`frame on the menu: ${lastRun.menu}`);
 console.log(`frame in a practice: ${lastRun.play}`);

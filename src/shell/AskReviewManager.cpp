@@ -1,9 +1,12 @@
 #include "shell/AskReviewManager.h"
 
+#include <utility>
+
 #include "audio/AudioEffects.h"
 #include "audio/AudioManager.h"
 #include "model/DataManager.h"
 #include "platform/core/OnePerProgram.h"
+#include "platform/core/World.h"
 #include "platform/system/Device.h"
 #include "platform/system/Log.h"
 #include "platform/ui/Animator.h"
@@ -28,6 +31,17 @@ void AskReviewManager::CheckForOpenAskForReview() {
 }
 
 void AskReviewManager::OpenAskForReviewPanel() {
+  if (auto draw = std::exchange(drawRobot_, nullptr); draw && card_) {
+    // Under the question and the buttons, as the card's first children.
+    SceneObject* card = card_;
+    const size_t before = card->childCount();
+    {
+      ConstructionScope scope;
+      draw(card);
+    }
+    const size_t added = card->childCount() - before;
+    for (size_t i = 0; i < added; ++i) card->child(card->childCount() - 1)->SetSiblingIndex(0);
+  }
   AudioManager::PlayEffect(onShowEffect);
   open_ = true;
   if (m_animator) m_animator->Play("FadeIn", 0, 0.f);

@@ -44,7 +44,9 @@ class AskReviewManager : public Component {
   // The persistent object: manager, animator and the panel (a friendly robot,
   // a question and three buttons) on a canvas above every screen, with its
   // own grown-ups' gate above the panel. `drawRobot` puts the robot on the
-  // panel's card (the robot kit sits above the shell, so the caller brings it).
+  // panel's card (the robot kit sits above the shell, so the caller brings it)
+  // when the panel first opens: built at every start for a prompt seldom
+  // shown, it cost a browser's start a twentieth of a second.
   static SceneObject* Spawn(const std::function<void(SceneObject* card)>& drawRobot = {});
 
   const AudioEffectSO* onShowEffect = nullptr;
@@ -60,4 +62,6 @@ class AskReviewManager : public Component {
   static inline Ref<AskReviewManager> s_instance;
   static inline bool created_ = false;
   bool open_ = false;
+  std::function<void(SceneObject* card)> drawRobot_;  // until the panel first opens
+  Ref<SceneObject> card_;
 };

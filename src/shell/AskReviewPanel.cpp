@@ -28,8 +28,10 @@ SceneObject* AskReviewManager::Spawn(const std::function<void(SceneObject* card)
 
   SceneKit::Panel(panel, "Card", {0.5f, 0.5f}, {0, 0}, {1300, 760});
   SceneObject* card = panel->Find("Card");
-  // The robot on the left asks; the question, five stars and the answers on the right.
-  if (drawRobot) drawRobot(card);
+  // The robot on the left asks (drawn when the panel first opens); the
+  // question, five stars and the answers on the right.
+  manager->drawRobot_ = drawRobot;
+  manager->card_ = card;
   SceneKit::Label(card, "Question", "Do you like the game?", 76, {0.5f, 1}, {200, -120}, {860, 110});
   SceneObject* stars = SceneObject::CreateUI("Stars", card);
   stars->transform().SetFixed({0.5f, 1}, {200, -270}, {700, 130});

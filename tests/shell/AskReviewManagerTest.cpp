@@ -49,10 +49,14 @@ TEST(AskReviewManager, TheCheckOpensThePanelWithItsSoundAndAskLaterKeepsThePromp
   SceneObject* panel = game.Object("AskReviewManager/Panel");
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->activeInHierarchy());
-  EXPECT_TRUE(game.Object("AskReviewManager/Panel/Card/Robot"));  // the robot asks
+  EXPECT_FALSE(game.Object("AskReviewManager/Panel/Card/Robot")) << "no robot is built for a closed prompt";
 
   AskReviewManager::CheckForOpenAskForReview();
   EXPECT_TRUE(r->m_animator->IsInState("FadeIn"));
+  // The robot asks, under the question and the buttons.
+  SceneObject* robot = game.Object("AskReviewManager/Panel/Card/Robot");
+  ASSERT_TRUE(robot);
+  EXPECT_EQ(robot->siblingIndex(), 0);
   EXPECT_TRUE(AudioManager::s_effectsSources[0]->isPlaying());  // the show sound
   game.Advance(0.5f);
   EXPECT_TRUE(panel->activeInHierarchy());
@@ -65,6 +69,7 @@ TEST(AskReviewManager, TheCheckOpensThePanelWithItsSoundAndAskLaterKeepsThePromp
 
   AskReviewManager::CheckForOpenAskForReview();
   EXPECT_TRUE(r->m_animator->IsInState("FadeIn"));
+  EXPECT_EQ(robot, game.Object("AskReviewManager/Panel/Card/Robot")) << "opened again, the same one robot";
 }
 
 TEST(AskReviewManager, YesOpensTheStoreOnlyBehindTheGrownUpsGate) {

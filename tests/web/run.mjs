@@ -242,7 +242,34 @@ try {
       }
     });
 
-    await checks.run("(g) offline after the first visit: with the server stopped a reload reaches the menu", async () => {
+    // The game refuses a damaged file by catching what its reader throws: a
+    // build that cannot catch would stop at the first one.
+    await checks.run("(g) a damaged file is refused by catching, and the game goes on to the menu", async () => {
+      const tab = await openPage(browser, landscape);
+      try {
+        await tab.evaluateOnNewDocument(() => {
+          let module;
+          Object.defineProperty(window, "Module", {
+            configurable: true,
+            get: () => module,
+            set(m) {
+              module = m;
+              if (m && !m.onRuntimeInitialized)
+                m.onRuntimeInitialized = () => m.FS.writeFile("/assets/anim/launchLogo.json", '{"layers": [ not json');
+            },
+          });
+        });
+        await tab.goto(server.url, { waitUntil: "load" });
+        await waitScene(tab, "Menu");
+        const refused = tab.logLines.find((l) => l.includes("Animator: bad controller anim/launchLogo"));
+        expect(refused, "the damaged controller was not refused: " + tab.logLines.slice(0, 12).join(" | "));
+        expect(!tab.logLines.some((l) => l.startsWith("pageerror") || /abort|uncaught/i.test(l)), tab.logLines.join(" | "));
+      } finally {
+        await tab.close();
+      }
+    });
+
+    await checks.run("(h) offline after the first visit: with the server stopped a reload reaches the menu", async () => {
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
       await server.stop();
       await page.reload({ waitUntil: "load" });
