@@ -370,8 +370,13 @@ class FrameLoop {
     // The sound device opens on its own thread once the first frame is up
     // (opening it can take a tenth of a second; a sound server's helper
     // programs started meanwhile slow the drawing down). Not before the
-    // window: SDL's subsystems start one at a time.
-    if (!options_.headless && Time::frameCount() == 1) AudioMixer::OpenDevice();
+    // window: SDL's subsystems start one at a time. In the browser, once
+    // WebGL draws: its sound is fed on this thread, and the wait for WebGL
+    // would leave it without samples.
+    if (!options_.headless && !soundOpened_ && !display_.drawingInSoftware()) {
+      soundOpened_ = true;
+      AudioMixer::OpenDevice();
+    }
     // A frame drawn only because a picture at rest is now copied rather
     // than scaled shows nothing moving: it leaves the calm as it was.
     const bool moved = drawn && !(display_.renderer() && display_.renderer()->refinedOnly());
@@ -411,9 +416,18 @@ class FrameLoop {
     return !(script_.finished() && options_.headless && screenshotTaken_);
   }
 
-  // A window opened to draw later gets its renderer at its first frame.
+  // A window opened to draw later gets its renderer at its first frame. In
+  // the browser that first frame is drawn in software instead: WebGL would
+  // wait for the browser's graphics process, which a freshly started browser
+  // is still starting. The next frame asks for WebGL (that wait, if any, is
+  // then spent with the first frame on the screen).
   bool StartDrawing() {
-    if (options_.headless || display_.drawing()) return true;
+    if (options_.headless) return true;
+#ifdef __EMSCRIPTEN__
+    if (!display_.drawing() && display_.StartDrawingInSoftware(Display::PageSink())) return true;
+    if (display_.drawingInSoftware() && display_.framesDrawn() == 0) return true;
+#endif
+    if (display_.drawing() && !display_.drawingInSoftware()) return true;
     std::string err;
     if (display_.StartDrawing(err)) return true;
     Fail(err);
@@ -456,6 +470,7 @@ class FrameLoop {
   bool screenshotTaken_ = options_.screenshotAt < 0;
   bool firstFrameLogged_ = false;
   bool failed_ = false;
+  bool soundOpened_ = false;
   FramePacer pacer_;
 };
 

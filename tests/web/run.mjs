@@ -136,10 +136,16 @@ async function savedTableXP(page, table) {
 let server = await serve(dir);
 let browser = await launch(profile, landscape);
 let page = await openPage(browser, landscape);
-const started = await checks.run("(a) the game reaches the menu", async () => {
+const started = await checks.run("(a) the game reaches the menu, its first frame drawn before WebGL is asked for", async () => {
   await page.goto(server.url, { waitUntil: "load" });
   await waitScene(page, "Menu");
   await page.waitForFunction(() => document.getElementById("loading").classList.contains("gone"), { timeout: 5000 });
+  // The first frame in software on a canvas of its own, then WebGL on the game's, and that canvas gone.
+  const at = (text) => page.logLines.findIndex((l) => l.includes(text));
+  const order = [at("Display: first frames in software"), at("First frame drawn"), at("Display: renderer webgl"), at("Display: renderer opengles2")];
+  expect(order[0] >= 0 && order[0] < order[1] && order[1] < Math.max(order[2], order[3]), `log order ${order}: ${page.logLines.slice(0, 12).join(" | ")}`);
+  const canvases = await page.evaluate(() => document.querySelectorAll("canvas").length);
+  expect(canvases === 1, `${canvases} canvases on the page once WebGL draws`);
   await sleep(1000);
   await page.screenshot({ path: path.join(shots, "menu.png") });
 });

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/media/Screen.h"
 #include "platform/system/Device.h"
@@ -218,8 +223,9 @@ bool Display::OpenWindow(const DisplayOptions& o, std::string& error) {
 }
 
 bool Display::StartDrawing(std::string& error) {
-  if (renderer_) return true;
+  if (renderer_ && !softwareFrames_) return true;
   if (headless_) return EnsureOffscreen();
+  StopSoftwareFrames();
   sdl_ = MakeRenderer(window_);
   if (!sdl_) {
     error = std::string("no renderer: ") + SDL_GetError();
@@ -233,6 +239,102 @@ bool Display::StartDrawing(std::string& error) {
   renderer_ = std::make_unique<Renderer>(sdl_);
   Resized();
   return true;
+}
+
+bool Display::StartDrawingInSoftware(FrameSink sink) {
+  if (headless_ || !window_ || renderer_ || !sink) return false;
+  sink_ = std::move(sink);
+  softwareFrames_ = true;
+  if (!MakeSoftwareFrames()) {
+    softwareFrames_ = false;
+    sink_ = nullptr;
+    return false;
+  }
+  Log::Info("Display: first frames in software");
+  Resized();
+  return true;
+}
+
+// A surface of the window's pixel size, with a software renderer on it; made
+// again when the window's size changes.
+bool Display::MakeSoftwareFrames() {
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  w = std::max(1, w), h = std::max(1, h);
+  if (offscreen_ && offscreen_->w == w && offscreen_->h == h) return true;
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  sdl_ = nullptr;
+  offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!offscreen_) return false;
+  sdl_ = SDL_CreateSoftwareRenderer(offscreen_);
+  if (!sdl_) return false;
+  renderer_ = std::make_unique<Renderer>(sdl_, offscreen_);
+  return true;
+}
+
+void Display::StopSoftwareFrames() {
+  if (!softwareFrames_) return;
+  softwareFrames_ = false;
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  sdl_ = nullptr;
+  offscreen_ = nullptr;
+  // sink_ stays until the window's renderer has shown a frame.
+}
+
+#ifdef __EMSCRIPTEN__
+// A canvas of its own over the game's (which keeps the input and, later, the
+// WebGL context), one pixel per pixel of the surface; the rectangle's rows go
+// over from the surface's BGRA bytes. (The formatter would split "!==".)
+// clang-format off
+EM_JS(void, robotablas_early_frame, (int sw, int sh, int x0, int y0, int w, int h, const void* pixels, int pitch), {
+  var c = Module.robotablasEarly;
+  if (!c) {
+    c = document.createElement("canvas");
+    c.setAttribute("aria-hidden", "true");
+    c.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none";
+    Module.canvas.parentNode.insertBefore(c, Module.canvas.nextSibling);
+    Module.robotablasEarly = c;
+  }
+  if (c.width !== sw || c.height !== sh) {
+    c.width = sw;
+    c.height = sh;
+    c.robotablasPen = null;
+  }
+  var g = c.robotablasPen || (c.robotablasPen = c.getContext("2d", {alpha: false}));
+  var image = g.createImageData(w, h), d = image.data, o = 0;
+  for (var y = 0; y < h; y++) {
+    var p = pixels + (y0 + y) * pitch + x0 * 4;
+    for (var x = 0; x < w; x++, p += 4, o += 4) {
+      d[o] = HEAPU8[p + 2];
+      d[o + 1] = HEAPU8[p + 1];
+      d[o + 2] = HEAPU8[p];
+      d[o + 3] = 255;
+    }
+  }
+  g.putImageData(image, x0, y0);
+});
+EM_JS(void, robotablas_early_done, (), {
+  if (Module.robotablasEarly) Module.robotablasEarly.remove();
+  Module.robotablasEarly = null;
+});
+// clang-format on
+#endif
+
+Display::FrameSink Display::PageSink() {
+#ifdef __EMSCRIPTEN__
+  return [](const SDL_Surface* pixels, const SDL_Rect& r) {
+    if (pixels)
+      robotablas_early_frame(pixels->w, pixels->h, r.x, r.y, r.w, r.h, pixels->pixels, pixels->pitch);
+    else
+      robotablas_early_done();
+  };
+#else
+  return nullptr;
+#endif
 }
 
 Display::~Display() {
@@ -262,6 +364,7 @@ void Display::Resized() {
     if (Screen::orientation() == ScreenOrientation::Portrait) std::swap(w, h);
     if (w > 0 && h > 0) windowed_ = {float(w), float(h)};
   }
+  if (softwareFrames_ && !MakeSoftwareFrames()) Log::Warning("Display: no surface for the window's new size");
   Screen::SetWindowSize(size());
   if (renderer_) renderer_->Invalidate();
 }
@@ -508,9 +611,23 @@ bool Display::Present() {
     ++framesSkipped_;
     return false;
   }
-  if (!PresentRedrawn()) SDL_RenderPresent(sdl_);
+  if (softwareFrames_) {
+    PresentToSink();
+  } else if (!PresentRedrawn()) {
+    SDL_RenderPresent(sdl_);
+  }
   ++framesDrawn_;
+  if (!softwareFrames_ && sink_) std::exchange(sink_, nullptr)(nullptr, SDL_Rect{});
   return true;
+}
+
+void Display::PresentToSink() {
+  SDL_RenderFlush(sdl_);
+  const Rect r = renderer_->lastRedrawn();
+  const int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+  const int x1 = std::min(offscreen_->w, int(std::ceil(r.x + r.width)));
+  const int y1 = std::min(offscreen_->h, int(std::ceil(r.y + r.height)));
+  if (x0 < x1 && y0 < y1) sink_(offscreen_, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
 // A software renderer draws into the window's own surface; only what it
@@ -570,6 +687,12 @@ SDL_Surface* Display::Capture() {
     if (!EnsureOffscreen()) return nullptr;
     renderer_->RenderFrame(true);
     SDL_RenderFlush(sdl_);
+    return SDL_DuplicateSurface(offscreen_);
+  }
+  if (softwareFrames_) {
+    renderer_->RenderFrame(true);
+    PresentToSink();
+    ++framesDrawn_;
     return SDL_DuplicateSurface(offscreen_);
   }
   std::string error;

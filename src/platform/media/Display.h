@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,10 +43,23 @@ class Display {
   bool headless() const { return headless_; }
   // Window events to engine input; call once per frame before World::Tick.
   void PumpEvents();
-  // Makes a window's renderer when it opened without one (drawLater);
-  // false, with `error` filled, when none can be made.
+  // Makes a window's renderer when it opened without one (drawLater), or in
+  // place of the software frames below; false, with `error` filled, when
+  // none can be made.
   bool StartDrawing(std::string& error);
   bool drawing() const { return renderer_ != nullptr; }
+  // Until StartDrawing, a window opened to draw later can draw its frames in
+  // software into a surface of its pixel size: `sink` gets the surface and
+  // the rectangle each drawn frame changed, and once the window's own
+  // renderer has shown its first frame, a null surface (the software frames
+  // can go). A browser shows a first frame this way while its graphics
+  // process still starts; its WebGL context comes later, at a scene change.
+  using FrameSink = std::function<void(const SDL_Surface* pixels, const SDL_Rect& changed)>;
+  bool StartDrawingInSoftware(FrameSink sink);
+  bool drawingInSoftware() const { return softwareFrames_; }
+  // The sink that shows software frames on the browser's page, over its
+  // canvas (null elsewhere).
+  static FrameSink PageSink();
   // Draws and presents the frame when it changed (window only). True when drawn.
   bool Present();
   // Waits until `interval` seconds after the frame's start (a 60th by
@@ -89,7 +103,10 @@ class Display {
   void Resized();
   void TurnTo(bool portrait);
   bool EnsureOffscreen();
+  bool MakeSoftwareFrames();
   bool PresentRedrawn();
+  void PresentToSink();
+  void StopSoftwareFrames();
   int FingerPointer(SDL_FingerID id, bool create);
   void OnWindowEvent(const SDL_WindowEvent& w);
   void OnMouseEvent(const SDL_Event& e, Vec2 k);
@@ -107,6 +124,8 @@ class Display {
   bool softwareWindow_ = false;  // sdl_ draws into the window's own surface
   SDL_Surface* offscreen_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  FrameSink sink_;               // software frames before the window's renderer
+  bool softwareFrames_ = false;  // renderer_ draws into offscreen_ for sink_
   Vec2 headlessSize_{};
   std::map<SDL_FingerID, int> fingers_;
   int framesDrawn_ = 0, framesSkipped_ = 0;

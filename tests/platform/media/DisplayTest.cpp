@@ -214,6 +214,74 @@ TEST_F(WindowTest, AWindowOpenedToDrawLaterIsSizedBeforeItsRendererAndDrawsAfter
   SDL_FreeSurface(s);
 }
 
+// The browser's first frames: drawn in software into a surface of the
+// window's size and handed over with what changed; once the window's own
+// renderer shows a frame, the sink hears so once and gets nothing more.
+TEST_F(WindowTest, SoftwareFramesGoToTheSinkUntilTheWindowDrawsItself) {
+  std::string err;
+  auto d = Display::Create({.width = 640, .height = 360, .drawLater = true}, err);
+  if (!d) GTEST_SKIP() << "no dummy video driver here: " << err;
+  struct Seen {
+    int w, h;
+    SDL_Rect r;
+    uint32_t centre;
+  };
+  std::vector<Seen> seen;
+  int done = 0;
+  ASSERT_TRUE(d->StartDrawingInSoftware([&](const SDL_Surface* s, const SDL_Rect& r) {
+    if (!s) return void(++done);
+    const uint32_t c = static_cast<const uint32_t*>(s->pixels)[(s->h / 2) * (s->pitch / 4) + s->w / 2];
+    seen.push_back({s->w, s->h, r, c & 0xFFFFFF});
+  }));
+  EXPECT_TRUE(d->drawingInSoftware());
+  EXPECT_EQ(d->size(), Vec2(640, 360));
+  Catcher* pad = FullScreenCatcher();
+  Image* dot;
+  {
+    ConstructionScope scope;
+    SceneObject* o = SceneObject::CreateUI("Dot", pad->owner()->parent());
+    o->transform().SetFixed({0.5f, 0.5f}, {0, 0}, {100, 100});
+    dot = o->AddComponent<Image>();
+    dot->color = Color::Hex(0x3DBE5A);
+  }
+  Tick();
+  ASSERT_TRUE(d->Present());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].w, 640);
+  EXPECT_EQ(seen[0].h, 360);
+  EXPECT_EQ(seen[0].centre, 0x3DBE5Au);
+  EXPECT_TRUE(seen[0].r.w == 640 && seen[0].r.h == 360) << "the first frame is drawn whole";
+  Tick();
+  EXPECT_FALSE(d->Present()) << "nothing changed, nothing handed over";
+  // A touch still reaches the game while it draws in software.
+  Push(Finger(SDL_FINGERDOWN, 3, 0.1f, 0.1f));
+  d->PumpEvents();
+  Tick();
+  EXPECT_EQ(pad->downs, 1);
+  // Then a smaller change: only its rectangle goes over.
+  dot->color = Color::Hex(0xFF0000);
+  Tick();
+  ASSERT_TRUE(d->Present());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_LT(seen[1].r.w, 640);
+  EXPECT_LT(seen[1].r.h, 360);
+  EXPECT_EQ(seen[1].centre, 0xFF0000u);
+  EXPECT_EQ(done, 0);
+  ASSERT_TRUE(d->StartDrawing(err)) << err;
+  EXPECT_FALSE(d->drawingInSoftware());
+  EXPECT_EQ(d->size(), Vec2(640, 360));
+  Tick();
+  EXPECT_EQ(done, 0) << "told only once the window has drawn";
+  ASSERT_TRUE(d->Present());
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(seen.size(), 2u);
+  d->renderer()->Invalidate();
+  Tick();
+  ASSERT_TRUE(d->Present());
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 // A picture asked of a window that has no renderer yet makes it first.
 TEST_F(WindowTest, APictureOfAWindowNotYetDrawingIsStillDrawn) {
   std::string err;
