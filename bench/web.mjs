@@ -14,7 +14,7 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
-import { launch, openPage, removeDir, repo, serve, tempDir } from "../tests/web/lib.mjs";
+import { beforeMain, launch, openPage, removeDir, repo, serve, tempDir } from "../tests/web/lib.mjs";
 
 const dir = path.resolve(process.argv[2] || path.join(repo, "build/web"));
 const runs = Number(process.argv[3] || 3);
@@ -34,31 +34,16 @@ function download() {
   return { raw, gz };
 }
 
-// Notes when main() begins and when the first frame is drawn, from the log lines.
-function watchStart(page) {
-  return page.evaluateOnNewDocument(() => {
+// Notes when main() begins (just before it runs) and when the first frame is drawn (its log line).
+async function watchStart(page) {
+  await beforeMain(page, () => (window.__main = performance.now()));
+  await page.evaluateOnNewDocument(() => {
     const warn = console.warn;
     console.warn = function (text) {
       const t = String(text);
       if (t.includes("First frame drawn")) window.__first = performance.now();
       return warn.apply(this, arguments);
     };
-    // main() runs right after the runtime is up: the page's Module gets a hook for that.
-    let module;
-    Object.defineProperty(window, "Module", {
-      configurable: true,
-      get: () => module,
-      set(m) {
-        module = m;
-        if (!m || m.__timed) return;
-        m.__timed = true;
-        const then = m.onRuntimeInitialized;
-        m.onRuntimeInitialized = function () {
-          window.__main = performance.now();
-          if (then) then.apply(this, arguments);
-        };
-      },
-    });
     const raf = window.requestAnimationFrame.bind(window);
     window.__frames = [];
     window.requestAnimationFrame = (cb) =>
@@ -111,53 +96,50 @@ const cold = [];
 const running = [];
 const warm = [];
 let lastRun = null;
+// A fresh profile in a browser of its own, closed after `fn(page)`.
+async function withBrowser(fn) {
+  const profile = tempDir("robotablas-bench-web-");
+  const browser = await launch(profile);
+  try {
+    const page = await openPage(browser, { width: 1280, height: 720 });
+    await watchStart(page);
+    await fn(page);
+  } finally {
+    await browser.close();
+    removeDir(profile);
+  }
+}
+
 try {
-  for (let i = 0; i < runs; i++) {
-    const profile = tempDir("robotablas-bench-web-");
-    const browser = await launch(profile);
-    try {
-      const page = await openPage(browser, { width: 1280, height: 720 });
-      await watchStart(page);
+  for (let i = 0; i < runs; i++)
+    await withBrowser(async (page) => {
       await page.goto(server.url);
       cold.push(await firstFrame(page));
       await waitScene(page, "Menu");
       await page.evaluate(() => Module.robotablasPersistIdle && Module.robotablasPersistIdle());
       await page.reload();
       warm.push(await firstFrame(page));
-      if (i === runs - 1) {
-        await waitScene(page, "Menu");
-        await sleep(1500);
-        const menu = await frames(page, 4000);
-        await tap(page, "OnePlayerButton");
-        await waitScene(page, "ActivitySelector");
-        await tap(page, "Canvas/Strip/Viewport/Cards/Holder1/Card/PlayButton");
-        await waitScene(page, "Actividad");
-        const play = await frames(page, 5000);
-        const metrics = await page.metrics();
-        const wasm = await page.evaluate(() => HEAP8.length);
-        lastRun = { menu, play, wasm, heap: metrics.JSHeapUsedSize };
-      }
-    } finally {
-      await browser.close();
-      removeDir(profile);
-    }
-  }
+      if (i < runs - 1) return;
+      await waitScene(page, "Menu");
+      await sleep(1500);
+      const menu = await frames(page, 4000);
+      await tap(page, "OnePlayerButton");
+      await waitScene(page, "ActivitySelector");
+      await tap(page, "Canvas/Strip/Viewport/Cards/Holder1/Card/PlayButton");
+      await waitScene(page, "Actividad");
+      const play = await frames(page, 5000);
+      const metrics = await page.metrics();
+      const wasm = await page.evaluate(() => HEAP8.length);
+      lastRun = { menu, play, wasm, heap: metrics.JSHeapUsedSize };
+    });
   // A first visit in a browser that has been up for a while (its graphics process started).
-  for (let i = 0; i < runs; i++) {
-    const profile = tempDir("robotablas-bench-web-");
-    const browser = await launch(profile);
-    try {
-      const page = await openPage(browser, { width: 1280, height: 720 });
-      await watchStart(page);
+  for (let i = 0; i < runs; i++)
+    await withBrowser(async (page) => {
       await page.goto("about:blank");
       await sleep(2000);
       await page.goto(server.url);
       running.push(await firstFrame(page));
-    } finally {
-      await browser.close();
-      removeDir(profile);
-    }
-  }
+    });
 } finally {
   await server.stop();
 }

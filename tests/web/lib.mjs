@@ -86,6 +86,29 @@ export async function openPage(browser, viewport, touch = true) {
   return page;
 }
 
+// Runs `fn(Module)` in the page just before the game's main(), on every load
+// of the page (one such hook per page).
+export function beforeMain(page, fn) {
+  return page.evaluateOnNewDocument((source) => {
+    const run = (0, eval)(`(${source})`);
+    let module;
+    Object.defineProperty(window, "Module", {
+      configurable: true,
+      get: () => module,
+      set(m) {
+        module = m;
+        if (!m || m.__beforeMain) return;
+        m.__beforeMain = true;
+        const then = m.onRuntimeInitialized;
+        m.onRuntimeInitialized = function () {
+          run(m);
+          if (then) then.apply(this, arguments);
+        };
+      },
+    });
+  }, fn.toString());
+}
+
 export class Checks {
   constructor() {
     this.passed = 0;

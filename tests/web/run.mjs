@@ -4,7 +4,7 @@
 // One line per check; pictures go to BUILD_DIR/test-shots/.
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { Checks, expect, launch, openPage, removeDir, repo, serve, tempDir } from "./lib.mjs";
+import { beforeMain, Checks, expect, launch, openPage, removeDir, repo, serve, tempDir } from "./lib.mjs";
 import { readTable } from "./sqlite.mjs";
 
 const dir = path.resolve(process.argv[2] || "");
@@ -253,18 +253,7 @@ try {
     await checks.run("(g) a damaged file is refused by catching, and the game goes on to the menu", async () => {
       const tab = await openPage(browser, landscape);
       try {
-        await tab.evaluateOnNewDocument(() => {
-          let module;
-          Object.defineProperty(window, "Module", {
-            configurable: true,
-            get: () => module,
-            set(m) {
-              module = m;
-              if (m && !m.onRuntimeInitialized)
-                m.onRuntimeInitialized = () => m.FS.writeFile("/assets/anim/launchLogo.json", '{"layers": [ not json');
-            },
-          });
-        });
+        await beforeMain(tab, (m) => m.FS.writeFile("/assets/anim/launchLogo.json", '{"layers": [ not json'));
         await tab.goto(server.url, { waitUntil: "load" });
         await waitScene(tab, "Menu");
         const refused = tab.logLines.find((l) => l.includes("Animator: bad controller anim/launchLogo"));

@@ -260,29 +260,22 @@ bool Display::StartDrawingInSoftware(FrameSink sink) {
 bool Display::MakeSoftwareFrames() {
   int w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window_, &w, &h);
-  w = std::max(1, w), h = std::max(1, h);
-  if (offscreen_ && offscreen_->w == w && offscreen_->h == h) return true;
-  renderer_.reset();
-  if (sdl_) SDL_DestroyRenderer(sdl_);
-  if (offscreen_) SDL_FreeSurface(offscreen_);
-  sdl_ = nullptr;
-  offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!offscreen_) return false;
-  sdl_ = SDL_CreateSoftwareRenderer(offscreen_);
-  if (!sdl_) return false;
-  renderer_ = std::make_unique<Renderer>(sdl_, offscreen_);
-  return true;
+  return EnsureOffscreen(std::max(1, w), std::max(1, h));
 }
 
 void Display::StopSoftwareFrames() {
   if (!softwareFrames_) return;
   softwareFrames_ = false;
+  ReleaseRenderer();
+  // sink_ stays until the window's renderer has shown a frame.
+}
+
+void Display::ReleaseRenderer() {
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (offscreen_) SDL_FreeSurface(offscreen_);
   sdl_ = nullptr;
   offscreen_ = nullptr;
-  // sink_ stays until the window's renderer has shown a frame.
 }
 
 #ifdef __EMSCRIPTEN__
@@ -666,13 +659,11 @@ void Display::Pace(uint64_t frameStart, double interval) {
 
 // ---------------------------------------------------------------- pictures
 
-bool Display::EnsureOffscreen() {
-  const int w = int(headlessSize_.x), h = int(headlessSize_.y);
+bool Display::EnsureOffscreen() { return EnsureOffscreen(int(headlessSize_.x), int(headlessSize_.y)); }
+
+bool Display::EnsureOffscreen(int w, int h) {
   if (offscreen_ && offscreen_->w == w && offscreen_->h == h) return true;
-  renderer_.reset();
-  if (sdl_) SDL_DestroyRenderer(sdl_);
-  if (offscreen_) SDL_FreeSurface(offscreen_);
-  sdl_ = nullptr;
+  ReleaseRenderer();
   offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!offscreen_) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

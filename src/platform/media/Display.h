@@ -103,6 +103,8 @@ class Display {
   void Resized();
   void TurnTo(bool portrait);
   bool EnsureOffscreen();
+  bool EnsureOffscreen(int w, int h);
+  void ReleaseRenderer();
   bool MakeSoftwareFrames();
   bool PresentRedrawn();
   void PresentToSink();
