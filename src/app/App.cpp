@@ -322,8 +322,9 @@ std::unique_ptr<Display> OpenDisplay(const AppOptions& options, const std::strin
   dopt.fullscreen = options.fullscreen;
 #ifdef __EMSCRIPTEN__
   // The browser's first graphics context waits for its graphics process to
-  // start (half a second on a cold start): the first scene is built and
-  // ticked before the renderer is asked for, in that wait's shadow.
+  // start (half a second on a cold start): the window opens without a
+  // renderer, and the first scene is built, ticked and drawn (in software,
+  // see StartDrawing) before WebGL is asked for.
   dopt.drawLater = true;
 #endif
   // A window without --window / --fullscreen opens as the last run left it.

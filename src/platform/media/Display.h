@@ -52,8 +52,8 @@ class Display {
   // software into a surface of its pixel size: `sink` gets the surface and
   // the rectangle each drawn frame changed, and once the window's own
   // renderer has shown its first frame, a null surface (the software frames
-  // can go). A browser shows a first frame this way while its graphics
-  // process still starts; its WebGL context comes later, at a scene change.
+  // can go). A browser shows its first frame this way while its graphics
+  // process still starts; WebGL is asked for at the next frame.
   using FrameSink = std::function<void(const SDL_Surface* pixels, const SDL_Rect& changed)>;
   bool StartDrawingInSoftware(FrameSink sink);
   bool drawingInSoftware() const { return softwareFrames_; }
