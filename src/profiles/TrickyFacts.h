@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "profiles/FactRecorder.h"
+#include "profiles/FactStats.h"
 
 struct TrickyFact {
   int a = 0;
@@ -46,8 +47,8 @@ class TrickyFacts {
  public:
   static constexpr int kBoxes = 5;
   static constexpr int kMasteredBox = 4;
-  static constexpr int kTables = 9;
-  static constexpr int kFactors = 10;
+  static constexpr int kTables = FactStats::kTables;  // the grid the parents' view shows
+  static constexpr int kFactors = FactStats::kFactors;
   static constexpr int kFewFacts = 10;        // fewer answered facts than this: no record yet
   static constexpr int kMedianOf = 31;        // latest right answers the median is taken from
   static constexpr int kMedianAtLeast = 5;    // fewer right answers: nothing is slow yet

@@ -8,20 +8,9 @@
 #include <sstream>
 
 #include "profiles/FactStats.h"
+#include "support/FactAnswers.h"
 
 namespace {
-
-FactAnswer A(int a, int b, FactOutcome o, double s, const std::string& day = "2026-12-20", int64_t at = 100) {
-  FactAnswer f;
-  f.a = a;
-  f.b = b;
-  f.outcome = o;
-  f.seconds = s;
-  f.day = day;
-  f.at = at;
-  return f;
-}
-constexpr FactOutcome R = FactOutcome::Right, W = FactOutcome::Wrong, S = FactOutcome::Skipped;
 
 TEST(FactStats, FluencyFromTheLatestThreeTries) {
   struct Case {

@@ -14,23 +14,13 @@
 #include "profiles/FactStats.h"
 #include "profiles/TrickyFacts.h"
 #include "profiles/TrickyRound.h"
+#include "support/FactAnswers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr FactOutcome R = FactOutcome::Right, W = FactOutcome::Wrong, S = FactOutcome::Skipped;
 const std::string kToday = "2026-12-20";
-
-FactAnswer A(int a, int b, FactOutcome o, double s, const std::string& day) {
-  FactAnswer f;
-  f.a = a;
-  f.b = b;
-  f.outcome = o;
-  f.seconds = s;
-  f.day = day;
-  return f;
-}
 
 size_t IndexOf(const std::vector<FactPair>& v, FactPair p) {
   return size_t(std::find(v.begin(), v.end(), p) - v.begin());
